@@ -1,0 +1,41 @@
+# Two commands: `make` builds both editions, packages the plugin and shows it
+# loaded in the simulated host; `make test` runs every test suite.
+JOBS ?= $(shell nproc)
+export WINEDEBUG := -all
+
+.PHONY: all deps build-linux build-asan build-windows package show test test-linux test-asan test-windows wine-prefix clean
+
+all: deps build-linux build-windows package show
+
+deps:
+	@scripts/deps.sh
+
+build-linux:
+	cmake --preset linux >/dev/null
+	cmake --build --preset linux -j $(JOBS)
+
+build-asan:
+	cmake --preset linux-asan >/dev/null
+	cmake --build --preset linux-asan -j $(JOBS)
+
+build-windows:
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+package: build-linux build-windows
+	scripts/package.sh build/windows/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin
+
+show: build-windows wine-prefix
+	wine build/windows/inspector.exe --host-version 2021.03 build/windows/NSText.dll
+
+# Wine sets up its prefix on first use; do it once, before tests run in parallel.
+wine-prefix:
+	@wine cmd /c exit >/dev/null 2>&1 || true
+
+test: deps build-linux build-asan build-windows package wine-prefix
+	ctest --preset linux -j $(JOBS)
+	ctest --preset linux-asan -j $(JOBS)
+	ctest --preset windows -j $(JOBS)
+
+clean:
+	rm -rf build dist

@@ -1,0 +1,71 @@
+#include "core/log.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "core/platform.h"
+
+namespace nstext {
+
+unsigned char gDebugSwitch = 0;
+
+void LogError(const char* format, ...) {
+  // One byte beyond the line's capacity lets the seam append its "\n".
+  char line[kLineCapacity + 1] = {};
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, kLineCapacity, format, args);
+  va_end(args);
+  platform::WriteLine(line, std::strlen(line));
+}
+
+bool GetDebugging() { return gDebugSwitch != 0; }
+void SetDebugging(std::uint32_t value) { gDebugSwitch = (value & 0xFF) != 0 ? 1 : 0; }
+
+namespace {
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
+    if (ca != *b) return false;
+  }
+  return *a == *b;
+}
+}  // namespace
+
+void ApplyDebugEnvironment() {
+  char value[8];
+  if (!platform::ReadEnvironment("QZVDEBUG", value, sizeof value)) return;
+  if (EqualsIgnoringCase(value, "1") || EqualsIgnoringCase(value, "true") ||
+      EqualsIgnoringCase(value, "yes"))
+    gDebugSwitch = 1;
+}
+
+void Trace(const char* text) { LogError("%s%s", kTracePrefix, Text(text)); }
+void TraceWith(const char* label, const char* text) {
+  LogError("%s%s %s", kTracePrefix, Text(label), Text(text));
+}
+void TracePair(const char* label, const char* first, const char* second) {
+  LogError("%s%s %s, %s", kTracePrefix, Text(label), Text(first), Text(second));
+}
+void TraceInt(const char* label, std::int32_t value) {
+  LogError("%s%s %d", kTracePrefix, Text(label), value);
+}
+void TraceUInt(const char* label, std::uint32_t value) {
+  LogError("%s%s %u", kTracePrefix, Text(label), value);
+}
+void TraceInt64(const char* label, std::int64_t value) {
+  LogError("%s%s %" PRId64, kTracePrefix, Text(label), value);
+}
+void TraceDouble(const char* label, double value) {
+  LogError("%s%s %f", kTracePrefix, Text(label), value);
+}
+// Sixteen upper-case hex digits on both systems (glibc's %p would print
+// "(nil)" or "0x...").
+void TracePointer(const char* label, const void* pointer) {
+  LogError("%s%s %016" PRIX64, kTracePrefix, Text(label),
+           static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer)));
+}
+
+}  // namespace nstext

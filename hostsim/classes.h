@@ -1,0 +1,16 @@
+// Facet of the simulated host; see host.h.
+#pragma once
+
+#include "hostsim/host.h"
+
+namespace hostsim {
+
+class Classes {
+ public:
+  explicit Classes(Host& host) : host_(host) {}
+
+ private:
+  Host& host_;
+};
+
+}  // namespace hostsim

@@ -1,0 +1,327 @@
+#include "hostsim/host.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "hostsim/classes.h"
+#include "hostsim/controls.h"
+#include "hostsim/values.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace hostsim {
+
+namespace {
+
+Host* gCurrent = nullptr;
+
+std::string uniqueTempName(const std::string& stem, const std::string& extension) {
+  static std::atomic<int> counter{0};
+#if defined(_WIN32)
+  unsigned long pid = GetCurrentProcessId();
+#else
+  unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+  auto dir = std::filesystem::temp_directory_path();
+  return (dir / (stem + "-" + std::to_string(pid) + "-" + std::to_string(counter++) + extension))
+      .string();
+}
+
+// --- entry points of the host core ---------------------------------------
+
+double EntryGetRBVersion() {
+  Host& host = Host::current();
+  host.record("REALGetRBVersion");
+  return host.options().version;
+}
+
+void EntryRegisterPluginVersion(std::int32_t version) {
+  Host& host = Host::current();
+  host.record("RegisterPluginVersion", std::to_string(version));
+  host.setReportedInterfaceVersion(version);
+}
+
+bool EntryInRuntime() {
+  Host& host = Host::current();
+  host.record("REALinRuntime");
+  return host.options().runtime;
+}
+
+// Where the host lays out a class's instance data: byte 48 of the instance
+// for a class without (known) superclass, after the superclass's data else.
+std::uint64_t instanceDataOffset(const Host& host, const ClassDefinition* record) {
+  if (record->superName) {
+    if (ClassDefinition* super = host.findClass(record->superName))
+      return super->forSystemUse + super->dataSize;
+  }
+  return 48;
+}
+
+void EntryRegisterClass(ClassDefinition* record) {
+  Host& host = Host::current();
+  host.record("PluginRegisterClass", quoted(record ? record->name : nullptr));
+  if (!record) return;
+  record->forSystemUse = instanceDataOffset(host, record);
+  host.addRegistration({Registration::kClass, record, record->name ? record->name : ""});
+}
+
+void EntryRegisterClassExtension(ClassDefinition* record) {
+  Host& host = Host::current();
+  host.record("PluginRegisterClassExtension", quoted(record ? record->name : nullptr));
+  if (!record) return;
+  host.addRegistration({Registration::kClassExtension, record, record->name ? record->name : ""});
+}
+
+void EntryRegisterControl(ControlDefinition* record) {
+  Host& host = Host::current();
+  host.record("PluginRegisterControl", quoted(record ? record->name : nullptr));
+  if (!record) return;
+  host.addRegistration({Registration::kControl, record, record->name ? record->name : ""});
+}
+
+void EntryRegisterModule(ModuleDefinition* record) {
+  Host& host = Host::current();
+  host.record("PluginRegisterModule", quoted(record ? record->name : nullptr));
+  if (!record) return;
+  host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
+}
+
+#if defined(_WIN32)
+// OutputDebugStringA raises DBG_PRINTEXCEPTION_C with the text when no
+// debugger is attached; catching it captures the line in-process.
+LONG CALLBACK DebugStringHandler(EXCEPTION_POINTERS* info) {
+  const DWORD kDbgPrintException = 0x40010006;
+  if (info->ExceptionRecord->ExceptionCode != kDbgPrintException) return EXCEPTION_CONTINUE_SEARCH;
+  if (gCurrent && info->ExceptionRecord->NumberParameters >= 2) {
+    auto text = reinterpret_cast<const char*>(info->ExceptionRecord->ExceptionInformation[1]);
+    if (text) gCurrent->appendLine(text);
+  }
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+void* gHandler = nullptr;
+#endif
+
+}  // namespace
+
+std::string quoted(const char* text) {
+  return text ? "\"" + std::string(text) + "\"" : std::string("nil");
+}
+
+std::string hex(std::uint64_t value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "0x%llX", static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+Host::Host(Options options) : options_(options) {
+  if (gCurrent) throw std::logic_error("only one simulated host may be live at a time");
+  gCurrent = this;
+  provide("REALGetRBVersion", reinterpret_cast<void*>(&EntryGetRBVersion));
+  provide("RegisterPluginVersion", reinterpret_cast<void*>(&EntryRegisterPluginVersion));
+  provide("REALinRuntime", reinterpret_cast<void*>(&EntryInRuntime));
+  provide("PluginRegisterClass", reinterpret_cast<void*>(&EntryRegisterClass));
+  provide("PluginRegisterClassExtension", reinterpret_cast<void*>(&EntryRegisterClassExtension));
+  provide("PluginRegisterControl", reinterpret_cast<void*>(&EntryRegisterControl));
+  provide("PluginRegisterModule", reinterpret_cast<void*>(&EntryRegisterModule));
+  values_ = std::make_unique<Values>(*this);
+  classes_ = std::make_unique<Classes>(*this);
+  controls_ = std::make_unique<Controls>(*this);
+#if defined(_WIN32)
+  gHandler = AddVectoredExceptionHandler(1, DebugStringHandler);
+#endif
+}
+
+Host::~Host() {
+  controls_.reset();
+  classes_.reset();
+  values_.reset();
+#if defined(_WIN32)
+  if (gHandler) RemoveVectoredExceptionHandler(gHandler);
+  gHandler = nullptr;
+  if (library_) FreeLibrary(static_cast<HMODULE>(library_));
+#else
+  if (library_) dlclose(library_);
+#endif
+  if (!libraryCopy_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(libraryCopy_, ignored);
+  }
+  gCurrent = nullptr;
+}
+
+Host& Host::current() {
+  if (!gCurrent) throw std::logic_error("no simulated host is live");
+  return *gCurrent;
+}
+
+void Host::load(const std::string& path) {
+  open(path);
+  auto main = reinterpret_cast<PluginMain>(symbol("REALPluginMain"));
+  if (!main) throw std::runtime_error(path + ": has no REALPluginMain");
+  start(main);
+}
+
+void Host::open(const std::string& path) {
+  std::string source = path;
+#if defined(_WIN32)
+  if (!source.empty() && source[0] == '/') source = "Z:" + source;  // a Unix path under Wine
+#endif
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(source, error))
+    throw std::runtime_error(path + ": no such file");
+  std::string extension = std::filesystem::path(source).extension().string();
+  libraryCopy_ = uniqueTempName("hostsim-plugin", extension);
+  std::filesystem::copy_file(source, libraryCopy_, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  if (error) throw std::runtime_error(path + ": cannot copy: " + error.message());
+#if defined(_WIN32)
+  library_ = LoadLibraryA(libraryCopy_.c_str());
+  if (!library_)
+    throw std::runtime_error(path + ": not a loadable library (error " +
+                             std::to_string(GetLastError()) + ")");
+#else
+  library_ = dlopen(libraryCopy_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library_) throw std::runtime_error(path + ": not a loadable library: " + dlerror());
+#endif
+}
+
+void Host::start(PluginMain main) {
+  run([&] { main(&Host::resolve); });
+}
+
+void* Host::symbol(const char* name) const {
+  if (!library_) return nullptr;
+#if defined(_WIN32)
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library_), name));
+#else
+  return dlsym(library_, name);
+#endif
+}
+
+void* Host::resolve(const char* name) {
+  Host& host = current();
+  std::string key = name ? name : "";
+  host.lookups_[key]++;
+  auto it = host.entries_.find(key);
+  return it == host.entries_.end() ? nullptr : it->second;
+}
+
+void Host::provide(const std::string& name, void* function) {
+  defaults_[name] = function;
+  entries_[name] = function;
+}
+
+void Host::remove(const std::string& name) { entries_.erase(name); }
+
+void Host::restore(const std::string& name) {
+  auto it = defaults_.find(name);
+  if (it != defaults_.end()) entries_[name] = it->second;
+}
+
+bool Host::has(const std::string& name) const { return entries_.count(name) != 0; }
+
+int Host::lookups(const std::string& name) const {
+  auto it = lookups_.find(name);
+  return it == lookups_.end() ? 0 : it->second;
+}
+
+void Host::record(std::string name, std::string args) {
+  calls_.push_back({std::move(name), std::move(args)});
+}
+
+std::vector<std::string> Host::callNames() const {
+  std::vector<std::string> names;
+  for (const Call& call : calls_) names.push_back(call.name);
+  return names;
+}
+
+std::vector<std::string> Host::registeredNames(Registration::Kind kind) const {
+  std::vector<std::string> names;
+  for (const Registration& r : registrations_)
+    if (r.kind == kind) names.push_back(r.name);
+  return names;
+}
+
+namespace {
+template <class Record>
+Record* findRecord(const std::vector<Registration>& registrations, Registration::Kind kind,
+                   const std::string& name) {
+  for (const Registration& r : registrations)
+    if (r.kind == kind && r.name == name) return static_cast<Record*>(r.record);
+  return nullptr;
+}
+}  // namespace
+
+ClassDefinition* Host::findClass(const std::string& name) const {
+  return findRecord<ClassDefinition>(registrations_, Registration::kClass, name);
+}
+ClassDefinition* Host::findClassExtension(const std::string& name) const {
+  return findRecord<ClassDefinition>(registrations_, Registration::kClassExtension, name);
+}
+ControlDefinition* Host::findControl(const std::string& name) const {
+  return findRecord<ControlDefinition>(registrations_, Registration::kControl, name);
+}
+ModuleDefinition* Host::findModule(const std::string& name) const {
+  return findRecord<ModuleDefinition>(registrations_, Registration::kModule, name);
+}
+
+void Host::onRegister(std::function<void(const Registration&)> listener) {
+  listeners_.push_back(std::move(listener));
+}
+
+void Host::addRegistration(Registration registration) {
+  registrations_.push_back(registration);
+  for (auto& listener : listeners_) listener(registration);
+}
+
+// --- debug channel capture --------------------------------------------------
+
+Host::CaptureScope::CaptureScope(Host& host) : host_(host) {
+  if (host_.captureDepth_++ == 0) host_.beginCapture();
+}
+
+Host::CaptureScope::~CaptureScope() {
+  if (--host_.captureDepth_ == 0) host_.endCapture();
+}
+
+#if defined(_WIN32)
+void Host::beginCapture() {}
+void Host::endCapture() {}
+#else
+// Standard error goes to a temporary file while the plugin runs; each line
+// the plugin wrote ends in "\n".
+void Host::beginCapture() {
+  if (captureFile_.empty()) captureFile_ = uniqueTempName("hostsim-stderr", ".log");
+  std::fflush(stderr);
+  int fd = ::open(captureFile_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return;
+  savedStderr_ = dup(STDERR_FILENO);
+  dup2(fd, STDERR_FILENO);
+  close(fd);
+}
+
+void Host::endCapture() {
+  if (savedStderr_ < 0) return;
+  std::fflush(stderr);
+  dup2(savedStderr_, STDERR_FILENO);
+  close(savedStderr_);
+  savedStderr_ = -1;
+  std::ifstream in(captureFile_, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) lines_.push_back(line);
+  in.close();
+  std::remove(captureFile_.c_str());
+}
+#endif
+
+}  // namespace hostsim

@@ -1,0 +1,155 @@
+// The simulated host: the host side of the plugin interface, for tests,
+// benchmarks and tools.
+//
+// One Host is live at a time. It loads a pristine copy of a plugin binary (or
+// attaches to plugin sources linked into the test), hands it a resolver whose
+// entry points can be removed and restored at any moment, keeps a journal of
+// every host call, captures the plugin's debug lines, and keeps the records
+// the plugin registered. Facets add the rest: values (strings, objects,
+// exceptions, arrays), class instances, controls and graphics.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "registry/records.h"
+
+namespace hostsim {
+
+using nstext::ClassDefinition;
+using nstext::ControlDefinition;
+using nstext::ModuleDefinition;
+
+using PluginMain = void (*)(void* (*resolver)(const char*));
+
+struct Options {
+  double version = 2021.03;
+  bool runtime = false;  // true: a built application; false: the IDE
+};
+
+// One call the plugin made into the host.
+struct Call {
+  std::string name;
+  std::string args;
+  bool operator==(const Call&) const = default;
+};
+
+struct Registration {
+  enum Kind { kClass, kClassExtension, kControl, kModule } kind;
+  void* record;
+  std::string name;
+  bool operator==(const Registration&) const = default;
+};
+
+class Values;
+class Classes;
+class Controls;
+
+class Host {
+ public:
+  explicit Host(Options options = {});
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  static Host& current();
+
+  // --- loading -----------------------------------------------------------
+  // Copies the binary to a unique temporary name, loads the copy and calls
+  // its REALPluginMain with the resolver. Throws std::runtime_error when the
+  // file cannot be loaded or has no REALPluginMain.
+  void load(const std::string& path);
+  // Loads the copy without calling anything in it.
+  void open(const std::string& path);
+  // Calls a REALPluginMain linked into this process.
+  void start(PluginMain main);
+  // The resolver the plugin receives.
+  static void* resolve(const char* name);
+  // An export of the loaded binary, or null.
+  void* symbol(const char* name) const;
+
+  // --- entry points ------------------------------------------------------
+  Options& options() { return options_; }
+  void provide(const std::string& name, void* function);  // also the default
+  void remove(const std::string& name);
+  void restore(const std::string& name);  // back to the default
+  bool has(const std::string& name) const;
+  int lookups(const std::string& name) const;  // resolver requests so far
+  int reportedInterfaceVersion() const { return reportedVersion_; }  // -1: none
+  void setReportedInterfaceVersion(int version) { reportedVersion_ = version; }
+
+  // --- journal -----------------------------------------------------------
+  void record(std::string name, std::string args = {});
+  const std::vector<Call>& calls() const { return calls_; }
+  std::vector<std::string> callNames() const;
+  void clearCalls() { calls_.clear(); }
+
+  // --- debug channel -----------------------------------------------------
+  // Runs `body` (a call into the plugin) with the debug channel captured.
+  template <class F>
+  decltype(auto) run(F&& body) {
+    CaptureScope scope(*this);
+    return body();
+  }
+  const std::vector<std::string>& log() const { return lines_; }
+  void clearLog() { lines_.clear(); }
+  void appendLine(std::string line) { lines_.push_back(std::move(line)); }
+
+  // --- registered records, in registration order --------------------------
+  const std::vector<Registration>& registrations() const { return registrations_; }
+  std::vector<std::string> registeredNames(Registration::Kind kind) const;
+  ClassDefinition* findClass(const std::string& name) const;
+  ClassDefinition* findClassExtension(const std::string& name) const;
+  ControlDefinition* findControl(const std::string& name) const;
+  ModuleDefinition* findModule(const std::string& name) const;
+  // Called for every registration, after the host has filled its fields.
+  void onRegister(std::function<void(const Registration&)> listener);
+  void addRegistration(Registration registration);
+
+  // --- facets ------------------------------------------------------------
+  Values& values() { return *values_; }
+  Classes& classes() { return *classes_; }
+  Controls& controls() { return *controls_; }
+
+ private:
+  class CaptureScope {
+   public:
+    explicit CaptureScope(Host& host);
+    ~CaptureScope();
+    CaptureScope(const CaptureScope&) = delete;
+    CaptureScope& operator=(const CaptureScope&) = delete;
+
+   private:
+    Host& host_;
+  };
+  void beginCapture();
+  void endCapture();
+
+  Options options_;
+  std::map<std::string, void*> defaults_;
+  std::map<std::string, void*> entries_;
+  std::map<std::string, int> lookups_;
+  std::vector<Call> calls_;
+  std::vector<std::string> lines_;
+  std::vector<Registration> registrations_;
+  std::vector<std::function<void(const Registration&)>> listeners_;
+  int reportedVersion_ = -1;
+  int captureDepth_ = 0;
+  int savedStderr_ = -1;
+  std::string captureFile_;
+  void* library_ = nullptr;
+  std::string libraryCopy_;
+  std::unique_ptr<Values> values_;
+  std::unique_ptr<Classes> classes_;
+  std::unique_ptr<Controls> controls_;
+};
+
+// Formats journal arguments.
+std::string quoted(const char* text);
+std::string hex(std::uint64_t value);
+
+}  // namespace hostsim

@@ -1,0 +1,355 @@
+// Definition records: the binary interface between the plugin and the host.
+//
+// Every record and member entry below is read by the host exactly as laid
+// out here (64-bit, natural alignment). The static_asserts at the end pin
+// every offset and size, so no edit can move a byte unnoticed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nstext {
+
+// Generic callback type of the records; `callback()` is the one place that
+// converts a typed function to it.
+using Callback = void (*)();
+
+template <class F>
+constexpr Callback callback(F* f) {
+  return reinterpret_cast<Callback>(f);
+}
+
+// Getter/setter value that tells the host to access the instance field at
+// PropertyEntry::param itself.
+inline Callback directAccess() { return reinterpret_cast<Callback>(~std::uintptr_t{0}); }
+inline bool isDirectAccess(Callback c) {
+  return reinterpret_cast<std::uintptr_t>(c) == ~std::uintptr_t{0};
+}
+
+inline constexpr std::uint32_t kCurrentRecordVersion = 15;
+
+// Flags word of classes, modules, methods and properties.
+inline constexpr std::uint32_t kFlagConsoleSafe = 0x4;
+inline constexpr std::uint32_t kFlagDesktop = 0x200;  // REALTargetDesktop
+inline constexpr std::uint32_t kTargetMask = 0x70C;
+inline constexpr std::uint32_t kLegacyTargetSet = 0x308;
+inline constexpr std::uint32_t kScopeMask = 0xF0;
+inline constexpr std::uint32_t kScopeDefault = 0x40;
+inline constexpr std::uint32_t kExtensionMethodScope = 0x10;
+inline constexpr std::uint32_t kConsoleSafeRequest = 0x40000;
+
+// Control flags word.
+inline constexpr std::uint32_t kControlDesktopVariant = 0x1000;
+
+// Entries whose layout only the host knows; the plugin declares none.
+struct EventInstanceEntry;
+struct StructureEntry;
+struct DelegateEntry;
+
+struct AttributeEntry {
+  const char* name;
+  const char* value;
+};
+
+struct MethodEntry {
+  Callback function;
+  Callback setterFunction;
+  const char* declaration;
+  std::uint32_t flags;
+  std::uint64_t attributeCount;
+  AttributeEntry* attributes;
+};
+
+struct PropertyEntry {
+  const char* group;
+  const char* name;
+  const char* type;
+  std::uint32_t flags;
+  Callback getter;
+  Callback setter;
+  std::uint64_t param;
+  void* editor;
+  std::uint64_t enumCount;
+  const char** enumEntries;
+  std::uint64_t attributeCount;
+  AttributeEntry* attributes;
+};
+
+struct EventEntry {
+  const char* declaration;
+  void* hostSlot;  // written by the host at registration, never by the plugin
+  std::uint64_t attributeCount;
+  AttributeEntry* attributes;
+};
+
+struct ConstantEntry {
+  const char* declaration;
+  void* reserved;
+  std::uint32_t flags;
+  std::uint64_t attributeCount;
+  AttributeEntry* attributes;
+};
+
+// 56 bytes; the plugin touches only the flags word in the third slot.
+struct EnumEntry {
+  const char* name;
+  const char* type;
+  std::uint32_t flags;
+  std::uint64_t hostFields[4];
+};
+
+struct ClassDefinition {
+  std::uint32_t version;
+  const char* name;
+  const char* superName;
+  std::uint64_t dataSize;
+  std::uint64_t forSystemUse;
+  Callback constructor;
+  Callback destructor;
+  PropertyEntry* properties;
+  std::uint64_t propertyCount;
+  MethodEntry* methods;
+  std::uint64_t methodCount;
+  EventEntry* events;
+  std::uint64_t eventCount;
+  EventInstanceEntry* eventInstances;
+  std::uint64_t eventInstanceCount;
+  void* hostReserved;
+  AttributeEntry* attributes;
+  std::uint64_t attributeCount;
+  ConstantEntry* constants;
+  std::uint64_t constantCount;
+  std::uint32_t flags;
+  PropertyEntry* sharedProperties;
+  std::uint64_t sharedPropertyCount;
+  MethodEntry* sharedMethods;
+  std::uint64_t sharedMethodCount;
+  DelegateEntry* delegates;
+  std::uint64_t delegateCount;
+  EnumEntry* enums;
+  std::uint64_t enumCount;
+};
+
+// The callback table of a control: 32 pointer-sized slots, named where the
+// plugin fills them. kSlot* give the positions the host calls.
+struct ControlBehaviour {
+  Callback initializer;                 // 0
+  Callback finalizer;                   // 1
+  Callback redrawFunction;              // 2
+  Callback clickFunction;               // 3
+  Callback mouseDragFunction;           // 4
+  Callback mouseUpFunction;             // 5
+  Callback unused6[6];                  // 6..11
+  Callback drawOffscreenFunction;       // 12
+  Callback unused13[8];                 // 13..20
+  Callback handleGetter;                // 21
+  Callback unused22;                    // 22
+  Callback enableMenuItemsFunction;     // 23
+  Callback menuItemActionFunction;      // 24
+  Callback unused25[4];                 // 25..28
+  Callback scaleFactorChangedFunction;  // 29
+  Callback unused30[2];                 // 30..31
+};
+
+inline constexpr int kSlotInitializer = 0;
+inline constexpr int kSlotFinalizer = 1;
+inline constexpr int kSlotRedraw = 2;
+inline constexpr int kSlotClick = 3;
+inline constexpr int kSlotMouseDrag = 4;
+inline constexpr int kSlotMouseUp = 5;
+inline constexpr int kSlotDrawOffscreen = 12;
+inline constexpr int kSlotHandleGetter = 21;
+inline constexpr int kSlotEnableMenuItems = 23;
+inline constexpr int kSlotMenuItemAction = 24;
+inline constexpr int kSlotScaleFactorChanged = 29;
+inline constexpr int kBehaviourSlots = 32;
+
+struct ControlDefinition {
+  std::uint32_t version;
+  const char* name;
+  std::uint64_t dataSize;
+  std::uint32_t flags;
+  std::uint32_t hostNumber1;
+  std::uint32_t hostNumber2;
+  std::uint32_t defaultWidth;
+  std::uint32_t defaultHeight;
+  PropertyEntry* properties;
+  std::uint64_t propertyCount;
+  MethodEntry* methods;
+  std::uint64_t methodCount;
+  EventEntry* events;
+  std::uint64_t eventCount;
+  ControlBehaviour* behaviour;
+  std::uint64_t forSystemUse;
+  EventInstanceEntry* eventInstances;
+  std::uint64_t eventInstanceCount;
+  void* hostReserved;
+  AttributeEntry* attributes;
+  std::uint64_t attributeCount;
+  ConstantEntry* constants;
+  std::uint64_t constantCount;
+  PropertyEntry* sharedProperties;
+  std::uint64_t sharedPropertyCount;
+  MethodEntry* sharedMethods;
+  std::uint64_t sharedMethodCount;
+  DelegateEntry* delegates;
+  std::uint64_t delegateCount;
+  EnumEntry* enums;
+  std::uint64_t enumCount;
+};
+
+struct ModuleDefinition {
+  std::uint32_t version;
+  const char* name;
+  MethodEntry* methods;
+  std::uint64_t methodCount;
+  ConstantEntry* constants;
+  std::uint64_t constantCount;
+  PropertyEntry* properties;
+  std::uint64_t propertyCount;
+  StructureEntry* structures;
+  std::uint64_t structureCount;
+  EnumEntry* enums;
+  std::uint64_t enumCount;
+  AttributeEntry* attributes;
+  std::uint64_t attributeCount;
+  DelegateEntry* delegates;
+  std::uint64_t delegateCount;
+  std::uint64_t hostWords[8];
+  std::uint32_t flags;
+  std::uint64_t hostTail[2];
+};
+
+// ---- the layout, byte for byte ----
+static_assert(sizeof(void*) == 8, "the host interface is 64-bit");
+
+static_assert(sizeof(AttributeEntry) == 16);
+static_assert(offsetof(AttributeEntry, value) == 8);
+
+static_assert(sizeof(MethodEntry) == 48);
+static_assert(offsetof(MethodEntry, setterFunction) == 8);
+static_assert(offsetof(MethodEntry, declaration) == 16);
+static_assert(offsetof(MethodEntry, flags) == 24);
+static_assert(offsetof(MethodEntry, attributeCount) == 32);
+static_assert(offsetof(MethodEntry, attributes) == 40);
+
+static_assert(sizeof(PropertyEntry) == 96);
+static_assert(offsetof(PropertyEntry, name) == 8);
+static_assert(offsetof(PropertyEntry, type) == 16);
+static_assert(offsetof(PropertyEntry, flags) == 24);
+static_assert(offsetof(PropertyEntry, getter) == 32);
+static_assert(offsetof(PropertyEntry, setter) == 40);
+static_assert(offsetof(PropertyEntry, param) == 48);
+static_assert(offsetof(PropertyEntry, editor) == 56);
+static_assert(offsetof(PropertyEntry, enumCount) == 64);
+static_assert(offsetof(PropertyEntry, enumEntries) == 72);
+static_assert(offsetof(PropertyEntry, attributeCount) == 80);
+static_assert(offsetof(PropertyEntry, attributes) == 88);
+
+static_assert(sizeof(EventEntry) == 32);
+static_assert(offsetof(EventEntry, hostSlot) == 8);
+static_assert(offsetof(EventEntry, attributeCount) == 16);
+static_assert(offsetof(EventEntry, attributes) == 24);
+
+static_assert(sizeof(ConstantEntry) == 40);
+static_assert(offsetof(ConstantEntry, reserved) == 8);
+static_assert(offsetof(ConstantEntry, flags) == 16);
+static_assert(offsetof(ConstantEntry, attributeCount) == 24);
+static_assert(offsetof(ConstantEntry, attributes) == 32);
+
+static_assert(sizeof(EnumEntry) == 56);
+static_assert(offsetof(EnumEntry, flags) == 16);
+
+static_assert(sizeof(ClassDefinition) == 232);
+static_assert(offsetof(ClassDefinition, name) == 8);
+static_assert(offsetof(ClassDefinition, superName) == 16);
+static_assert(offsetof(ClassDefinition, dataSize) == 24);
+static_assert(offsetof(ClassDefinition, forSystemUse) == 32);
+static_assert(offsetof(ClassDefinition, constructor) == 40);
+static_assert(offsetof(ClassDefinition, destructor) == 48);
+static_assert(offsetof(ClassDefinition, properties) == 56);
+static_assert(offsetof(ClassDefinition, propertyCount) == 64);
+static_assert(offsetof(ClassDefinition, methods) == 72);
+static_assert(offsetof(ClassDefinition, methodCount) == 80);
+static_assert(offsetof(ClassDefinition, events) == 88);
+static_assert(offsetof(ClassDefinition, eventCount) == 96);
+static_assert(offsetof(ClassDefinition, eventInstances) == 104);
+static_assert(offsetof(ClassDefinition, eventInstanceCount) == 112);
+static_assert(offsetof(ClassDefinition, hostReserved) == 120);
+static_assert(offsetof(ClassDefinition, attributes) == 128);
+static_assert(offsetof(ClassDefinition, attributeCount) == 136);
+static_assert(offsetof(ClassDefinition, constants) == 144);
+static_assert(offsetof(ClassDefinition, constantCount) == 152);
+static_assert(offsetof(ClassDefinition, flags) == 160);
+static_assert(offsetof(ClassDefinition, sharedProperties) == 168);
+static_assert(offsetof(ClassDefinition, sharedPropertyCount) == 176);
+static_assert(offsetof(ClassDefinition, sharedMethods) == 184);
+static_assert(offsetof(ClassDefinition, sharedMethodCount) == 192);
+static_assert(offsetof(ClassDefinition, delegates) == 200);
+static_assert(offsetof(ClassDefinition, delegateCount) == 208);
+static_assert(offsetof(ClassDefinition, enums) == 216);
+static_assert(offsetof(ClassDefinition, enumCount) == 224);
+
+static_assert(sizeof(ControlBehaviour) == kBehaviourSlots * 8);
+static_assert(offsetof(ControlBehaviour, redrawFunction) == kSlotRedraw * 8);
+static_assert(offsetof(ControlBehaviour, clickFunction) == kSlotClick * 8);
+static_assert(offsetof(ControlBehaviour, mouseDragFunction) == kSlotMouseDrag * 8);
+static_assert(offsetof(ControlBehaviour, mouseUpFunction) == kSlotMouseUp * 8);
+static_assert(offsetof(ControlBehaviour, drawOffscreenFunction) == kSlotDrawOffscreen * 8);
+static_assert(offsetof(ControlBehaviour, handleGetter) == kSlotHandleGetter * 8);
+static_assert(offsetof(ControlBehaviour, enableMenuItemsFunction) == kSlotEnableMenuItems * 8);
+static_assert(offsetof(ControlBehaviour, menuItemActionFunction) == kSlotMenuItemAction * 8);
+static_assert(offsetof(ControlBehaviour, scaleFactorChangedFunction) ==
+              kSlotScaleFactorChanged * 8);
+
+static_assert(sizeof(ControlDefinition) == 232);
+static_assert(offsetof(ControlDefinition, name) == 8);
+static_assert(offsetof(ControlDefinition, dataSize) == 16);
+static_assert(offsetof(ControlDefinition, flags) == 24);
+static_assert(offsetof(ControlDefinition, hostNumber1) == 28);
+static_assert(offsetof(ControlDefinition, hostNumber2) == 32);
+static_assert(offsetof(ControlDefinition, defaultWidth) == 36);
+static_assert(offsetof(ControlDefinition, defaultHeight) == 40);
+static_assert(offsetof(ControlDefinition, properties) == 48);
+static_assert(offsetof(ControlDefinition, propertyCount) == 56);
+static_assert(offsetof(ControlDefinition, methods) == 64);
+static_assert(offsetof(ControlDefinition, methodCount) == 72);
+static_assert(offsetof(ControlDefinition, events) == 80);
+static_assert(offsetof(ControlDefinition, eventCount) == 88);
+static_assert(offsetof(ControlDefinition, behaviour) == 96);
+static_assert(offsetof(ControlDefinition, forSystemUse) == 104);
+static_assert(offsetof(ControlDefinition, eventInstances) == 112);
+static_assert(offsetof(ControlDefinition, eventInstanceCount) == 120);
+static_assert(offsetof(ControlDefinition, hostReserved) == 128);
+static_assert(offsetof(ControlDefinition, attributes) == 136);
+static_assert(offsetof(ControlDefinition, attributeCount) == 144);
+static_assert(offsetof(ControlDefinition, constants) == 152);
+static_assert(offsetof(ControlDefinition, constantCount) == 160);
+static_assert(offsetof(ControlDefinition, sharedProperties) == 168);
+static_assert(offsetof(ControlDefinition, sharedPropertyCount) == 176);
+static_assert(offsetof(ControlDefinition, sharedMethods) == 184);
+static_assert(offsetof(ControlDefinition, sharedMethodCount) == 192);
+static_assert(offsetof(ControlDefinition, delegates) == 200);
+static_assert(offsetof(ControlDefinition, delegateCount) == 208);
+static_assert(offsetof(ControlDefinition, enums) == 216);
+static_assert(offsetof(ControlDefinition, enumCount) == 224);
+
+static_assert(sizeof(ModuleDefinition) == 216);
+static_assert(offsetof(ModuleDefinition, name) == 8);
+static_assert(offsetof(ModuleDefinition, methods) == 16);
+static_assert(offsetof(ModuleDefinition, methodCount) == 24);
+static_assert(offsetof(ModuleDefinition, constants) == 32);
+static_assert(offsetof(ModuleDefinition, constantCount) == 40);
+static_assert(offsetof(ModuleDefinition, properties) == 48);
+static_assert(offsetof(ModuleDefinition, propertyCount) == 56);
+static_assert(offsetof(ModuleDefinition, structures) == 64);
+static_assert(offsetof(ModuleDefinition, structureCount) == 72);
+static_assert(offsetof(ModuleDefinition, enums) == 80);
+static_assert(offsetof(ModuleDefinition, enumCount) == 88);
+static_assert(offsetof(ModuleDefinition, attributes) == 96);
+static_assert(offsetof(ModuleDefinition, attributeCount) == 104);
+static_assert(offsetof(ModuleDefinition, delegates) == 112);
+static_assert(offsetof(ModuleDefinition, delegateCount) == 120);
+static_assert(offsetof(ModuleDefinition, flags) == 192);
+
+}  // namespace nstext

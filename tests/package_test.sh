@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The shipped artifacts: the package holds exactly the two binaries at their
+# fixed paths; each binary exports only REALPluginMain; the DLL imports only
+# system DLLs.
+set -euo pipefail
+dll=$1 so=$2 root=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -f "$dll" ] || fail "$dll is missing (build the windows preset first)"
+
+out=$(mktemp -d)/NSText.xojo_plugin
+"$root/scripts/package.sh" "$dll" "$so" "$out" >/dev/null
+entries=$(unzip -Z1 "$out" | sort)
+expected=$(printf '%s\n' "NSText/Build Resources/Linux x86-64/NSText.so" \
+                         "NSText/Build Resources/Windows x86-64/NSText.dll")
+[ "$entries" = "$expected" ] || fail "package entries: $entries"
+unzip -p "$out" "NSText/Build Resources/Windows x86-64/NSText.dll" | cmp -s - "$dll" || fail "dll differs"
+
+exports=$(nm -D --defined-only "$so" | awk '{print $3}')
+[ "$exports" = "REALPluginMain" ] || fail "so exports: $exports"
+
+dump=$(x86_64-w64-mingw32-objdump -p "$dll")
+dllexports=$(echo "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -v 'Table' | grep -o '\] .*' | cut -c3-)
+[ "$dllexports" = "REALPluginMain" ] || fail "dll exports: $dllexports"
+imports=$(echo "$dump" | awk '/DLL Name:/ {print $3}' | sort | tr '\n' ' ')
+[ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "dll imports: $imports"
+echo "package, exports and imports as required (1 passed, 0 failed)"
