@@ -1,18 +1,172 @@
+// Extensions of the host's own text controls: accessors to the Cocoa object
+// behind a text field, text area, label or search field, and a text area's
+// content as RTF data. There is no Cocoa object here, so the accessors answer
+// nil and the RTF pair raises.
+//
+// A classic control and its desktop variant share one method array; the
+// three label records share one.
+#include <iterator>
+
 #include "classes/classes.h"
+#include "core/host.h"
+#include "core/log.h"
+#include "hostvalues/hostvalues.h"
 
 namespace nstext {
 
-ClassDefinition gDesktopTextAreaExtension = {.version = kCurrentRecordVersion,
-                                             .name = "DesktopTextArea"};
-ClassDefinition gDesktopTextFieldExtension = {.version = kCurrentRecordVersion,
-                                              .name = "DesktopTextField"};
-ClassDefinition gDesktopLabelExtension = {.version = kCurrentRecordVersion, .name = "DesktopLabel"};
-ClassDefinition gDesktopSearchFieldExtension = {.version = kCurrentRecordVersion,
-                                                .name = "DesktopSearchField"};
-ClassDefinition gTextAreaExtension = {.version = kCurrentRecordVersion, .name = "TextArea"};
-ClassDefinition gTextFieldExtension = {.version = kCurrentRecordVersion, .name = "TextField"};
-ClassDefinition gLabelExtension = {.version = kCurrentRecordVersion, .name = "Label"};
-ClassDefinition gSearchFieldExtension = {.version = kCurrentRecordVersion, .name = "SearchField"};
-ClassDefinition gStatictextExtension = {.version = kCurrentRecordVersion, .name = "Statictext"};
+namespace {
+
+constexpr const char* kCocoaOnlyClass = "UnsupportedOperationException";
+constexpr const char* kCocoaOnlyMessage = "Cocoa only";
+
+// Traces the accessor's label and its nil result; reads no argument.
+REALobject AnswerNil(const char* label) {
+  if (Debugging()) Trace(label);
+  if (Debugging()) TracePointer("result", nullptr);
+  return nullptr;
+}
+
+REALobject GetTextFieldNSTextFieldQZV(REALcontrolInstance) {
+  return AnswerNil("GetTextFieldNSTextFieldQZV");
+}
+REALobject GetTextFieldNSTextViewQZV(REALcontrolInstance) {
+  return AnswerNil("GetTextFieldNSTextViewQZV");
+}
+REALobject GetTextAreaNSTextViewQZV(REALcontrolInstance) {
+  return AnswerNil("GetTextAreaNSTextViewQZV");
+}
+REALobject GetTextAreaNSTextFieldQZV(REALcontrolInstance) {
+  return AnswerNil("GetTextAreaNSTextFieldQZV");
+}
+REALobject GetStatictextNSTextFieldQZV(REALcontrolInstance) {
+  return AnswerNil("GetStatictextNSTextFieldQZV");
+}
+REALobject GetSearchFieldNSSearchFieldQZV(REALcontrolInstance) {
+  return AnswerNil("GetSearchFieldNSSearchFieldQZV");
+}
+
+// Reading RTFDataQZV: raises, then answers nil (the exception is delivered
+// after the return).
+REALobject RTFData_QZV(REALcontrolInstance) {
+  if (Debugging()) Trace("RTFData_QZV");
+  RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
+  if (Debugging()) TracePointer("result", nullptr);
+  return nullptr;
+}
+
+// Assigning RTFDataQZV: raises; the value is not read.
+void setRTFData_QZV(REALcontrolInstance, REALobject) {
+  if (Debugging()) Trace("setRTFData_QZV");
+  RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
+}
+
+MethodEntry sTextFieldMethods[] = {
+    {.function    = callback(GetTextFieldNSTextFieldQZV),
+     .declaration = "NSTextFieldQZV as NSTextFieldQZV",
+     .flags       = kFlagDesktop},
+    {.function    = callback(GetTextFieldNSTextViewQZV),
+     .declaration = "NSTextViewQZV as NSTextViewQZV",
+     .flags       = kFlagDesktop},
+};
+
+MethodEntry sTextAreaMethods[] = {
+    {.function       = callback(RTFData_QZV),
+     .setterFunction = callback(setRTFData_QZV),
+     .declaration    = "RTFDataQZV as Memoryblock",
+     .flags          = kFlagDesktop},
+    {.function       = callback(GetTextAreaNSTextViewQZV),
+     .declaration    = "NSTextViewQZV as NSTextViewQZV",
+     .flags          = kFlagDesktop},
+    {.function       = callback(GetTextAreaNSTextFieldQZV),
+     .declaration    = "NSTextFieldQZV as NSTextFieldQZV",
+     .flags          = kFlagDesktop},
+};
+
+MethodEntry sLabelMethods[] = {
+    {.function    = callback(GetStatictextNSTextFieldQZV),
+     .declaration = "NSTextFieldQZV as NSTextFieldQZV",
+     .flags       = kFlagDesktop},
+};
+
+MethodEntry sSearchFieldMethods[] = {
+    {.function    = callback(GetSearchFieldNSSearchFieldQZV),
+     .declaration = "NSSearchFieldQZV as NSSearchFieldQZV",
+     .flags       = kFlagDesktop},
+};
+
+}  // namespace
+
+ClassDefinition gDesktopTextAreaExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "DesktopTextArea",
+    .methods     = sTextAreaMethods,
+    .methodCount = std::size(sTextAreaMethods),
+    .flags       = kFlagDesktop,
+};
+
+ClassDefinition gDesktopTextFieldExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "DesktopTextField",
+    .methods     = sTextFieldMethods,
+    .methodCount = std::size(sTextFieldMethods),
+    .flags       = kFlagDesktop,
+};
+
+ClassDefinition gDesktopLabelExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "DesktopLabel",
+    .methods     = sLabelMethods,
+    .methodCount = std::size(sLabelMethods),
+    .flags       = kFlagDesktop,
+};
+
+ClassDefinition gDesktopSearchFieldExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "DesktopSearchField",
+    .methods     = sSearchFieldMethods,
+    .methodCount = std::size(sSearchFieldMethods),
+    .flags       = kFlagDesktop,
+};
+
+ClassDefinition gTextAreaExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "TextArea",
+    .methods     = sTextAreaMethods,
+    .methodCount = std::size(sTextAreaMethods),
+    .flags       = kFlagDesktop,
+};
+
+ClassDefinition gTextFieldExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "TextField",
+    .methods     = sTextFieldMethods,
+    .methodCount = std::size(sTextFieldMethods),
+    .flags       = kFlagDesktop,
+};
+
+ClassDefinition gLabelExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "Label",
+    .methods     = sLabelMethods,
+    .methodCount = std::size(sLabelMethods),
+    .flags       = kFlagDesktop,
+};
+
+ClassDefinition gSearchFieldExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "SearchField",
+    .methods     = sSearchFieldMethods,
+    .methodCount = std::size(sSearchFieldMethods),
+    .flags       = kFlagDesktop,
+};
+
+// "Statictext" with a lower-case second "t", as the host names the class.
+ClassDefinition gStatictextExtension = {
+    .version     = kCurrentRecordVersion,
+    .name        = "Statictext",
+    .methods     = sLabelMethods,
+    .methodCount = std::size(sLabelMethods),
+    .flags       = kFlagDesktop,
+};
 
 }  // namespace nstext
