@@ -89,10 +89,18 @@ void EntryRegisterControl(ControlDefinition* record) {
   host.addRegistration({Registration::kControl, record, record->name ? record->name : ""});
 }
 
+// Like the real host, keeps every module it was handed for the life of the
+// process: a plugin allocates the modules it generates and never frees them.
+void RetainForever(void* record) {
+  static auto* retained = new std::vector<void*>;
+  retained->push_back(record);
+}
+
 void EntryRegisterModule(ModuleDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterModule", quoted(record ? record->name : nullptr));
   if (!record) return;
+  RetainForever(record);
   host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
 }
 
