@@ -223,6 +223,8 @@ void Host::provide(const std::string& name, void* function) {
 
 void Host::remove(const std::string& name) { entries_.erase(name); }
 
+void Host::removeAll() { entries_.clear(); }
+
 void Host::restore(const std::string& name) {
   auto it = defaults_.find(name);
   if (it != defaults_.end()) entries_[name] = it->second;

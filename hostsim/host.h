@@ -77,6 +77,7 @@ class Host {
   void provide(const std::string& name, void* function);  // also the default
   void remove(const std::string& name);
   void restore(const std::string& name);  // back to the default
+  void removeAll();                       // a host with no entry point at all
   bool has(const std::string& name) const;
   int lookups(const std::string& name) const;  // resolver requests so far
   int reportedInterfaceVersion() const { return reportedVersion_; }  // -1: none
