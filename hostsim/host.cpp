@@ -281,6 +281,11 @@ void Host::onRegister(std::function<void(const Registration&)> listener) {
   listeners_.push_back(std::move(listener));
 }
 
+void Host::appendLine(std::string line) {
+  lines_.push_back(std::move(line));
+  if (lineListener_) lineListener_(lines_.back());
+}
+
 void Host::addRegistration(Registration registration) {
   registrations_.push_back(registration);
   for (auto& listener : listeners_) listener(registration);
@@ -303,6 +308,7 @@ void Host::endCapture() {}
 // Standard error goes to a temporary file while the plugin runs; each line
 // the plugin wrote ends in "\n".
 void Host::beginCapture() {
+  if (!options_.capture) return;
   if (captureFile_.empty()) captureFile_ = uniqueTempName("hostsim-stderr", ".log");
   std::fflush(stderr);
   int fd = ::open(captureFile_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
@@ -320,7 +326,7 @@ void Host::endCapture() {
   savedStderr_ = -1;
   std::ifstream in(captureFile_, std::ios::binary);
   std::string line;
-  while (std::getline(in, line)) lines_.push_back(line);
+  while (std::getline(in, line)) appendLine(line);
   in.close();
   std::remove(captureFile_.c_str());
 }

@@ -29,6 +29,9 @@ using PluginMain = void (*)(void* (*resolver)(const char*));
 struct Options {
   double version = 2021.03;
   bool runtime = false;  // true: a built application; false: the IDE
+  // Capture the debug channel around calls into the plugin (off: lines go
+  // where the process sends its standard error; Windows always captures).
+  bool capture = true;
 };
 
 // One call the plugin made into the host.
@@ -98,7 +101,10 @@ class Host {
   }
   const std::vector<std::string>& log() const { return lines_; }
   void clearLog() { lines_.clear(); }
-  void appendLine(std::string line) { lines_.push_back(std::move(line)); }
+  void appendLine(std::string line);
+  // Called with every captured line as it arrives (Windows) or when the
+  // call that wrote it returns (Linux).
+  void onLine(std::function<void(const std::string&)> listener) { lineListener_ = std::move(listener); }
 
   // --- registered records, in registration order --------------------------
   const std::vector<Registration>& registrations() const { return registrations_; }
@@ -138,6 +144,7 @@ class Host {
   std::vector<std::string> lines_;
   std::vector<Registration> registrations_;
   std::vector<std::function<void(const Registration&)>> listeners_;
+  std::function<void(const std::string&)> lineListener_;
   int reportedVersion_ = -1;
   int captureDepth_ = 0;
   int savedStderr_ = -1;
