@@ -282,6 +282,7 @@ void Host::onRegister(std::function<void(const Registration&)> listener) {
 }
 
 void Host::appendLine(std::string line) {
+  std::lock_guard<std::mutex> lock(linesMutex_);
   lines_.push_back(std::move(line));
   if (lineListener_) lineListener_(lines_.back());
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,7 @@ class Host {
   std::map<std::string, int> lookups_;
   std::vector<Call> calls_;
   std::vector<std::string> lines_;
+  std::mutex linesMutex_;  // the plugin may log from several threads at once
   std::vector<Registration> registrations_;
   std::vector<std::function<void(const Registration&)>> listeners_;
   std::function<void(const std::string&)> lineListener_;
