@@ -1,6 +1,7 @@
 // Member checks of definition records and the rewriting of flag words for
 // older hosts. Every finding is one line, written whatever the debug switch;
 // no check refuses a record or stops at a finding.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -13,8 +14,8 @@ namespace nstext {
 namespace {
 
 constexpr std::uint64_t kMemberCountLimit = 1000;
-constexpr double kLegacyTargetsBefore = 2020.02;  // hosts older than this know no 0x308
-constexpr double kConsoleSafeFrom = 2010.029;     // hosts from this one know ConsoleSafe
+constexpr double kLegacyTargetsBefore = 2020.02;  // older hosts get ConsoleSafe for 0x308
+constexpr double kConsoleSafeFrom = 2010.029;     // from here a request becomes ConsoleSafe
 constexpr std::uint32_t kTargetsButConsoleSafe = kTargetMask & ~kFlagConsoleSafe;  // 0x708
 
 // What a "%d" shows of a count, index, offset or size: its low 32 bits as a
@@ -42,6 +43,7 @@ void CheckMemberCount(const char* owner, const char* member, std::uint64_t count
     LogError(message, Text(owner), Text(member), shown);
 }
 
+// The whole text equals "double", ASCII letters in any case.
 bool IsDoubleType(const char* type) {
   static const char kDouble[] = "double";
   for (std::size_t i = 0; i < sizeof kDouble; ++i) {

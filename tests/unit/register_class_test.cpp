@@ -208,7 +208,8 @@ TEST_F(Registering, ClassLimitsAre1000AndForConstants2000) {
             (Lines{"Error: The class Above has the wrong propertyCount value: 1001",
                    "Error: The class Above has the wrong constantCount value: 2001",
                    "Error: The property Above.1000 has nil type."}));
-  EXPECT_EQ(host.registeredNames(Registration::kClass), (std::vector<std::string>{"AtLimits", "Above"}));
+  EXPECT_EQ(host.registeredNames(Registration::kClass),
+            (std::vector<std::string>{"AtLimits", "Above"}));
 }
 
 struct SizeCase {
@@ -389,8 +390,10 @@ TEST_F(Registering, ModuleConsoleSafetyRunsOnlyForConsoleUnsafeModules) {
 
   EXPECT_EQ(linesOf([&] { CheckAndRegisterModule(&safe); }), Lines{});
   EXPECT_EQ(linesOf([&] { CheckAndRegisterModule(&unsafe); }),
-            (Lines{"QZV Debug: Console-safe method in console-unsafe module:  Unsafe, safe()",
-                   "QZV Debug: Console-safe property in console-unsafe module:  Unsafe, Debugging"}));
+            (Lines{
+                "QZV Debug: Console-safe method in console-unsafe module:  Unsafe, safe()",
+                "QZV Debug: Console-safe property in console-unsafe module:  Unsafe, Debugging",
+            }));
   ASSERT_EQ(modules.size(), 2u);
   EXPECT_EQ(modules[0].flags, kFlagConsoleSafe);
   EXPECT_EQ(modules[1].flags, 0x200u);

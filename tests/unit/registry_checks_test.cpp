@@ -61,13 +61,16 @@ const char kCountMessage[] = "Error: The class %s has the wrong propertyCount va
 
 const CountCase kCountCases[] = {
     {"AtLimit", 1000, true, 1000, {}},
-    {"AboveLimit", 1001, true, 1000, {"Error: The class Cls has the wrong propertyCount value: 1001"}},
+    {"AboveLimit", 1001, true, 1000,
+     {"Error: The class Cls has the wrong propertyCount value: 1001"}},
     {"AtConstantLimit", 2000, true, 2000, {}},
     {"AboveConstantLimit", 2001, true, 2000,
      {"Error: The class Cls has the wrong propertyCount value: 2001"}},
-    {"ArrayWithoutCount", 0, true, 1000, {"Error: The class Cls has the wrong propertyCount value: 0"}},
+    {"ArrayWithoutCount", 0, true, 1000,
+     {"Error: The class Cls has the wrong propertyCount value: 0"}},
     {"Neither", 0, false, 1000, {}},
-    {"CountWithoutArray", 3, false, 1000, {"Error: The class Cls has the wrong propertyCount value: 3"}},
+    {"CountWithoutArray", 3, false, 1000,
+     {"Error: The class Cls has the wrong propertyCount value: 3"}},
     // Counts show their low 32 bits, signed; the comparison uses all 64.
     {"HugeCountShowsLow32Bits", 0x100000005ULL, true, 1000,
      {"Error: The class Cls has the wrong propertyCount value: 5"}},
@@ -190,7 +193,11 @@ const PropertyCase kPropertyCases[] = {
       .enumEntries = kEnumTexts, .attributeCount = 1, .attributes = kHidden},
      {}},
     {"DirectDouble",
-     {.name = "p", .type = "Double", .getter = directAccess(), .setter = directAccess(), .param = 6},
+     {.name = "p",
+      .type = "Double",
+      .getter = directAccess(),
+      .setter = directAccess(),
+      .param = 6},
      {"Error: The property Cls.p needs custom getter.",
       "Error: The property Cls.p needs custom setter."}},
     {"DirectSetterDoubleAnyCase",
@@ -200,11 +207,19 @@ const PropertyCase kPropertyCases[] = {
      {.name = "p", .type = "Doubles", .getter = directAccess(), .param = 8},
      {}},
     {"UnalignedDirectGetterAndSetter",
-     {.name = "p", .type = "Integer", .getter = directAccess(), .setter = directAccess(), .param = 6},
+     {.name = "p",
+      .type = "Integer",
+      .getter = directAccess(),
+      .setter = directAccess(),
+      .param = 6},
      {"Error: The property Cls.p has unaligned offset 6.",
       "Error: The property Cls.p has unaligned offset 6."}},
     {"AlignedDirect",
-     {.name = "p", .type = "Integer", .getter = directAccess(), .setter = directAccess(), .param = 8},
+     {.name = "p",
+      .type = "Integer",
+      .getter = directAccess(),
+      .setter = directAccess(),
+      .param = 8},
      {}},
     {"UnalignedDirectSetterOnly",
      {.name = "p", .type = "Integer", .getter = kFn, .setter = directAccess(), .param = 6},
@@ -302,13 +317,15 @@ TEST_F(Checks, ConsoleSafeClassesReportNothing) {
 
 TEST_F(Checks, ConsoleUnsafeClassReportsConsoleSafeMembersButNotDebugging) {
   ClassDefinition record = SafetyClass(0x200);
-  EXPECT_EQ(linesOf([&] { CheckConsoleSafety(record); }),
-            (Lines{"QZV Debug: Console-safe method in console-unsafe class:  Cls, safe()",
-                   "QZV Debug: Console-safe method in console-unsafe class:  Cls, safeScoped()",
-                   "QZV Debug: Console-safe shared method in console-unsafe class:  Cls, sharedSafe()",
-                   "QZV Debug: Console-safe property in console-unsafe class:  Cls, safeProp",
-                   "QZV Debug: Console-safe shared property in console-unsafe class:  Cls, debugging",
-                   "QZV Debug: Console-safe shared property in console-unsafe class:  Cls, nil"}));
+  const Lines expected = {
+      "QZV Debug: Console-safe method in console-unsafe class:  Cls, safe()",
+      "QZV Debug: Console-safe method in console-unsafe class:  Cls, safeScoped()",
+      "QZV Debug: Console-safe shared method in console-unsafe class:  Cls, sharedSafe()",
+      "QZV Debug: Console-safe property in console-unsafe class:  Cls, safeProp",
+      "QZV Debug: Console-safe shared property in console-unsafe class:  Cls, debugging",
+      "QZV Debug: Console-safe shared property in console-unsafe class:  Cls, nil",
+  };
+  EXPECT_EQ(linesOf([&] { CheckConsoleSafety(record); }), expected);
 }
 
 TEST_F(Checks, ConsoleSafetyReadsNoNullArray) {
