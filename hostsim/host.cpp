@@ -231,6 +231,8 @@ void Host::provide(const std::string& name, void* function) {
 
 void Host::remove(const std::string& name) { entries_.erase(name); }
 
+void Host::removeAll() { entries_.clear(); }
+
 void Host::restore(const std::string& name) {
   auto it = defaults_.find(name);
   if (it != defaults_.end()) entries_[name] = it->second;
@@ -287,6 +289,12 @@ void Host::onRegister(std::function<void(const Registration&)> listener) {
   listeners_.push_back(std::move(listener));
 }
 
+void Host::appendLine(std::string line) {
+  std::lock_guard<std::mutex> lock(linesMutex_);
+  lines_.push_back(std::move(line));
+  if (lineListener_) lineListener_(lines_.back());
+}
+
 void Host::addRegistration(Registration registration) {
   registrations_.push_back(registration);
   for (auto& listener : listeners_) listener(registration);
@@ -309,6 +317,7 @@ void Host::endCapture() {}
 // Standard error goes to a temporary file while the plugin runs; each line
 // the plugin wrote ends in "\n".
 void Host::beginCapture() {
+  if (!options_.capture) return;
   if (captureFile_.empty()) captureFile_ = uniqueTempName("hostsim-stderr", ".log");
   std::fflush(stderr);
   int fd = ::open(captureFile_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
@@ -326,7 +335,7 @@ void Host::endCapture() {
   savedStderr_ = -1;
   std::ifstream in(captureFile_, std::ios::binary);
   std::string line;
-  while (std::getline(in, line)) lines_.push_back(line);
+  while (std::getline(in, line)) appendLine(line);
   in.close();
   std::remove(captureFile_.c_str());
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ using PluginMain = void (*)(void* (*resolver)(const char*));
 struct Options {
   double version = 2021.03;
   bool runtime = false;  // true: a built application; false: the IDE
+  // Capture the debug channel around calls into the plugin (off: lines go
+  // where the process sends its standard error; Windows always captures).
+  bool capture = true;
 };
 
 // One call the plugin made into the host.
@@ -77,6 +81,7 @@ class Host {
   void provide(const std::string& name, void* function);  // also the default
   void remove(const std::string& name);
   void restore(const std::string& name);  // back to the default
+  void removeAll();                       // a host with no entry point at all
   bool has(const std::string& name) const;
   int lookups(const std::string& name) const;  // resolver requests so far
   int reportedInterfaceVersion() const { return reportedVersion_; }  // -1: none
@@ -97,7 +102,10 @@ class Host {
   }
   const std::vector<std::string>& log() const { return lines_; }
   void clearLog() { lines_.clear(); }
-  void appendLine(std::string line) { lines_.push_back(std::move(line)); }
+  void appendLine(std::string line);
+  // Called with every captured line as it arrives (Windows) or when the
+  // call that wrote it returns (Linux).
+  void onLine(std::function<void(const std::string&)> listener) { lineListener_ = std::move(listener); }
 
   // --- registered records, in registration order --------------------------
   const std::vector<Registration>& registrations() const { return registrations_; }
@@ -135,8 +143,10 @@ class Host {
   std::map<std::string, int> lookups_;
   std::vector<Call> calls_;
   std::vector<std::string> lines_;
+  std::mutex linesMutex_;  // the plugin may log from several threads at once
   std::vector<Registration> registrations_;
   std::vector<std::function<void(const Registration&)>> listeners_;
+  std::function<void(const std::string&)> lineListener_;
   int reportedVersion_ = -1;
   int captureDepth_ = 0;
   int savedStderr_ = -1;

@@ -1,16 +1,130 @@
-// Facet of the simulated host; see host.h.
+// Values facet of the simulated host: host strings, host objects (exceptions,
+// arrays and any other class the host knows), property setters, the pending
+// exception, and leak accounting.
+//
+// Every value lives until the Host dies, so a release of a dead value is
+// detected (and listed in errors()) instead of being undefined behaviour.
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/host.h"
 #include "hostsim/host.h"
 
 namespace hostsim {
 
+using nstext::REALobject;
+using nstext::REALstring;
+
+struct StringValue {
+  std::string bytes;
+  std::uint32_t encoding = 0;
+  int refs = 0;
+  bool byPlugin = false;  // made by an entry point the plugin called
+};
+
+// What a property setter stored: nothing (a null string), a string's bytes,
+// an integer, a Boolean, a colour or a double.
+struct Colour {
+  std::uint32_t value;
+  bool operator==(const Colour&) const = default;
+};
+using PropertyValue = std::variant<std::monostate, std::string, std::int64_t, bool, Colour, double>;
+
+struct ObjectValue {
+  std::string className;
+  int refs = 0;
+  bool byPlugin = false;
+  std::map<std::string, PropertyValue> properties;
+  // Arrays made by RuntimeArrayCreateSingleDimBoundedArray.
+  bool isArray = false;
+  std::int32_t elementType = 0;
+  std::int64_t upperBound = 0;
+};
+
+// A raised exception as the user's code would see it.
+struct Raised {
+  std::string className;
+  std::string message;  // "Message" as UTF-8 bytes; empty when set to nil
+  std::int64_t errorNumber = 0;
+  bool operator==(const Raised&) const = default;
+};
+
 class Values {
  public:
-  explicit Values(Host& host) : host_(host) {}
+  explicit Values(Host& host);
+  ~Values();
+
+  // --- strings -------------------------------------------------------------
+  // A string made by the host itself (for a test), holding one reference.
+  REALstring makeString(const std::string& bytes,
+                        std::uint32_t encoding = nstext::kEncodingUTF8);
+  // The live string behind a reference, or null (null, unknown or released).
+  const StringValue* string(REALstring s) const;
+  // Releases one reference, as REALUnlockString does (for results that a
+  // callback handed to the host).
+  void release(REALstring s);
+
+  // --- objects -------------------------------------------------------------
+  // Classes PluginNewInstance can create; by default the exception classes
+  // the plugin names, IllegalCastException, MenuItem, Graphics and the
+  // family's NSRangeQZV.
+  void forgetClass(const std::string& className);
+  void knowClass(const std::string& className);
+  bool knowsClass(const std::string& className) const;
+  // An object made by the host itself, holding one reference.
+  REALobject makeObject(const std::string& className);
+  ObjectValue* object(REALobject o) const;  // null when not live
+  void release(REALobject o);
+
+  // Property setters named here answer false and store nothing.
+  void failSetter(const std::string& propertyName);
+  void clearFailingSetters();
+
+  // --- exceptions ----------------------------------------------------------
+  // The exception the plugin raised last and the host has not delivered yet.
+  std::optional<Raised> pendingException() const;
+  int raisedCount() const { return raisedCount_; }
+  // Delivers the pending exception: the host drops its reference.
+  void clearPendingException();
+
+  // --- accounting ----------------------------------------------------------
+  // Values the plugin made and still holds a reference to (a pending
+  // exception is held by the host and does not count).
+  std::vector<std::string> leaks() const;
+  // Misuse the host saw: releases of dead or unknown values, and the like.
+  const std::vector<std::string>& errors() const { return errors_; }
+  void addError(std::string error) { errors_.push_back(std::move(error)); }
+
+  // --- used by the entry points --------------------------------------------
+  REALstring newString(std::string bytes, std::uint32_t encoding, bool byPlugin);
+  REALobject newObject(const std::string& className, bool byPlugin);
+  StringValue* liveString(REALstring s);
+  ObjectValue* liveObject(REALobject o);
+  bool setterFails(const std::string& propertyName) const;
+  void raise(REALobject o);
 
  private:
   Host& host_;
+  std::map<const void*, std::unique_ptr<StringValue>> strings_;
+  std::map<const void*, std::unique_ptr<ObjectValue>> objects_;
+  std::set<std::string> knownClasses_;
+  std::set<std::string> failingSetters_;
+  REALobject pending_ = nullptr;
+  int raisedCount_ = 0;
+  std::vector<std::string> errors_;
 };
+
+// UTF-8 from UTF-16 or UTF-32 code units (little-endian); invalid units
+// become U+FFFD.
+std::string Utf8FromUtf16(const std::string& bytes);
+std::string Utf8FromUtf32(const std::string& bytes);
 
 }  // namespace hostsim

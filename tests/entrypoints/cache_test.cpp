@@ -37,14 +37,11 @@ TEST(EntryPoints, NoResolverNoCall) {
   EXPECT_TRUE(host.calls().empty());
 }
 
+// REALinRuntime is left out: the first test has cached it, as it should.
 TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   Host host;
+  host.removeAll();
   nstext::AttachHost(&Host::resolve);
-  // No entry point beyond the core ones is provided by a bare host facet set;
-  // remove those too and call every wrapper.
-  for (const char* name : {"REALinRuntime", "PluginRegisterClass", "PluginRegisterClassExtension",
-                           "PluginRegisterControl", "PluginRegisterModule"})
-    host.remove(name);
   int bytes = 0;
   EXPECT_EQ(nstext::REALBuildString("a", 1), nullptr);
   EXPECT_EQ(nstext::REALBuildStringWithEncoding("a", 1, nstext::kEncodingUTF8), nullptr);
@@ -64,10 +61,10 @@ TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   nstext::RuntimeGraphicsDrawString(nullptr, nullptr, 1, 2, 3);
   nstext::EventEntry event{.declaration = "MouseDown", .hostSlot = &bytes};
   EXPECT_EQ(nstext::GetEventInstance(nullptr, &event), nullptr);
-  EXPECT_FALSE(nstext::REALinRuntime());
   nstext::ClassDefinition record{};
   nstext::PluginRegisterClass(&record);
   EXPECT_TRUE(host.registrations().empty());
+  for (const auto& call : host.calls()) ADD_FAILURE() << call.name;
 }
 
 }  // namespace

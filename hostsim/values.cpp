@@ -1,0 +1,351 @@
+#include "hostsim/values.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace hostsim {
+
+namespace {
+
+Values& V() { return Host::current().values(); }
+
+std::string describe(REALstring s) { return hex(reinterpret_cast<std::uintptr_t>(s)); }
+std::string describe(REALobject o) { return hex(reinterpret_cast<std::uintptr_t>(o)); }
+
+// Journal form of bytes: printable ASCII as is, everything else as \xNN.
+std::string escaped(const std::string& bytes) {
+  std::string out = "\"";
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+      out += static_cast<char>(c);
+    } else {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", c);
+      out += code;
+    }
+  }
+  return out + "\"";
+}
+
+std::string bytesOf(const void* data, std::int32_t length) {
+  if (!data || length <= 0) return {};
+  return std::string(static_cast<const char*>(data), static_cast<std::size_t>(length));
+}
+
+// --- entry points ---------------------------------------------------------
+
+REALstring EntryBuildString(const void* bytes, std::int32_t length) {
+  Host::current().record("REALBuildString", escaped(bytesOf(bytes, length)) + ", " +
+                                                std::to_string(length));
+  return V().newString(bytesOf(bytes, length), 0, true);
+}
+
+REALstring EntryBuildStringWithEncoding(const void* bytes, std::int32_t length,
+                                        std::uint32_t encoding) {
+  Host::current().record("REALBuildStringWithEncoding",
+                         escaped(bytesOf(bytes, length)) + ", " + std::to_string(length) +
+                             ", " + hex(encoding));
+  return V().newString(bytesOf(bytes, length), encoding, true);
+}
+
+REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
+  Host::current().record("REALConvertString", describe(s) + ", " + hex(encoding));
+  StringValue* source = V().liveString(s);
+  if (!source) {
+    V().addError("REALConvertString of a dead string " + describe(s));
+    return nullptr;
+  }
+  std::string bytes = source->bytes;
+  if (encoding == nstext::kEncodingUTF8) {
+    if (source->encoding == nstext::kEncodingUTF16) bytes = Utf8FromUtf16(bytes);
+    if (source->encoding == nstext::kEncodingUTF32) bytes = Utf8FromUtf32(bytes);
+  }
+  return V().newString(std::move(bytes), encoding, true);
+}
+
+void EntrySetStringEncoding(REALstring s, std::uint32_t encoding) {
+  Host::current().record("REALSetStringEncoding", describe(s) + ", " + hex(encoding));
+  if (StringValue* value = V().liveString(s))
+    value->encoding = encoding;
+  else
+    V().addError("REALSetStringEncoding of a dead string " + describe(s));
+}
+
+void EntryUnlockString(REALstring s) {
+  Host::current().record("REALUnlockString", describe(s));
+  V().release(s);
+}
+
+void EntryUnlockObject(REALobject o) {
+  Host::current().record("REALUnlockObject", describe(o));
+  V().release(o);
+}
+
+REALobject EntryNewInstance(const char* className) {
+  Host::current().record("PluginNewInstance", quoted(className));
+  if (!className || !V().knowsClass(className)) return nullptr;
+  return V().newObject(className, true);
+}
+
+template <class T>
+bool setProperty(const char* entry, REALobject o, const char* name, T value, std::string shown) {
+  Host::current().record(entry, describe(o) + ", " + quoted(name) + ", " + shown);
+  ObjectValue* object = V().liveObject(o);
+  if (!object) {
+    V().addError(std::string(entry) + " on a dead object " + describe(o));
+    return false;
+  }
+  if (!name || V().setterFails(name)) return false;
+  object->properties[name] = PropertyValue(value);
+  return true;
+}
+
+bool EntrySetString(REALobject o, const char* name, REALstring value) {
+  PropertyValue stored;
+  std::string shown = "nil";
+  if (value) {
+    if (const StringValue* s = V().string(value)) {
+      stored = s->bytes;
+      shown = quoted(s->bytes.c_str());
+    } else {
+      V().addError("REALSetPropValueString with a dead string " + describe(value));
+    }
+  }
+  Host::current().record("REALSetPropValueString", describe(o) + ", " + quoted(name) + ", " + shown);
+  ObjectValue* object = V().liveObject(o);
+  if (!object) {
+    V().addError("REALSetPropValueString on a dead object " + describe(o));
+    return false;
+  }
+  if (!name || V().setterFails(name)) return false;
+  object->properties[name] = stored;
+  return true;
+}
+
+bool EntrySetInteger(REALobject o, const char* name, std::int64_t value) {
+  return setProperty("REALSetPropValueInteger", o, name, value, std::to_string(value));
+}
+
+bool EntrySetBoolean(REALobject o, const char* name, bool value) {
+  return setProperty("REALSetPropValueBoolean", o, name, value, value ? "true" : "false");
+}
+
+bool EntrySetColor(REALobject o, const char* name, std::uint32_t value) {
+  return setProperty("REALSetPropValueColor", o, name, Colour{value}, hex(value));
+}
+
+bool EntrySetDouble(REALobject o, const char* name, double value) {
+  char shown[64];
+  std::snprintf(shown, sizeof shown, "%g", value);
+  return setProperty("REALSetPropValueDouble", o, name, value, shown);
+}
+
+void EntryRaiseException(REALobject o) {
+  Host::current().record("RuntimeRaiseException", describe(o));
+  V().raise(o);
+}
+
+REALobject EntryCreateArray(std::int32_t elementType, std::int64_t upperBound) {
+  Host::current().record("RuntimeArrayCreateSingleDimBoundedArray",
+                         std::to_string(elementType) + ", " + std::to_string(upperBound));
+  REALobject array = V().newObject("Array", true);
+  ObjectValue* value = V().liveObject(array);
+  value->isArray = true;
+  value->elementType = elementType;
+  value->upperBound = upperBound;
+  return array;
+}
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string Utf8FromUtf16(const std::string& bytes) {
+  std::string out;
+  std::size_t n = bytes.size() / 2;
+  auto unit = [&](std::size_t i) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                      (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  };
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) <= 0xDFFF) {
+      u = 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+      ++i;
+    }
+    appendUtf8(out, u);
+  }
+  return out;
+}
+
+std::string Utf8FromUtf32(const std::string& bytes) {
+  std::string out;
+  for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    std::uint32_t c = 0;
+    for (int b = 3; b >= 0; --b) c = (c << 8) | static_cast<unsigned char>(bytes[i + b]);
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+Values::Values(Host& host) : host_(host) {
+  knownClasses_ = {"RuntimeException",     "PlatformNotSupportedException",
+                   "UnsupportedOperationException", "OutOfMemoryException",
+                   "OutOfBoundsException", "IllegalCastException",
+                   "MenuItem",             "Graphics",
+                   "NSRangeQZV"};
+  auto fn = [](auto f) { return reinterpret_cast<void*>(f); };
+  host_.provide("REALBuildString", fn(&EntryBuildString));
+  host_.provide("REALBuildStringWithEncoding", fn(&EntryBuildStringWithEncoding));
+  host_.provide("REALConvertString", fn(&EntryConvertString));
+  host_.provide("REALSetStringEncoding", fn(&EntrySetStringEncoding));
+  host_.provide("REALUnlockString", fn(&EntryUnlockString));
+  host_.provide("REALUnlockObject", fn(&EntryUnlockObject));
+  host_.provide("PluginNewInstance", fn(&EntryNewInstance));
+  host_.provide("REALSetPropValueString", fn(&EntrySetString));
+  host_.provide("REALSetPropValueInteger", fn(&EntrySetInteger));
+  host_.provide("REALSetPropValueBoolean", fn(&EntrySetBoolean));
+  host_.provide("REALSetPropValueColor", fn(&EntrySetColor));
+  host_.provide("REALSetPropValueDouble", fn(&EntrySetDouble));
+  host_.provide("RuntimeRaiseException", fn(&EntryRaiseException));
+  host_.provide("RuntimeArrayCreateSingleDimBoundedArray", fn(&EntryCreateArray));
+}
+
+Values::~Values() = default;
+
+REALstring Values::newString(std::string bytes, std::uint32_t encoding, bool byPlugin) {
+  auto value = std::make_unique<StringValue>();
+  value->bytes = std::move(bytes);
+  value->encoding = encoding;
+  value->refs = 1;
+  value->byPlugin = byPlugin;
+  auto handle = reinterpret_cast<REALstring>(value.get());
+  strings_[value.get()] = std::move(value);
+  return handle;
+}
+
+REALstring Values::makeString(const std::string& bytes, std::uint32_t encoding) {
+  return newString(bytes, encoding, false);
+}
+
+StringValue* Values::liveString(REALstring s) {
+  auto it = strings_.find(s);
+  return it != strings_.end() && it->second->refs > 0 ? it->second.get() : nullptr;
+}
+
+const StringValue* Values::string(REALstring s) const {
+  auto it = strings_.find(s);
+  return it != strings_.end() && it->second->refs > 0 ? it->second.get() : nullptr;
+}
+
+void Values::release(REALstring s) {
+  if (StringValue* value = liveString(s))
+    --value->refs;
+  else
+    addError("release of a dead or unknown string " + describe(s));
+}
+
+void Values::forgetClass(const std::string& className) { knownClasses_.erase(className); }
+void Values::knowClass(const std::string& className) { knownClasses_.insert(className); }
+bool Values::knowsClass(const std::string& className) const {
+  return knownClasses_.count(className) != 0;
+}
+
+REALobject Values::newObject(const std::string& className, bool byPlugin) {
+  auto value = std::make_unique<ObjectValue>();
+  value->className = className;
+  value->refs = 1;
+  value->byPlugin = byPlugin;
+  auto handle = reinterpret_cast<REALobject>(value.get());
+  objects_[value.get()] = std::move(value);
+  return handle;
+}
+
+REALobject Values::makeObject(const std::string& className) { return newObject(className, false); }
+
+ObjectValue* Values::liveObject(REALobject o) {
+  auto it = objects_.find(o);
+  return it != objects_.end() && it->second->refs > 0 ? it->second.get() : nullptr;
+}
+
+ObjectValue* Values::object(REALobject o) const {
+  auto it = objects_.find(o);
+  return it != objects_.end() && it->second->refs > 0 ? it->second.get() : nullptr;
+}
+
+void Values::release(REALobject o) {
+  if (ObjectValue* value = liveObject(o))
+    --value->refs;
+  else
+    addError("release of a dead or unknown object " + describe(o));
+}
+
+void Values::failSetter(const std::string& propertyName) { failingSetters_.insert(propertyName); }
+void Values::clearFailingSetters() { failingSetters_.clear(); }
+bool Values::setterFails(const std::string& propertyName) const {
+  return failingSetters_.count(propertyName) != 0;
+}
+
+void Values::raise(REALobject o) {
+  ObjectValue* value = liveObject(o);
+  if (!value) {
+    addError("RuntimeRaiseException of a dead object " + describe(o));
+    return;
+  }
+  clearPendingException();
+  ++value->refs;  // the host keeps the exception until it is delivered
+  pending_ = o;
+  ++raisedCount_;
+}
+
+std::optional<Raised> Values::pendingException() const {
+  ObjectValue* value = object(pending_);
+  if (!value) return std::nullopt;
+  Raised raised{value->className, "", 0};
+  auto message = value->properties.find("Message");
+  if (message != value->properties.end())
+    if (auto text = std::get_if<std::string>(&message->second)) raised.message = *text;
+  auto number = value->properties.find("ErrorNumber");
+  if (number != value->properties.end())
+    if (auto n = std::get_if<std::int64_t>(&number->second)) raised.errorNumber = *n;
+  return raised;
+}
+
+void Values::clearPendingException() {
+  if (pending_) release(pending_);
+  pending_ = nullptr;
+}
+
+std::vector<std::string> Values::leaks() const {
+  std::vector<std::string> leaks;
+  for (const auto& [key, value] : strings_)
+    if (value->byPlugin && value->refs > 0)
+      leaks.push_back("string " + quoted(value->bytes.c_str()) + " with " +
+                      std::to_string(value->refs) + " reference(s)");
+  for (const auto& [key, value] : objects_) {
+    int held = value->refs - (key == pending_ ? 1 : 0);
+    if (value->byPlugin && held > 0)
+      leaks.push_back("object of " + value->className + " with " + std::to_string(held) +
+                      " reference(s)");
+  }
+  return leaks;
+}
+
+}  // namespace hostsim

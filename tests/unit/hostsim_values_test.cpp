@@ -1,0 +1,38 @@
+// The simulated host's values: conversions that really convert, and the
+// accounting that the other suites rely on to find leaks.
+#include <gtest/gtest.h>
+
+#include "core/host.h"
+#include "core/plugin.h"
+#include "hostsim/values.h"
+
+using hostsim::Host;
+
+namespace {
+
+TEST(HostValues, ConvertsUtf16AndUtf32ToUtf8) {
+  const std::string utf16("A\0\xE9\0\x3D\xD8\x00\xDE\x00\xD8", 10);  // A, é, U+1F600, lone high
+  EXPECT_EQ(hostsim::Utf8FromUtf16(utf16), "A\xC3\xA9\xF0\x9F\x98\x80\xEF\xBF\xBD");
+  const std::string utf32("\x41\0\0\0\x00\xF6\x01\x00\x00\x00\x11\x00", 12);  // A, U+1F600, too big
+  EXPECT_EQ(hostsim::Utf8FromUtf32(utf32), "A\xF0\x9F\x98\x80\xEF\xBF\xBD");
+}
+
+TEST(HostValues, CountsWhatThePluginStillHolds) {
+  Host host;
+  nstext::AttachHost(&Host::resolve);
+  nstext::REALstring s = nstext::REALBuildStringWithEncoding("abc", 3, nstext::kEncodingUTF8);
+  nstext::REALobject o = nstext::PluginNewInstance("RuntimeException");
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(host.values().leaks().size(), 2u);
+  nstext::RuntimeRaiseException(o);
+  nstext::REALUnlockObject(o);  // the pending exception keeps it alive
+  nstext::REALUnlockString(s);
+  EXPECT_TRUE(host.values().leaks().empty());
+  EXPECT_TRUE(host.values().pendingException().has_value());
+  nstext::REALUnlockString(s);  // one release too many
+  EXPECT_EQ(host.values().errors().size(), 1u);
+  EXPECT_EQ(nstext::PluginNewInstance("NoSuchClass"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Running the plugin's start-up in a child process, so that a plugin that
+// crashes or hangs cannot take the inspector with it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace inspector {
+
+struct ChildResult {
+  enum Outcome { kExited, kCrashed, kTimedOut } outcome = kExited;
+  int exitCode = 0;        // kExited
+  std::string signal;      // kCrashed: the signal or exception, in words
+  std::string output;      // what the child wrote to standard output
+};
+
+// Runs `work(childArgs)` in a child process and waits at most
+// `timeoutSeconds`. Linux forks; Windows starts this executable again as
+// `self --child childArgs...`, whose main must hand them to `work`.
+ChildResult RunChild(int (*work)(const std::vector<std::string>& args),
+                     const std::vector<std::string>& childArgs, double timeoutSeconds);
+
+// A fresh temporary file name.
+std::string TempPath(const std::string& stem);
+
+}  // namespace inspector
