@@ -9,6 +9,7 @@
 
 #include "hostsim/extensions.h"
 #include "hostsim/host.h"
+#include "hostsim/values.h"
 #include "tests/support/env.h"
 
 using hostsim::Access;
@@ -207,20 +208,32 @@ TEST_P(Members, ClassicAndDesktopTextAreaAnswerWithTheSameCallbacks) {
   }
 }
 
-TEST_P(Members, RtfDataTracesReadAndAssign) {
-  ScopedEnv debug("QZVDEBUG", "1");
-  Host host({.version = GetParam()});
-  host.load(PluginPath());
-  for (const char* hostClass : {"TextArea", "DesktopTextArea"}) {
-    HostControl area(hostClass);
-    host.clearLog();
-    EXPECT_EQ(host.run([&] { return area.read(host, "RTFDataQZV"); }), nullptr);
-    EXPECT_EQ(host.log(), (Lines{"QZV Debug: RTFData_QZV", kNil})) << hostClass;
+TEST_P(Members, RtfDataRaisesCocoaOnlyOnReadAndAssign) {
+  const hostsim::Raised cocoaOnly{"UnsupportedOperationException", "Cocoa only", 0};
+  for (bool on : {true, false}) {
+    ScopedEnv debug("QZVDEBUG", on ? "1" : nullptr);
+    Host host({.version = GetParam()});
+    host.load(PluginPath());
+    nstext::REALobject value = host.values().makeObject("MemoryBlock");
+    for (const char* hostClass : {"TextArea", "DesktopTextArea"}) {
+      HostControl area(hostClass);
+      host.clearLog();
+      EXPECT_EQ(host.run([&] { return area.read(host, "RTFDataQZV"); }), nullptr);
+      EXPECT_EQ(host.values().pendingException(), cocoaOnly) << hostClass;
+      EXPECT_EQ(host.log(), on ? (Lines{"QZV Debug: RTFData_QZV", kNil}) : Lines{}) << hostClass;
+      host.values().clearPendingException();
 
-    host.clearLog();
-    host.run([&] { area.assign(host, "RTFDataQZV", nullptr); });
-    EXPECT_EQ(host.log(), Lines{"QZV Debug: setRTFData_QZV"}) << hostClass;
-    EXPECT_TRUE(area.untouched());
+      host.clearLog();
+      host.run([&] { area.assign(host, "RTFDataQZV", value); });
+      EXPECT_EQ(host.values().pendingException(), cocoaOnly) << hostClass;
+      EXPECT_EQ(host.log(), on ? Lines{"QZV Debug: setRTFData_QZV"} : Lines{}) << hostClass;
+      host.values().clearPendingException();
+      EXPECT_TRUE(area.untouched());
+    }
+    EXPECT_EQ(host.values().raisedCount(), 4);
+    host.values().release(value);
+    EXPECT_TRUE(host.values().leaks().empty());
+    EXPECT_TRUE(host.values().errors().empty());
   }
 }
 
