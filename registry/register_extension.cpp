@@ -291,6 +291,12 @@ void BuildExtensionModule(const ClassDefinition& record) {
   CheckAndRegisterModule(parts.take());
 }
 
+// Checks an extension record and writes every finding; then, on hosts below
+// 2013.0 or from 3000.0, registers the record itself (version set, dataSize
+// left as it is), and on the hosts in between builds and registers its
+// extension module instead, leaving the record with the host unseen. Only a
+// null record or a missing plugin name stops, with one line, leaving the
+// record untouched.
 void CheckAndRegisterClassExtension(ClassDefinition* record) {
   if (!record) {
     LogError("Error: A class extension registered is nil.");
