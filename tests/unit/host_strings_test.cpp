@@ -199,8 +199,9 @@ TEST_F(HostStrings, NoTextNoCountNoHostCall) {
 }
 
 // 2147483647 bytes are accepted and handed on without the library reading
-// them: UTF-8 and ASCII are neither scanned nor converted, and the host is
-// told to copy no more than the four bytes that exist.
+// them: on these paths nothing is scanned or converted by the library, and
+// the host is told to copy no more than the four bytes that exist, so no
+// byte beyond the buffer is ever read.
 TEST_F(HostStrings, LargestCountIsPassedOn) {
   host.values().limitCopies(4);
   const char buffer[] = "abcd";
@@ -221,6 +222,20 @@ TEST_F(HostStrings, LargestCountIsPassedOn) {
                                            hostsim::hex(encoding) + ")"));
     EXPECT_EQ(Take(result), (Built{"abcd", encoding}));
     EXPECT_THAT(host.log(), IsEmpty());
+  }
+
+  // UTF-16 from 2012.0 and UTF-32 from 2013.0 go to the host unread as well.
+  for (std::uint32_t encoding : {kUTF16, kUTF32}) {
+    SCOPED_TRACE(hostsim::hex(encoding));
+    Begin(2013.0);
+    nstext::REALstring result = host.run(
+        [&] { return nstext::REALBuildUnicodeString(buffer, 2147483647LL, encoding); });
+    std::string mid = FirstArgument(1);
+    EXPECT_THAT(Journal(), ElementsAre(R"(REALBuildStringWithEncoding("abcd", 2147483647, )" +
+                                           hostsim::hex(encoding) + ")",
+                                       "REALConvertString(" + mid + ", 0x8000100)",
+                                       "REALUnlockString(" + mid + ")"));
+    ASSERT_TRUE(Take(result).has_value());
   }
 }
 
