@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 export WINEDEBUG := -all
 
-.PHONY: all deps build-linux build-asan build-windows build-fuzz package show test fuzz fuzz-smoke wine-prefix clean
+.PHONY: all deps build-linux build-asan build-windows build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean
 
 all: deps build-linux build-windows package show
 
@@ -35,6 +35,16 @@ fuzz: deps build-fuzz
 # The brief run that `make test` includes.
 fuzz-smoke: build-fuzz
 	scripts/fuzz.sh 10
+
+# Benchmarks (Google Benchmark), then instruction counts and allocations per
+# call (callgrind) beside the budgets, and the size of the shipped DLL.
+bench: build-linux build-windows
+	@scripts/deps.sh valgrind
+	build/linux/nstext_bench --benchmark_min_time=0.2
+	bench/count.sh build/linux
+	@size=$$(stat -c %s build/windows/NSText.dll); \
+	  echo "NSText.dll (stripped, as packaged): $$size bytes (budget 204800)"; \
+	  test $$size -le 204800
 
 package: build-linux build-windows
 	scripts/package.sh build/windows/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin
