@@ -42,7 +42,7 @@ TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   Host host;
   host.removeAll();
   nstext::AttachHost(&Host::resolve);
-  int bytes = 0;
+  std::uint64_t hostRecord[2] = {};  // what a version-9 host slot points at
   EXPECT_EQ(nstext::REALBuildString("a", 1), nullptr);
   EXPECT_EQ(nstext::REALBuildStringWithEncoding("a", 1, nstext::kEncodingUTF8), nullptr);
   EXPECT_EQ(nstext::REALConvertString(nullptr, nstext::kEncodingUTF8), nullptr);
@@ -59,7 +59,7 @@ TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   EXPECT_EQ(nstext::RuntimeArrayCreateSingleDimBoundedArray(3, -1), nullptr);
   EXPECT_EQ(nstext::REALLoadObjectMethod(nullptr, "DrawLine"), nullptr);
   nstext::RuntimeGraphicsDrawString(nullptr, nullptr, 1, 2, 3);
-  nstext::EventEntry event{.declaration = "MouseDown", .hostSlot = &bytes};
+  nstext::EventEntry event{.declaration = "MouseDown", .hostSlot = hostRecord};
   EXPECT_EQ(nstext::GetEventInstance(nullptr, &event), nullptr);
   nstext::ClassDefinition record{};
   nstext::PluginRegisterClass(&record);
