@@ -79,7 +79,8 @@ R Dispatch(nstext::Callback function, const std::vector<Value>& arguments, P... 
   if (arguments.size() == k) return reinterpret_cast<R (*)(P...)>(function)(taken...);
   if constexpr (k < kMaxArguments) {
     const Value& next = arguments[k];
-    if (next.passing == Passing::kDouble) return Dispatch<R>(function, arguments, taken..., next.real);
+    if (next.passing == Passing::kDouble)
+      return Dispatch<R>(function, arguments, taken..., next.real);
     return Dispatch<R>(function, arguments, taken..., next.integer);
   } else {
     throw std::invalid_argument("more than six arguments");

@@ -203,7 +203,8 @@ TEST_F(TextClasses, EveryMemberAnswersItsNeutralValueSilentlyAndKeepsNothing) {
       const PropertyEntry& p = c->sharedProperties[i];
       SCOPED_TRACE(p.name);
       Declaration d{p.name, {}, p.type, false};
-      Value v = host.run([&] { return hostsim::Invoke(p.getter, hostsim::ResultPassingOf(d), {}); });
+      Passing result = hostsim::ResultPassingOf(d);
+      Value v = host.run([&] { return hostsim::Invoke(p.getter, result, {}); });
       ExpectNeutral(values(), d, v);  // Debugging: off
       ++members;
     }

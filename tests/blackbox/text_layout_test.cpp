@@ -71,8 +71,8 @@ class HandleLocation : public TextClasses, public testing::WithParamInterface<st
 TEST_P(HandleLocation, ConstructorReadsTheHandleWhereTheHostPutIt) {
   host.findClass("NSLayoutManagerQZV")->forSystemUse = GetParam();
   Instance layout = fresh("NSLayoutManagerQZV");
-  ASSERT_EQ(static_cast<std::uint64_t>(layout.data() - static_cast<unsigned char*>(layout.pointer())),
-            GetParam() != 0 ? GetParam() : 48u);
+  const auto offset = layout.data() - static_cast<unsigned char*>(layout.pointer());
+  ASSERT_EQ(static_cast<std::uint64_t>(offset), GetParam() != 0 ? GetParam() : 48u);
   layout.call<void>("Constructor");
   EXPECT_FALSE(values().pendingException().has_value());
   layout.set<std::int64_t>("Handle", 1);
@@ -155,7 +155,9 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
       {"setInvisibleCharMapping",
        [&] { layout.set<REALstring>("InvisibleCharMapping", mapping, std::int64_t{32}); }},
       {"getInvisibleCharMapping",
-       [&] { EXPECT_EQ(layout.get<REALstring>("InvisibleCharMapping", std::int64_t{32}), nullptr); }},
+       [&] {
+         EXPECT_EQ(layout.get<REALstring>("InvisibleCharMapping", std::int64_t{32}), nullptr);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

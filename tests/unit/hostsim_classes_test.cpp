@@ -108,10 +108,14 @@ bool GetShared() { return gShared; }
 void SetShared(bool value) { gShared = value; }
 
 nstext::MethodEntry sBaseMethods[] = {
-    {.function = nstext::callback(Scale), .declaration = "Scale(by as integer, factor as double) as integer"},
+    {.function = nstext::callback(Scale),
+     .declaration = "Scale(by as integer, factor as double) as integer"},
 };
 nstext::PropertyEntry sBaseShared[] = {
-    {.name = "Shared", .type = "Boolean", .getter = nstext::callback(GetShared), .setter = nstext::callback(SetShared)},
+    {.name = "Shared",
+     .type = "Boolean",
+     .getter = nstext::callback(GetShared),
+     .setter = nstext::callback(SetShared)},
 };
 nstext::ClassDefinition sBase = {
     .name = "Base",
@@ -125,10 +129,16 @@ nstext::ClassDefinition sBase = {
 };
 
 nstext::PropertyEntry sLeafProperties[] = {
-    {.name = "Field", .type = "Integer", .getter = nstext::directAccess(), .setter = nstext::directAccess(), .param = 8},
+    {.name = "Field",
+     .type = "Integer",
+     .getter = nstext::directAccess(),
+     .setter = nstext::directAccess(),
+     .param = 8},
 };
 nstext::MethodEntry sLeafMethods[] = {
-    {.function = nstext::callback(GetMapping), .setterFunction = nstext::callback(SetMapping), .declaration = "Mapping(index as integer) as integer"},
+    {.function = nstext::callback(GetMapping),
+     .setterFunction = nstext::callback(SetMapping),
+     .declaration = "Mapping(index as integer) as integer"},
 };
 nstext::ClassDefinition sLeaf = {
     .name = "Leaf",
