@@ -16,19 +16,17 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// Marks the moment of the raise in the log, then raises as the host does.
-void MarkingRaise(nstext::REALobject exception) {
-  Host& host = Host::current();
-  host.appendLine("<raised>");
-  host.values().raise(exception);
-}
-
 TEST(ExtensionCallbacks, RtfDataWritesItsResultLineAfterTheRaise) {
   Host host({.version = 2021.03});
-  host.provide("RuntimeRaiseException", reinterpret_cast<void*>(&MarkingRaise));
   nstext::AttachHost(&Host::resolve);
   nstext::gpartname = "NSText";
   nstext::SetDebugging(1);
+  // Over this seam every line reaches the host as it is written, so each
+  // line can be stamped with the number of raises so far.
+  Lines stamped;
+  host.onLine([&](const std::string& line) {
+    stamped.push_back(std::to_string(host.values().raisedCount()) + " " + line);
+  });
 
   // The text area array: the RTF pair comes first.
   const nstext::MethodEntry& rtf = nstext::gTextAreaExtension.methods[0];
@@ -38,14 +36,13 @@ TEST(ExtensionCallbacks, RtfDataWritesItsResultLineAfterTheRaise) {
       rtf.setterFunction);
 
   EXPECT_EQ(host.run([&] { return read(nullptr); }), nullptr);
-  EXPECT_EQ(host.log(),
-            (Lines{"QZV Debug: RTFData_QZV", "<raised>", "QZV Debug: result 0000000000000000"}));
-
-  host.clearLog();
   host.run([&] { assign(nullptr, nullptr); });
-  EXPECT_EQ(host.log(), (Lines{"QZV Debug: setRTFData_QZV", "<raised>"}));
-  EXPECT_EQ(host.values().raisedCount(), 2);
   nstext::SetDebugging(0);
+  EXPECT_EQ(stamped, (Lines{"0 QZV Debug: RTFData_QZV", "1 QZV Debug: result 0000000000000000",
+                            "1 QZV Debug: setRTFData_QZV"}));
+  EXPECT_EQ(host.values().raisedCount(), 2);
+  ASSERT_TRUE(host.values().pendingException().has_value());
+  EXPECT_EQ(host.values().pendingException()->message, "Cocoa only");
 }
 
 }  // namespace
