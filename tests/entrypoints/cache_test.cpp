@@ -42,7 +42,9 @@ TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   Host host;
   host.removeAll();
   nstext::AttachHost(&Host::resolve);
-  int bytes = 0;
+  // Without REALGetRBVersion the interface version is 9, so the wrapper reads
+  // the slot as a host record of two words.
+  std::uint64_t hostRecord[2] = {};
   EXPECT_EQ(nstext::REALBuildString("a", 1), nullptr);
   EXPECT_EQ(nstext::REALBuildStringWithEncoding("a", 1, nstext::kEncodingUTF8), nullptr);
   EXPECT_EQ(nstext::REALConvertString(nullptr, nstext::kEncodingUTF8), nullptr);
@@ -59,7 +61,7 @@ TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   EXPECT_EQ(nstext::RuntimeArrayCreateSingleDimBoundedArray(3, -1), nullptr);
   EXPECT_EQ(nstext::REALLoadObjectMethod(nullptr, "DrawLine"), nullptr);
   nstext::RuntimeGraphicsDrawString(nullptr, nullptr, 1, 2, 3);
-  nstext::EventEntry event{.declaration = "MouseDown", .hostSlot = &bytes};
+  nstext::EventEntry event{.declaration = "MouseDown", .hostSlot = hostRecord};
   EXPECT_EQ(nstext::GetEventInstance(nullptr, &event), nullptr);
   nstext::ClassDefinition record{};
   nstext::PluginRegisterClass(&record);
