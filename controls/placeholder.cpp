@@ -44,12 +44,14 @@ std::int64_t Truncated(double value) {
 bool GraphicsDrawLine(REALobject graphics, double x1, double y1, double x2, double y2) {
   if (!graphics) return false;
   if (gHostVersion >= kDoubleFormsFrom) {
-    if (auto line = reinterpret_cast<DrawLineDouble>(REALLoadObjectMethod(graphics, kDrawLineDouble))) {
+    void* method = REALLoadObjectMethod(graphics, kDrawLineDouble);
+    if (auto line = reinterpret_cast<DrawLineDouble>(method)) {
       line(graphics, x1, y1, x2, y2);
       return true;
     }
   }
-  if (auto line = reinterpret_cast<DrawLineInteger>(REALLoadObjectMethod(graphics, kDrawLineInteger))) {
+  void* method = REALLoadObjectMethod(graphics, kDrawLineInteger);
+  if (auto line = reinterpret_cast<DrawLineInteger>(method)) {
     line(graphics, Truncated(x1), Truncated(y1), Truncated(x2), Truncated(y2));
     return true;
   }

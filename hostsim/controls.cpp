@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 #include <type_traits>
 
@@ -55,6 +54,7 @@ ObjectValue* graphicsObject(const char* entry, REALobject o) {
 
 // --- entry points ---------------------------------------------------------
 
+// Writes the instance's bounds; an unknown instance leaves the rectangle alone.
 void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
   Host::current().record("GetControlBounds", describe(instance));
   Control::State* state = C().instance(instance);
@@ -69,6 +69,9 @@ void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
   *bounds = state->bounds;
 }
 
+// The instance's handler of the event the key names, or null. A key the host
+// never gave, or one of an event the instance's control did not register, is
+// misuse.
 void* EntryGetEventInstance(REALcontrolInstance instance, std::uint64_t key) {
   Host::current().record("GetEventInstance", describe(instance) + ", " + hex(key));
   Control::State* state = C().instance(instance);
@@ -91,6 +94,7 @@ void* EntryGetEventInstance(REALcontrolInstance instance, std::uint64_t key) {
   return it == state->handlers.end() ? nullptr : it->second;
 }
 
+// Records a line drawn on a live graphics object.
 void addLine(const char* form, REALobject g, double x1, double y1, double x2, double y2,
              bool doubles) {
   ObjectValue* object = graphicsObject(form, g);
@@ -106,6 +110,7 @@ void addLine(const char* form, REALobject g, double x1, double y1, double x2, do
   C().addStroke(g, std::move(stroke));
 }
 
+// The graphics object's two line methods, as REALLoadObjectMethod hands them out.
 void MethodDrawLineDouble(REALobject g, double x1, double y1, double x2, double y2) {
   Host::current().record("DrawLine", describe(g) + ", " + real(x1) + ", " + real(y1) + ", " +
                                          real(x2) + ", " + real(y2));
@@ -121,6 +126,8 @@ void MethodDrawLineInteger(REALobject g, std::int64_t x1, std::int64_t y1, std::
           static_cast<double>(x2), static_cast<double>(y2), false);
 }
 
+// A graphics object's method of exactly this declaration, unless removed;
+// null for every other object or declaration.
 void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
   Host::current().record("REALLoadObjectMethod", describe(o) + ", " + quoted(declaration));
   ObjectValue* object = V().liveObject(o);
@@ -137,6 +144,7 @@ void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
   return nullptr;
 }
 
+// Records a text drawn on a live graphics object.
 void drawString(REALobject g, REALstring s, double x, double y, double width, bool doubles,
                 const std::string& numbers) {
   const StringValue* text = V().string(s);
@@ -170,6 +178,7 @@ void EntryDrawStringDouble(REALobject g, REALstring s, double x, double y, doubl
   drawString(g, s, x, y, width, true, real(x) + ", " + real(y) + ", " + real(width));
 }
 
+// Slot `slot` of the record's behaviour table, or null.
 Callback slotOf(const ControlDefinition* record, int slot) {
   Callback fn = nullptr;
   if (!record || !record->behaviour || slot < 0 || slot >= nstext::kBehaviourSlots) return fn;
@@ -178,11 +187,28 @@ Callback slotOf(const ControlDefinition* record, int slot) {
   return fn;
 }
 
+// The record's event entry of exactly this declaration, or null.
 const EventEntry* findEvent(const ControlDefinition* record, const std::string& declaration) {
   if (!record || !record->events || record->eventCount > kMostEventsFilled) return nullptr;
   for (std::uint64_t i = 0; i < record->eventCount; ++i)
     if (sameText(record->events[i].declaration, declaration)) return &record->events[i];
   return nullptr;
+}
+
+// Calls a behaviour slot with the instance first, inside Host::run; a null
+// slot is not called and answers R{}.
+template <class R, class... A>
+R callSlot(Host& host, const ControlDefinition* record, REALcontrolInstance instance,
+            int slot, A... args) {
+  Callback fn = slotOf(record, slot);
+  if (!fn) {
+    if constexpr (std::is_void_v<R>)
+      return;
+    else
+      return R{};
+  }
+  auto typed = reinterpret_cast<R (*)(REALcontrolInstance, A...)>(fn);
+  return host.run([&] { return typed(instance, args...); });
 }
 
 }  // namespace
@@ -215,20 +241,6 @@ void Control::on(const std::string& declaration, void* handler) {
 }
 
 bool Control::hasSlot(int slot) const { return slotOf(record_, slot) != nullptr; }
-
-template <class R, class... A>
-static R callSlot(Host& host, const ControlDefinition* record, REALcontrolInstance instance,
-                  int slot, A... args) {
-  Callback fn = slotOf(record, slot);
-  if (!fn) {
-    if constexpr (std::is_void_v<R>)
-      return;
-    else
-      return R{};
-  }
-  auto typed = reinterpret_cast<R (*)(REALcontrolInstance, A...)>(fn);
-  return host.run([&] { return typed(instance, args...); });
-}
 
 void Control::finalize() {
   callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotFinalizer);
@@ -286,12 +298,15 @@ Controls::Controls(Host& host) : host_(host) {
                                                  ? fn(&EntryDrawStringInteger)
                                                  : fn(&EntryDrawStringDouble));
   host_.onRegister([this](const Registration& r) {
-    if (r.kind == Registration::kControl) fillEventSlots(*static_cast<ControlDefinition*>(r.record));
+    if (r.kind == Registration::kControl)
+      fillEventSlots(*static_cast<ControlDefinition*>(r.record));
   });
 }
 
 Controls::~Controls() = default;
 
+// Gives every event entry the record registered a key, unless this host
+// filled it already (a desktop twin sharing the classic array).
 void Controls::fillEventSlots(ControlDefinition& record) {
   if (!record.events || record.eventCount > kMostEventsFilled) return;
   for (std::uint64_t i = 0; i < record.eventCount; ++i) {

@@ -145,7 +145,6 @@ class Controls {
   const EventEntry* entryForKey(std::uint64_t key) const;
   bool offersMethod(const std::string& declaration) const;
   void addStroke(REALobject graphics, Stroke stroke);
-  Host& host() { return host_; }
 
  private:
   friend class Control;

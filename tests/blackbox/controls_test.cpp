@@ -35,7 +35,8 @@ const char* const kControls[] = {
     "DesktopNSSecureTextFieldControlQZV", "DesktopNSSearchFieldControlQZV",
 };
 
-const char* const kMouseDown = "MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean";
+const char* const kMouseDown =
+    "MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean";
 const char* const kMouseDrag = "MouseDrag(x as Integer, y as Integer)";
 const char* const kMouseUp = "MouseUp(x As Integer, y As Integer)";
 const char* const kEnableMenuItems = "EnableMenuItems";
@@ -190,7 +191,8 @@ TEST(ControlRecords, DeclareTheirPropertiesAndEventsExactly) {
     std::uint64_t param;
   };
   const Property properties[] = {
-      {"NSTextFieldControlQZV", "Appearance", "View", "NSTextFieldQZV", 0x202, true, false, true, 8},
+      {"NSTextFieldControlQZV", "Appearance", "View", "NSTextFieldQZV", 0x202, true, false, true,
+       8},
       {"NSSecureTextFieldControlQZV", "Appearance", "View", "NSSecureTextFieldQZV", 0x202, true,
        false, true, 8},
       {"NSSecureTextFieldControlQZV", "Appearance", "echosBullets", "Boolean", 0x200, false, false,
@@ -505,7 +507,8 @@ TEST_F(Forwarding, WithoutHandlerOrInstanceNothingIsForwardedAndNoBoundsAsked) {
     EXPECT_EQ(host.log(), (Lines{"QZV Debug: " + std::string(c.entry),
                                  "QZV Debug: Event " + std::string(c.event) +
                                      " 0000000000000000"}));
-    EXPECT_EQ(Journal(host), Lines{"GetEventInstance(" + instance + ", " + key(c.declaration) + ")"});
+    EXPECT_EQ(Journal(host),
+              Lines{"GetEventInstance(" + instance + ", " + key(c.declaration) + ")"});
 
     host.clearLog();
     host.clearCalls();

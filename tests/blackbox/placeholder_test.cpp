@@ -180,8 +180,8 @@ TEST(PlaceholderDrawing, LinesAndTextSeeThePropertiesAsSet) {
   const auto& strokes = host.controls().strokes(g);
   ASSERT_EQ(strokes.size(), 7u);
   const std::map<std::string, hostsim::PropertyValue> expected = {
-      {"ForeColor", hostsim::Colour{0}}, {"Bold", false},          {"Italic", false},
-      {"Underline", false},              {"FontSize", 0.0},         {"TextFont", std::string("System")}};
+      {"ForeColor", hostsim::Colour{0}}, {"Bold", false},    {"Italic", false},
+      {"Underline", false},              {"FontSize", 0.0},  {"TextFont", std::string("System")}};
   for (const auto& stroke : strokes) EXPECT_EQ(stroke.properties, expected);
   host.values().release(g);
 }
@@ -313,7 +313,8 @@ TEST(PlaceholderDrawing, BuiltApplicationLeavesBothDrawingSlotsNull) {
     bool removeRuntimeQuery;
     bool installed;
   };
-  for (const Case& k : {Case{true, false, false}, Case{false, false, true}, Case{true, true, true}}) {
+  const Case cases[] = {{true, false, false}, {false, false, true}, {true, true, true}};
+  for (const Case& k : cases) {
     Host host({.version = 2021.03, .runtime = k.runtime});
     if (k.removeRuntimeQuery) host.remove("REALinRuntime");  // counts as the IDE
     host.load(PluginPath());
