@@ -3,12 +3,14 @@
 JOBS ?= $(shell nproc)
 export WINEDEBUG := -all
 
-.PHONY: all deps build-linux build-asan build-windows package show test test-linux test-asan test-windows wine-prefix clean
+.PHONY: all deps build-linux build-asan build-windows build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean
 
 all: deps build-linux build-windows package show
 
 deps:
 	@scripts/deps.sh
+
+FUZZ_SECONDS ?= 60
 
 build-linux:
 	cmake --preset linux >/dev/null
@@ -21,6 +23,28 @@ build-asan:
 build-windows:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
+
+build-fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (one target: scripts/fuzz.sh SECONDS NAME).
+fuzz: deps build-fuzz
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The brief run that `make test` includes.
+fuzz-smoke: build-fuzz
+	scripts/fuzz.sh 10
+
+# Benchmarks (Google Benchmark), then instruction counts and allocations per
+# call (callgrind) beside the budgets, and the size of the shipped DLL.
+bench: build-linux build-windows
+	@scripts/deps.sh valgrind
+	build/linux/nstext_bench --benchmark_min_time=0.2
+	bench/count.sh build/linux
+	@size=$$(stat -c %s build/windows/NSText.dll); \
+	  echo "NSText.dll (stripped, as packaged): $$size bytes (budget 204800)"; \
+	  test $$size -le 204800
 
 package: build-linux build-windows
 	scripts/package.sh build/windows/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin
@@ -36,6 +60,7 @@ test: deps build-linux build-asan build-windows package wine-prefix
 	ctest --preset linux -j $(JOBS)
 	ctest --preset linux-asan -j $(JOBS)
 	ctest --preset windows -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-smoke
 
 clean:
 	rm -rf build dist

@@ -8,11 +8,26 @@
 
 namespace nstext {
 
-// Shared stubs. They read no argument; the host passes the instance first.
-std::int64_t ReturnZero();
+// Flags words of the class records and their members. Bit 0x2 of the
+// property flags and the bits of the Debugging property beyond ConsoleSafe
+// are the host's; the plugin hands them on unchanged.
+inline constexpr std::uint32_t kClassFlags = kFlagDesktop;           // 0x200
+inline constexpr std::uint32_t kMethodFlags = kFlagDesktop;          // 0x200
+inline constexpr std::uint32_t kPropertyFlags = kFlagDesktop | 0x2;  // 0x202
+inline constexpr std::uint32_t kDebuggingFlags = 0x26;
+
+// Where the host places the instance data of a class without superclass, for
+// a host that leaves a record's forSystemUse at 0.
+inline constexpr std::uint64_t kDefaultInstanceDataOffset = 48;
+
+// Shared stubs. They read no argument (the host passes the instance first,
+// then the declared parameters) and keep no state.
+std::int64_t ReturnZero();    // 0: nil, a null string, 0
 void DoNothing();
 bool ReturnFalse();
 double ReturnZeroDouble();
+// Raises PlatformNotSupportedException "NSView class is Mac only." and
+// returns; writes no trace.
 void RaiseViewMacOnly();
 
 // Class records, registered in start-up order.

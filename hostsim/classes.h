@@ -1,16 +1,242 @@
-// Facet of the simulated host; see host.h.
+// Class facet of the simulated host: instances of the registered classes,
+// members called by their declaration, properties (callbacks and direct
+// access), shared properties, and what a test needs to walk every member of
+// every class without knowing the declarations in advance.
+//
+//   auto lm = host.classes().create("NSLayoutManagerQZV");
+//   lm.set<std::int64_t>("Handle", 1);
+//   lm.call<void>("Constructor");
+//   bool b = host.classes().create("NSTextFinderQZV")
+//                .call<bool>("validateAction(operation as Integer) as Boolean", std::int64_t{3});
+//
+// Every call into the plugin runs inside Host::run, so its debug lines land
+// in host.log(). Arguments travel as the C++ types given: pass std::int64_t
+// for Integer, double for Double, bool for Boolean, host strings and objects
+// as REALstring / REALobject, and the address of a variable for a byref
+// parameter. A call whose arguments do not fit the declaration (count,
+// floating-point against integer, byref without an address) throws
+// std::invalid_argument before anything reaches the plugin.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
 #include "hostsim/host.h"
+#include "registry/records.h"
 
 namespace hostsim {
 
-class Classes {
+using nstext::MethodEntry;
+using nstext::PropertyEntry;
+
+// --- declarations --------------------------------------------------------------
+
+struct Parameter {
+  std::string name;
+  std::string type;
+  bool byref = false;
+  bool array = false;       // "values() as string"
+  bool hasDefault = false;  // "replacementString as string = \"\""
+};
+
+// A member declaration as the host reads it:
+//   name[(parameter, ...)][ as Type[()]]
+// with each parameter "[byref ]name[()] as Type[ = default]".
+struct Declaration {
+  std::string name;
+  std::vector<Parameter> parameters;
+  std::string resultType;    // empty: no result
+  bool resultArray = false;  // "as string()"
+};
+
+// Throws std::invalid_argument for text that is not such a declaration.
+Declaration ParseDeclaration(const std::string& text);
+
+// How a value crosses into a callback: nothing, in an integer register
+// (integers, pointers, references, arrays), as a Boolean (the low byte of an
+// integer register) or in a floating-point register.
+enum class Passing { kNone, kInteger, kBoolean, kDouble };
+
+// The passing of a declared type ("Double" in any case is kDouble, "Boolean"
+// kBoolean, every other type kInteger); byref and array values are addresses.
+Passing PassingOf(const std::string& type, bool byrefOrArray = false);
+Passing PassingOf(const Parameter& parameter);
+Passing ResultPassingOf(const Declaration& declaration);
+
+// A value for a dynamic call, or its result.
+struct Value {
+  Passing passing = Passing::kNone;
+  std::int64_t integer = 0;  // integers, Booleans (0 or 1), addresses
+  double real = 0.0;
+
+  static Value Integer(std::int64_t v) { return {Passing::kInteger, v, 0.0}; }
+  static Value Address(const void* p) {
+    return {Passing::kInteger, static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p)), 0.0};
+  }
+  static Value Boolean(bool v) { return {Passing::kBoolean, v ? 1 : 0, 0.0}; }
+  static Value Double(double v) { return {Passing::kDouble, 0, v}; }
+};
+
+// Calls `function` with `arguments` in order, each passed as its Passing
+// says, and reads the result as `result` says (kNone: no result). At most
+// six arguments. Does not capture the debug channel; see Instance::invoke.
+Value Invoke(nstext::Callback function, Passing result, const std::vector<Value>& arguments);
+
+// --- instances -------------------------------------------------------------------
+
+class Classes;
+
+// A handle to one instance the host created. Copies refer to the same
+// instance. Using a destroyed instance throws std::logic_error.
+class Instance {
  public:
-  explicit Classes(Host& host) : host_(host) {}
+  // What the plugin receives as the instance.
+  void* pointer() const;
+  ClassDefinition& record() const;
+  // The instance data: `pointer()` plus the offset the class had when the
+  // instance was created.
+  unsigned char* data() const;
+  bool alive() const;
+
+  // Calls the member with exactly this declaration, found in the class or its
+  // registered superclasses (the nearest first).
+  template <class R = void, class... A>
+  R call(const std::string& declaration, A... args);
+
+  // Reads or assigns a property: a PropertyEntry of that name, or a
+  // property-like pair (a method with a setter) whose declaration names it.
+  // `parameters` are the pair's declared parameters; the setter receives
+  // them before the value. Direct-access properties are read and written in
+  // the instance data by the host itself, with no callback.
+  template <class T, class... A>
+  T get(const std::string& name, A... parameters);
+  template <class T, class... A>
+  void set(const std::string& name, T value, A... parameters);
+
+  // Calls a callback of this class with the instance and then `arguments`.
+  Value invoke(nstext::Callback function, Passing result, const std::vector<Value>& arguments);
+
+  // Calls the destructor callbacks (the class's own first, then those of its
+  // registered superclasses); the instance is dead afterwards.
+  void destroy();
 
  private:
-  Host& host_;
+  friend class Classes;
+  struct Object;
+  Instance(Host& host, Object* object) : host_(&host), object_(object) {}
+  Object& live() const;
+  // The property or pair behind `name`; exactly one of the two is set.
+  struct Accessor {
+    const PropertyEntry* property = nullptr;
+    const MethodEntry* pair = nullptr;
+  };
+  Accessor accessor(const std::string& name) const;
+  void checkArguments(const std::string& declaration, const std::vector<Passing>& given,
+                      const std::vector<bool>& addresses) const;
+
+  Host* host_;
+  Object* object_;
 };
+
+class Classes {
+ public:
+  explicit Classes(Host& host);
+  ~Classes();
+  Classes(const Classes&) = delete;
+  Classes& operator=(const Classes&) = delete;
+
+  // The registered class records, in registration order.
+  std::vector<ClassDefinition*> all() const;
+  // The registered record of that name; throws std::out_of_range if none.
+  ClassDefinition& record(const std::string& className) const;
+  // The registered superclass of a record, or null (none, or defined by a
+  // library that is not loaded).
+  ClassDefinition* superclass(const ClassDefinition& record) const;
+
+  // A new instance: 48 bytes of host header (or as many as the record's
+  // forSystemUse says) and the instance data, all zero. The record
+  // constructors run from the farthest registered superclass to the class.
+  Instance create(const std::string& className);
+  // The same, then the Constructor overload with this declaration.
+  template <class... A>
+  Instance create(const std::string& className, const std::string& constructor, A... args) {
+    Instance instance = create(className);
+    instance.call<void>(constructor, args...);
+    return instance;
+  }
+
+  // Shared properties: the getter receives nothing, the setter the value.
+  const PropertyEntry& sharedProperty(const std::string& className, const std::string& name) const;
+  template <class T>
+  T getShared(const std::string& className, const std::string& name) {
+    auto getter = reinterpret_cast<T (*)()>(sharedProperty(className, name).getter);
+    return host_.run([&] { return getter(); });
+  }
+  template <class T>
+  void setShared(const std::string& className, const std::string& name, T value) {
+    const PropertyEntry& p = sharedProperty(className, name);
+    if (!p.setter) throw std::logic_error(className + "." + name + " is read-only");
+    auto setter = reinterpret_cast<void (*)(T)>(p.setter);
+    host_.run([&] { setter(value); });
+  }
+
+  // The member with exactly this declaration in the record or its registered
+  // superclasses; throws std::out_of_range if none.
+  const MethodEntry& method(const ClassDefinition& record, const std::string& declaration) const;
+
+ private:
+  friend class Instance;
+  Host& host_;
+  std::vector<std::unique_ptr<Instance::Object>> objects_;
+};
+
+// --- templates ---------------------------------------------------------------------
+
+template <class R, class... A>
+R Instance::call(const std::string& declaration, A... args) {
+  live();
+  const MethodEntry& m = host_->classes().method(record(), declaration);
+  checkArguments(declaration,
+                 {(std::is_floating_point_v<A> ? Passing::kDouble : Passing::kInteger)...},
+                 {std::is_pointer_v<A>...});
+  auto function = reinterpret_cast<R (*)(void*, A...)>(m.function);
+  void* instance = pointer();
+  return host_->run([&] { return function(instance, args...); });
+}
+
+template <class T, class... A>
+T Instance::get(const std::string& name, A... parameters) {
+  Accessor a = accessor(name);
+  void* instance = pointer();
+  if (a.property && nstext::isDirectAccess(a.property->getter)) {
+    static_assert(sizeof(T) <= 8 && std::is_trivially_copyable_v<T>);
+    T value{};
+    std::memcpy(&value, data() + a.property->param, sizeof value);
+    return value;
+  }
+  auto getter = reinterpret_cast<T (*)(void*, A...)>(a.property ? a.property->getter
+                                                                 : a.pair->function);
+  return host_->run([&] { return getter(instance, parameters...); });
+}
+
+template <class T, class... A>
+void Instance::set(const std::string& name, T value, A... parameters) {
+  Accessor a = accessor(name);
+  void* instance = pointer();
+  nstext::Callback setter = a.property ? a.property->setter : a.pair->setterFunction;
+  if (!setter) throw std::logic_error(name + " is read-only");
+  if (nstext::isDirectAccess(setter)) {
+    static_assert(sizeof(T) <= 8 && std::is_trivially_copyable_v<T>);
+    std::memcpy(data() + a.property->param, &value, sizeof value);
+    return;
+  }
+  auto typed = reinterpret_cast<void (*)(void*, A..., T)>(setter);
+  host_->run([&] { typed(instance, parameters..., value); });
+}
 
 }  // namespace hostsim

@@ -1,5 +1,6 @@
 #include "hostsim/values.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -29,7 +30,8 @@ std::string escaped(const std::string& bytes) {
 
 std::string bytesOf(const void* data, std::int32_t length) {
   if (!data || length <= 0) return {};
-  return std::string(static_cast<const char*>(data), static_cast<std::size_t>(length));
+  std::size_t copied = std::min(static_cast<std::size_t>(length), V().copyLimit());
+  return std::string(static_cast<const char*>(data), copied);
 }
 
 // --- entry points ---------------------------------------------------------
@@ -37,6 +39,7 @@ std::string bytesOf(const void* data, std::int32_t length) {
 REALstring EntryBuildString(const void* bytes, std::int32_t length) {
   Host::current().record("REALBuildString", escaped(bytesOf(bytes, length)) + ", " +
                                                 std::to_string(length));
+  if (V().stringEntryFails("REALBuildString")) return nullptr;
   return V().newString(bytesOf(bytes, length), 0, true);
 }
 
@@ -45,6 +48,7 @@ REALstring EntryBuildStringWithEncoding(const void* bytes, std::int32_t length,
   Host::current().record("REALBuildStringWithEncoding",
                          escaped(bytesOf(bytes, length)) + ", " + std::to_string(length) +
                              ", " + hex(encoding));
+  if (V().stringEntryFails("REALBuildStringWithEncoding")) return nullptr;
   return V().newString(bytesOf(bytes, length), encoding, true);
 }
 
@@ -55,6 +59,7 @@ REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
     V().addError("REALConvertString of a dead string " + describe(s));
     return nullptr;
   }
+  if (V().stringEntryFails("REALConvertString")) return nullptr;
   std::string bytes = source->bytes;
   if (encoding == nstext::kEncodingUTF8) {
     if (source->encoding == nstext::kEncodingUTF16) bytes = Utf8FromUtf16(bytes);
@@ -260,6 +265,14 @@ void Values::release(REALstring s) {
     --value->refs;
   else
     addError("release of a dead or unknown string " + describe(s));
+}
+
+void Values::failStringEntry(const std::string& entryName) {
+  failingStringEntries_.insert(entryName);
+}
+void Values::clearFailingStringEntries() { failingStringEntries_.clear(); }
+bool Values::stringEntryFails(const std::string& entryName) const {
+  return failingStringEntries_.count(entryName) != 0;
 }
 
 void Values::forgetClass(const std::string& className) { knownClasses_.erase(className); }

@@ -6,6 +6,7 @@
 // detected (and listed in errors()) instead of being undefined behaviour.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +72,17 @@ class Values {
   // Releases one reference, as REALUnlockString does (for results that a
   // callback handed to the host).
   void release(REALstring s);
+  // The string-building entry points copy at most this many bytes of the
+  // buffer they are given (the journal still shows the count as passed), so
+  // a test can pass a count far beyond a small buffer. Default: no limit.
+  void limitCopies(std::size_t maxBytes) { copyLimit_ = maxBytes; }
+  std::size_t copyLimit() const { return copyLimit_; }
+  // The string entry points named here (REALBuildString,
+  // REALBuildStringWithEncoding, REALConvertString) answer null, as a host
+  // out of memory would; the call is still journaled.
+  void failStringEntry(const std::string& entryName);
+  void clearFailingStringEntries();
+  bool stringEntryFails(const std::string& entryName) const;
 
   // --- objects -------------------------------------------------------------
   // Classes PluginNewInstance can create; by default the exception classes
@@ -117,7 +129,9 @@ class Values {
   std::map<const void*, std::unique_ptr<ObjectValue>> objects_;
   std::set<std::string> knownClasses_;
   std::set<std::string> failingSetters_;
+  std::set<std::string> failingStringEntries_;
   REALobject pending_ = nullptr;
+  std::size_t copyLimit_ = static_cast<std::size_t>(-1);
   int raisedCount_ = 0;
   std::vector<std::string> errors_;
 };

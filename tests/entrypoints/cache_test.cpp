@@ -42,9 +42,7 @@ TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   Host host;
   host.removeAll();
   nstext::AttachHost(&Host::resolve);
-  // Without REALGetRBVersion the interface version is 9, so the wrapper reads
-  // the slot as a host record of two words.
-  std::uint64_t hostRecord[2] = {};
+  std::uint64_t hostRecord[2] = {};  // what a version-9 host slot points at
   EXPECT_EQ(nstext::REALBuildString("a", 1), nullptr);
   EXPECT_EQ(nstext::REALBuildStringWithEncoding("a", 1, nstext::kEncodingUTF8), nullptr);
   EXPECT_EQ(nstext::REALConvertString(nullptr, nstext::kEncodingUTF8), nullptr);

@@ -1,0 +1,310 @@
+#include "hostsim/classes.h"
+
+#include <cctype>
+
+namespace hostsim {
+
+namespace {
+
+constexpr std::uint64_t kHostHeader = 48;  // bytes before the data of a class without superclass
+
+std::string trimmed(const std::string& s) {
+  std::size_t begin = s.find_first_not_of(' ');
+  if (begin == std::string::npos) return {};
+  std::size_t end = s.find_last_not_of(' ');
+  return s.substr(begin, end - begin + 1);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool startsWithWord(const std::string& s, const std::string& word) {
+  return s.size() > word.size() && lower(s.substr(0, word.size())) == word &&
+         s[word.size()] == ' ';
+}
+
+// The first " as " (any case) in `s`, or npos.
+std::size_t findAs(const std::string& s) { return lower(s).find(" as "); }
+
+// "name()" -> "name", true.
+bool stripArrayMark(std::string& s) {
+  if (s.size() > 2 && s.compare(s.size() - 2, 2, "()") == 0) {
+    s.resize(s.size() - 2);
+    return true;
+  }
+  return false;
+}
+
+[[noreturn]] void bad(const std::string& text, const std::string& why) {
+  throw std::invalid_argument("cannot read the declaration \"" + text + "\": " + why);
+}
+
+Parameter parseParameter(const std::string& text, const std::string& whole) {
+  Parameter p;
+  std::string s = trimmed(text);
+  if (startsWithWord(s, "byref")) {
+    p.byref = true;
+    s = trimmed(s.substr(5));
+  }
+  std::size_t as = findAs(s);
+  if (as == std::string::npos) bad(whole, "parameter \"" + s + "\" has no type");
+  p.name = trimmed(s.substr(0, as));
+  std::string type = trimmed(s.substr(as + 4));
+  std::size_t equals = type.find('=');
+  if (equals != std::string::npos) {
+    p.hasDefault = true;
+    type = trimmed(type.substr(0, equals));
+  }
+  p.array = stripArrayMark(p.name);
+  p.type = type;
+  if (p.name.empty() || p.type.empty()) bad(whole, "parameter \"" + s + "\" is incomplete");
+  return p;
+}
+
+// The typed call behind Invoke: each step takes the next argument in the
+// register class its Passing names (std::int64_t or double) and appends it
+// to the parameter pack; once the pack holds every argument, the callback is
+// called through a pointer of exactly that type. Both x86-64 calling
+// conventions assign registers by these types alone (a Boolean travels as
+// an integer whose low byte the callee reads), so the 2^n instantiations for
+// n <= 6 arguments cover every declaration. The result type R is chosen the
+// same way by the caller: void, std::int64_t, bool or double.
+constexpr std::size_t kMaxArguments = 6;  // the instance and five parameters
+
+template <class R, class... P>
+R Dispatch(nstext::Callback function, const std::vector<Value>& arguments, P... taken) {
+  constexpr std::size_t k = sizeof...(P);
+  if (arguments.size() == k) return reinterpret_cast<R (*)(P...)>(function)(taken...);
+  if constexpr (k < kMaxArguments) {
+    const Value& next = arguments[k];
+    if (next.passing == Passing::kDouble)
+      return Dispatch<R>(function, arguments, taken..., next.real);
+    return Dispatch<R>(function, arguments, taken..., next.integer);
+  } else {
+    throw std::invalid_argument("more than six arguments");
+  }
+}
+
+}  // namespace
+
+// --- declarations ------------------------------------------------------------------
+
+Declaration ParseDeclaration(const std::string& text) {
+  Declaration d;
+  std::string s = trimmed(text);
+  std::size_t paren = s.find('(');
+  std::size_t as = findAs(s);
+  std::string rest;
+  if (paren != std::string::npos && (as == std::string::npos || paren < as)) {
+    d.name = trimmed(s.substr(0, paren));
+    // The parameter list ends at the parenthesis that closes the first one;
+    // commas inside "values()" or a quoted default do not split it.
+    int depth = 0;
+    bool quoted = false;
+    std::size_t start = paren + 1, i = paren;
+    for (; i < s.size(); ++i) {
+      char c = s[i];
+      if (c == '"') quoted = !quoted;
+      if (quoted) continue;
+      if (c == '(') ++depth;
+      if (c == ')' && --depth == 0) break;
+      if (c == ',' && depth == 1) {
+        d.parameters.push_back(parseParameter(s.substr(start, i - start), text));
+        start = i + 1;
+      }
+    }
+    if (i == s.size()) bad(text, "unbalanced parentheses");
+    std::string last = trimmed(s.substr(start, i - start));
+    if (!last.empty()) d.parameters.push_back(parseParameter(last, text));
+    else if (!d.parameters.empty()) bad(text, "empty parameter");
+    rest = trimmed(s.substr(i + 1));
+    if (!rest.empty()) {
+      if (!startsWithWord(rest, "as")) bad(text, "\"" + rest + "\" after the parameters");
+      rest = " " + rest;
+    }
+  } else if (as != std::string::npos) {
+    d.name = trimmed(s.substr(0, as));
+    rest = s.substr(as);
+  } else {
+    d.name = s;
+  }
+  if (!rest.empty()) {
+    d.resultType = trimmed(rest.substr(4));
+    d.resultArray = stripArrayMark(d.resultType);
+    if (d.resultType.empty()) bad(text, "no result type after \"as\"");
+  }
+  if (d.name.empty() || d.name.find(' ') != std::string::npos) bad(text, "no member name");
+  return d;
+}
+
+Passing PassingOf(const std::string& type, bool byrefOrArray) {
+  if (byrefOrArray) return Passing::kInteger;
+  std::string t = lower(type);
+  if (t == "double") return Passing::kDouble;
+  if (t == "boolean") return Passing::kBoolean;
+  return Passing::kInteger;
+}
+
+Passing PassingOf(const Parameter& parameter) {
+  return PassingOf(parameter.type, parameter.byref || parameter.array);
+}
+
+Passing ResultPassingOf(const Declaration& declaration) {
+  if (declaration.resultType.empty()) return Passing::kNone;
+  return PassingOf(declaration.resultType, declaration.resultArray);
+}
+
+Value Invoke(nstext::Callback function, Passing result, const std::vector<Value>& arguments) {
+  if (!function) throw std::invalid_argument("no callback to call");
+  if (arguments.size() > kMaxArguments) throw std::invalid_argument("more than six arguments");
+  switch (result) {
+    case Passing::kNone:
+      Dispatch<void>(function, arguments);
+      return {};
+    case Passing::kInteger:
+      return Value::Integer(Dispatch<std::int64_t>(function, arguments));
+    case Passing::kBoolean:
+      return Value::Boolean(Dispatch<bool>(function, arguments));
+    case Passing::kDouble:
+      return Value::Double(Dispatch<double>(function, arguments));
+  }
+  return {};
+}
+
+// --- instances ----------------------------------------------------------------------
+
+struct Instance::Object {
+  ClassDefinition* record = nullptr;
+  std::vector<std::uint64_t> memory;  // 8-byte aligned, zero-filled
+  std::uint64_t dataOffset = 0;
+  bool alive = true;
+};
+
+Instance::Object& Instance::live() const {
+  if (!object_->alive) throw std::logic_error("the instance was destroyed");
+  return *object_;
+}
+
+void* Instance::pointer() const { return live().memory.data(); }
+ClassDefinition& Instance::record() const { return *live().record; }
+unsigned char* Instance::data() const {
+  return reinterpret_cast<unsigned char*>(live().memory.data()) + object_->dataOffset;
+}
+bool Instance::alive() const { return object_->alive; }
+
+Instance::Accessor Instance::accessor(const std::string& name) const {
+  for (const ClassDefinition* c = &record(); c; c = host_->classes().superclass(*c)) {
+    for (std::uint64_t i = 0; c->properties && i < c->propertyCount; ++i)
+      if (c->properties[i].name && name == c->properties[i].name)
+        return {&c->properties[i], nullptr};
+    for (std::uint64_t i = 0; c->methods && i < c->methodCount; ++i) {
+      const MethodEntry& m = c->methods[i];
+      if (!m.setterFunction || !m.declaration) continue;
+      if (ParseDeclaration(m.declaration).name == name) return {nullptr, &m};
+    }
+  }
+  throw std::out_of_range(std::string(record().name) + " has no property " + name);
+}
+
+void Instance::checkArguments(const std::string& declaration, const std::vector<Passing>& given,
+                              const std::vector<bool>& addresses) const {
+  Declaration d = ParseDeclaration(declaration);
+  if (given.size() != d.parameters.size())
+    throw std::invalid_argument(declaration + ": " + std::to_string(given.size()) +
+                                " argument(s) for " + std::to_string(d.parameters.size()) +
+                                " parameter(s)");
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    const Parameter& p = d.parameters[i];
+    bool wantsDouble = PassingOf(p) == Passing::kDouble;
+    if (wantsDouble != (given[i] == Passing::kDouble))
+      throw std::invalid_argument(declaration + ": argument " + std::to_string(i + 1) +
+                                  (wantsDouble ? " must be a double" : " must not be a double"));
+    if (p.byref && !addresses[i])
+      throw std::invalid_argument(declaration + ": byref " + p.name + " needs an address");
+  }
+}
+
+Value Instance::invoke(nstext::Callback function, Passing result,
+                       const std::vector<Value>& arguments) {
+  std::vector<Value> all{Value::Address(pointer())};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return host_->run([&] { return Invoke(function, result, all); });
+}
+
+void Instance::destroy() {
+  Object& self = live();
+  void* instance = pointer();
+  host_->run([&] {
+    for (const ClassDefinition* c = self.record; c; c = host_->classes().superclass(*c))
+      if (c->destructor) reinterpret_cast<void (*)(void*)>(c->destructor)(instance);
+  });
+  self.alive = false;
+}
+
+// --- classes -------------------------------------------------------------------------
+
+Classes::Classes(Host& host) : host_(host) {}
+Classes::~Classes() = default;
+
+std::vector<ClassDefinition*> Classes::all() const {
+  std::vector<ClassDefinition*> records;
+  for (const Registration& r : host_.registrations())
+    if (r.kind == Registration::kClass) records.push_back(static_cast<ClassDefinition*>(r.record));
+  return records;
+}
+
+ClassDefinition& Classes::record(const std::string& className) const {
+  ClassDefinition* c = host_.findClass(className);
+  if (!c) throw std::out_of_range("no class " + className + " is registered");
+  return *c;
+}
+
+ClassDefinition* Classes::superclass(const ClassDefinition& c) const {
+  if (!c.superName) return nullptr;
+  ClassDefinition* super = host_.findClass(c.superName);
+  return super == &c ? nullptr : super;
+}
+
+Instance Classes::create(const std::string& className) {
+  ClassDefinition& c = record(className);
+  auto object = std::make_unique<Instance::Object>();
+  object->record = &c;
+  // The host wrote the data offset into forSystemUse at registration; a
+  // record without it gets the header of a class without superclass.
+  object->dataOffset = c.forSystemUse != 0 ? c.forSystemUse : kHostHeader;
+  std::uint64_t bytes = object->dataOffset + c.dataSize;
+  object->memory.assign((bytes + 7) / 8, 0);
+  Instance instance(host_, object.get());
+  objects_.push_back(std::move(object));
+
+  std::vector<const ClassDefinition*> chain;
+  for (const ClassDefinition* k = &c; k; k = superclass(*k)) chain.push_back(k);
+  void* self = instance.pointer();
+  host_.run([&] {
+    for (auto k = chain.rbegin(); k != chain.rend(); ++k)
+      if ((*k)->constructor) reinterpret_cast<void (*)(void*)>((*k)->constructor)(self);
+  });
+  return instance;
+}
+
+const PropertyEntry& Classes::sharedProperty(const std::string& className,
+                                             const std::string& name) const {
+  ClassDefinition& c = record(className);
+  for (std::uint64_t i = 0; c.sharedProperties && i < c.sharedPropertyCount; ++i)
+    if (c.sharedProperties[i].name && name == c.sharedProperties[i].name)
+      return c.sharedProperties[i];
+  throw std::out_of_range(className + " has no shared property " + name);
+}
+
+const MethodEntry& Classes::method(const ClassDefinition& record,
+                                   const std::string& declaration) const {
+  for (const ClassDefinition* c = &record; c; c = superclass(*c))
+    for (std::uint64_t i = 0; c->methods && i < c->methodCount; ++i)
+      if (c->methods[i].declaration && declaration == c->methods[i].declaration)
+        return c->methods[i];
+  throw std::out_of_range(std::string(record.name) + " has no member \"" + declaration + "\"");
+}
+
+}  // namespace hostsim

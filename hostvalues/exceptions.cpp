@@ -1,0 +1,107 @@
+// Host exceptions: the one way failures reach the user's code. A raise
+// creates a host exception object by class name, sets its message and error
+// number, hands it to the host and releases the library's references; it
+// returns normally and the host delivers the exception afterwards.
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+
+#include "core/log.h"
+#include "hostvalues/guard.h"
+#include "hostvalues/hostvalues.h"
+
+namespace nstext {
+
+namespace {
+
+constexpr const char* kFallbackClass = "RuntimeException";
+
+template <class T>
+bool Is(const std::exception& caught) {
+  return dynamic_cast<const T*>(&caught) != nullptr;
+}
+bool Any(const std::exception&) { return true; }
+
+// One row per family of standard exceptions; the first row that matches
+// wins, and the last matches every std::exception.
+struct Translation {
+  bool (*matches)(const std::exception&);
+  const char* prefix;
+  const char* hostClass;
+};
+
+constexpr Translation kTranslations[] = {
+    {Is<std::bad_alloc>,        "Failed to allocate memory",   "OutOfMemoryException"},
+    {Is<std::range_error>,      "C++ reports range error",     "OutOfBoundsException"},
+    {Is<std::out_of_range>,     "C++ reports range error",     "OutOfBoundsException"},
+    {Is<std::overflow_error>,   "C++ reports overflow error",  "OutOfBoundsException"},
+    {Is<std::underflow_error>,  "C++ reports underflow error", "OutOfBoundsException"},
+    {Is<std::bad_cast>,         "C++ Illegal Cast Exception",  "IllegalCastException"},
+    {Any,                       "C++ Exception",               "RuntimeException"},
+};
+
+const Translation& TranslationFor(const std::exception& caught) {
+  for (const Translation& row : kTranslations)
+    if (row.matches(caught)) return row;
+  return kTranslations[std::size(kTranslations) - 1];
+}
+
+}  // namespace
+
+// Needs zero-terminated texts or null. The message goes to the host as UTF-8;
+// an empty or null message leaves "Message" nil. Never fails towards the
+// caller.
+void RaiseHostException(const char* className, const char* message) {
+  REALstring text = CString2RB(message, kEncodingUTF8);
+  RaiseHostExceptionWithString(className, text, 0);
+  if (text) REALUnlockString(text);
+}
+
+// `message` stays owned by the caller. A class the host does not know (or a
+// null name) falls back to RuntimeException; when the host knows neither,
+// nothing is raised.
+void RaiseHostExceptionWithString(const char* className, REALstring message,
+                                  std::int64_t errorNumber) {
+  REALobject exception = className ? PluginNewInstance(className) : nullptr;
+  if (!exception) exception = PluginNewInstance(kFallbackClass);
+  if (!exception) return;
+  REALSetPropValueString(exception, "Message", message);
+  REALSetPropValueInteger(exception, "ErrorNumber", errorNumber);
+  RuntimeRaiseException(exception);
+  REALUnlockObject(exception);
+}
+
+// Raises the host exception that matches the caught exception's type, with
+// the row's prefix followed by ": " and what(), or by "." when what() is
+// empty or null. Should the message itself not fit in memory, the bare
+// prefix is raised.
+void TranslateStdException(const std::exception& caught) {
+  const Translation& row = TranslationFor(caught);
+  const char* what = caught.what();
+  if (!what) what = "";
+  std::string message;
+  bool built = true;
+  try {
+    message.reserve(std::strlen(row.prefix) + 2 + std::strlen(what));
+    message += row.prefix;
+    if (*what) {
+      message += ": ";
+      message += what;
+    } else {
+      message += ".";
+    }
+  } catch (...) {
+    built = false;
+  }
+  RaiseHostException(row.hostClass, built ? message.c_str() : row.prefix);
+}
+
+void RaiseUnnamedException() {
+  if (Debugging()) Trace("Unnamed C++ Exception.");
+  RaiseHostException("RuntimeException", "Sorry, but there was an unnamed C++ Exception.");
+}
+
+}  // namespace nstext

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs every fuzz target (or the one named) for SECONDS each, starting from
+# its committed seed corpus. New inputs go to build/fuzz/corpus/<target>,
+# never into the seeds. Stops at the first finding, which libFuzzer writes
+# to build/fuzz/findings/.
+#   scripts/fuzz.sh SECONDS [TARGET] [extra libFuzzer flags...]
+set -euo pipefail
+seconds=${1:-60}; shift || true
+only=${1:-}; [ $# -gt 0 ] && shift
+root=$(cd "$(dirname "$0")/.." && pwd)
+bin=$root/build/fuzz/fuzz
+mkdir -p "$root/build/fuzz/findings"
+status=0
+for target in "$bin"/*_fuzz; do
+  name=$(basename "$target")
+  [ -n "$only" ] && [ "$name" != "$only" ] && continue
+  seeds=$root/fuzz/corpus/${name%_fuzz}
+  work=$root/build/fuzz/corpus/${name%_fuzz}
+  mkdir -p "$work"
+  echo "== $name for ${seconds}s"
+  if ! "$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
+      -artifact_prefix="$root/build/fuzz/findings/$name-" "$@" "$work" "$seeds" \
+      >"$root/build/fuzz/$name.log" 2>&1; then
+    echo "FINDING in $name; see build/fuzz/$name.log and build/fuzz/findings/"
+    tail -40 "$root/build/fuzz/$name.log"
+    status=1
+  fi
+  grep -E "^stat::(number_of_executed_units|average_exec_per_sec)|DONE" "$root/build/fuzz/$name.log" | tail -3
+done
+exit $status

@@ -1,0 +1,207 @@
+// The simulated host's class facet over a small class of the test's own:
+// declarations as the host reads them, calls whose integer and double
+// arguments reach their parameters in order, instances laid out as the host
+// lays them out, and calls that do not fit their declaration refused.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
+#include "core/plugin.h"
+#include "hostsim/classes.h"
+
+using hostsim::Declaration;
+using hostsim::Host;
+using hostsim::Instance;
+using hostsim::Passing;
+using hostsim::Value;
+
+namespace {
+
+TEST(HostDeclarations, ReadsNamesParametersAndResults) {
+  Declaration d = hostsim::ParseDeclaration(
+      "shouldChange(range as NSRangeQZV, byref count as integer, values() as string, "
+      "text as string = \"a, b\") as Boolean");
+  EXPECT_EQ(d.name, "shouldChange");
+  ASSERT_EQ(d.parameters.size(), 4u);
+  EXPECT_EQ(d.parameters[0].type, "NSRangeQZV");
+  EXPECT_TRUE(d.parameters[1].byref);
+  EXPECT_EQ(d.parameters[1].name, "count");
+  EXPECT_TRUE(d.parameters[2].array);
+  EXPECT_EQ(d.parameters[2].name, "values");
+  EXPECT_TRUE(d.parameters[3].hasDefault);
+  EXPECT_EQ(d.parameters[3].type, "string");
+  EXPECT_EQ(d.resultType, "Boolean");
+  EXPECT_EQ(hostsim::ResultPassingOf(d), Passing::kBoolean);
+
+  Declaration array = hostsim::ParseDeclaration("recentSearches as string()");
+  EXPECT_TRUE(array.parameters.empty());
+  EXPECT_TRUE(array.resultArray);
+  EXPECT_EQ(hostsim::ResultPassingOf(array), Passing::kInteger);
+
+  Declaration plain = hostsim::ParseDeclaration("Constructor");
+  EXPECT_EQ(plain.name, "Constructor");
+  EXPECT_EQ(hostsim::ResultPassingOf(plain), Passing::kNone);
+
+  EXPECT_EQ(hostsim::PassingOf(hostsim::ParseDeclaration("f(byref x as Double)").parameters[0]),
+            Passing::kInteger);  // a byref double travels as an address
+  EXPECT_EQ(hostsim::ResultPassingOf(hostsim::ParseDeclaration("width As DOUBLE")),
+            Passing::kDouble);
+
+  for (const char* bad : {"f(x as integer", "f(x) as integer", "f(x as integer) integer", "",
+                          "f(a as integer,)", "width as"})
+    EXPECT_THROW(hostsim::ParseDeclaration(bad), std::invalid_argument) << bad;
+}
+
+// Writes its arguments where the test can see them.
+struct Seen {
+  void* self;
+  std::int64_t a, c;
+  double b, d;
+  bool e;
+} gSeen;
+
+double Mixed(void* self, std::int64_t a, double b, std::int64_t c, double d, bool e) {
+  gSeen = {self, a, c, b, d, e};
+  return b * 2;
+}
+
+TEST(HostDynamicCalls, PassIntegersAndDoublesInTheirOrder) {
+  int self = 0;
+  Value r = hostsim::Invoke(nstext::callback(Mixed), Passing::kDouble,
+                            {Value::Address(&self), Value::Integer(-3), Value::Double(1.25),
+                             Value::Integer(INT64_MAX), Value::Double(-8.5), Value::Boolean(true)});
+  EXPECT_EQ(r.real, 2.5);
+  EXPECT_EQ(gSeen.self, &self);
+  EXPECT_EQ(gSeen.a, -3);
+  EXPECT_EQ(gSeen.b, 1.25);
+  EXPECT_EQ(gSeen.c, INT64_MAX);
+  EXPECT_EQ(gSeen.d, -8.5);
+  EXPECT_TRUE(gSeen.e);
+  EXPECT_THROW(hostsim::Invoke(nstext::callback(Mixed), Passing::kNone,
+                               std::vector<Value>(7, Value::Integer(0))),
+               std::invalid_argument);
+}
+
+// --- a class of the test's own ------------------------------------------------
+
+std::vector<std::string> gEvents;
+
+void BaseConstructor(void*) { gEvents.push_back("base constructor"); }
+void BaseDestructor(void*) { gEvents.push_back("base destructor"); }
+void LeafConstructor(void*) { gEvents.push_back("leaf constructor"); }
+void LeafDestructor(void*) { gEvents.push_back("leaf destructor"); }
+
+std::int64_t gMapping[4];
+std::int64_t GetMapping(void*, std::int64_t index) { return gMapping[index]; }
+void SetMapping(void*, std::int64_t index, std::int64_t value) { gMapping[index] = value; }
+std::int64_t Scale(void*, std::int64_t by, double factor) {
+  return static_cast<std::int64_t>(by * factor);
+}
+bool gShared = false;
+bool GetShared() { return gShared; }
+void SetShared(bool value) { gShared = value; }
+
+nstext::MethodEntry sBaseMethods[] = {
+    {.function = nstext::callback(Scale),
+     .declaration = "Scale(by as integer, factor as double) as integer"},
+};
+nstext::PropertyEntry sBaseShared[] = {
+    {.name = "Shared",
+     .type = "Boolean",
+     .getter = nstext::callback(GetShared),
+     .setter = nstext::callback(SetShared)},
+};
+nstext::ClassDefinition sBase = {
+    .name = "Base",
+    .dataSize = 8,
+    .constructor = nstext::callback(BaseConstructor),
+    .destructor = nstext::callback(BaseDestructor),
+    .methods = sBaseMethods,
+    .methodCount = std::size(sBaseMethods),
+    .sharedProperties = sBaseShared,
+    .sharedPropertyCount = std::size(sBaseShared),
+};
+
+nstext::PropertyEntry sLeafProperties[] = {
+    {.name = "Field",
+     .type = "Integer",
+     .getter = nstext::directAccess(),
+     .setter = nstext::directAccess(),
+     .param = 8},
+};
+nstext::MethodEntry sLeafMethods[] = {
+    {.function = nstext::callback(GetMapping),
+     .setterFunction = nstext::callback(SetMapping),
+     .declaration = "Mapping(index as integer) as integer"},
+};
+nstext::ClassDefinition sLeaf = {
+    .name = "Leaf",
+    .superName = "Base",
+    .dataSize = 16,
+    .constructor = nstext::callback(LeafConstructor),
+    .destructor = nstext::callback(LeafDestructor),
+    .properties = sLeafProperties,
+    .propertyCount = std::size(sLeafProperties),
+    .methods = sLeafMethods,
+    .methodCount = std::size(sLeafMethods),
+};
+
+class HostClasses : public testing::Test {
+ protected:
+  void SetUp() override {
+    nstext::AttachHost(&Host::resolve);
+    sBase.forSystemUse = 0;
+    sLeaf.forSystemUse = 0;
+    nstext::PluginRegisterClass(&sBase);
+    nstext::PluginRegisterClass(&sLeaf);
+    gEvents.clear();
+  }
+  Host host;
+};
+
+TEST_F(HostClasses, LaysOutInstancesAfterTheirSuperclassAndRunsConstructorsBaseFirst) {
+  EXPECT_EQ(sBase.forSystemUse, 48u);
+  EXPECT_EQ(sLeaf.forSystemUse, 56u);  // after the base's 8 bytes
+  Instance leaf = host.classes().create("Leaf");
+  EXPECT_EQ(leaf.data(), static_cast<unsigned char*>(leaf.pointer()) + 56);
+  leaf.set<std::int64_t>("Field", -2);
+  std::int64_t stored = 0;
+  std::memcpy(&stored, leaf.data() + 8, sizeof stored);
+  EXPECT_EQ(stored, -2);
+  EXPECT_EQ(leaf.get<std::int64_t>("Field"), -2);
+  leaf.destroy();
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"base constructor", "leaf constructor",
+                                                "leaf destructor", "base destructor"}));
+  EXPECT_FALSE(leaf.alive());
+  EXPECT_THROW(leaf.get<std::int64_t>("Field"), std::logic_error);
+}
+
+TEST_F(HostClasses, CallsInheritedMembersPairsAndSharedProperties) {
+  Instance leaf = host.classes().create("Leaf");
+  EXPECT_EQ(leaf.call<std::int64_t>("Scale(by as integer, factor as double) as integer",
+                                    std::int64_t{6}, 2.5),
+            15);
+  leaf.set<std::int64_t>("Mapping", 42, std::int64_t{3});
+  EXPECT_EQ(gMapping[3], 42);
+  EXPECT_EQ(leaf.get<std::int64_t>("Mapping", std::int64_t{3}), 42);
+  host.classes().setShared<bool>("Base", "Shared", true);
+  EXPECT_TRUE(host.classes().getShared<bool>("Base", "Shared"));
+}
+
+TEST_F(HostClasses, RefusesCallsThatDoNotFitTheDeclaration) {
+  Instance leaf = host.classes().create("Leaf");
+  const std::string scale = "Scale(by as integer, factor as double) as integer";
+  EXPECT_THROW(leaf.call<std::int64_t>(scale, 1.0, 2.0), std::invalid_argument);
+  EXPECT_THROW(leaf.call<std::int64_t>(scale, std::int64_t{1}), std::invalid_argument);
+  EXPECT_THROW(leaf.call<void>("Scale"), std::out_of_range);
+  EXPECT_THROW(leaf.get<std::int64_t>("Missing"), std::out_of_range);
+  EXPECT_THROW(host.classes().create("Unknown"), std::out_of_range);
+}
+
+}  // namespace
