@@ -1,5 +1,7 @@
 // The search field control, classic and desktop: one property array, one event
 // array and one behaviour table shared by both records.
+#include <cstdint>
+
 #include "classes/classes.h"
 #include "controls/controls.h"
 #include "controls/family.h"
