@@ -1,16 +1,164 @@
-// Facet of the simulated host; see host.h.
+// Controls facet of the simulated host: control instances with bounds and
+// instance data, the user's event handlers, dispatch through a control's
+// behaviour table, forSystemUse assignment, and graphics objects that record
+// what is drawn on them.
+//
+// When a control is registered the host fills the hostSlot of each of the
+// record's event entries: with a key of its own, or, for records of
+// plugin-interface version 9, with the address of a host record whose second
+// 8-byte word is the key. GetEventInstance finds the user's handler by that
+// key. An entry filled earlier (a desktop record sharing its classic twin's
+// array) keeps its key.
+//
+// Every dispatch runs inside Host::run, so the plugin's lines are captured.
+// Misuse the host sees (an unknown instance, key or graphics object) goes to
+// Values::errors().
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/host.h"
 #include "hostsim/host.h"
+#include "hostsim/values.h"
 
 namespace hostsim {
 
-class Controls {
+using nstext::EventEntry;
+using nstext::REALcontrolInstance;
+using nstext::Rect16;
+
+// The exact declarations under which REALLoadObjectMethod offers the
+// graphics object's line methods.
+inline constexpr const char* kDrawLineDouble =
+    "DrawLine( x1 as Double, y1 as Double, x2 as Double, y2 as Double )";
+inline constexpr const char* kDrawLineInteger =
+    "DrawLine( x1 as Integer, y1 as Integer, x2 as Integer, y2 as Integer )";
+
+// One thing drawn on a graphics object, with the object's properties as set
+// at that moment, so that a renderer can replay the drawing.
+struct Stroke {
+  enum Kind { kLine, kText } kind = kLine;
+  bool doubles = false;           // the numbers came as doubles, not integers
+  double x1 = 0, y1 = 0;          // a line's start; a text's position
+  double x2 = 0, y2 = 0;          // a line's end
+  double width = 0;               // a text's wrap width
+  std::string text;               // a text's bytes
+  std::map<std::string, PropertyValue> properties;
+};
+
+struct Line {
+  double x1, y1, x2, y2;
+  bool doubles;
+  bool operator==(const Line&) const = default;
+};
+
+struct DrawnText {
+  std::string text;
+  double x, y, width;
+  bool doubles;
+  bool operator==(const DrawnText&) const = default;
+};
+
+class Controls;
+
+// One control instance as the host holds it, or the null instance of a
+// control (handle() is null), for calling a slot with no instance.
+class Control {
  public:
-  explicit Controls(Host& host) : host_(host) {}
+  struct State;  // the host's side of an instance
+
+  REALcontrolInstance handle() const;
+  ControlDefinition* record() const { return record_; }
+
+  void setBounds(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
+  Rect16 bounds() const;
+  // The instance data, as many bytes as the registered dataSize.
+  std::vector<unsigned char>& data();
+
+  // Attaches the user's handler for the event of this exact declaration;
+  // throws std::invalid_argument when the control registered no such event.
+  void on(const std::string& declaration, void* handler);
+  template <class R, class... A>
+  void on(const std::string& declaration, R (*handler)(A...)) {
+    on(declaration, reinterpret_cast<void*>(handler));
+  }
+
+  // Dispatch by slot. A null slot is not called and answers false or 0.
+  bool hasSlot(int slot) const;
+  void finalize();
+  void redraw(REALobject graphics);
+  void drawOffscreen(REALobject graphics);
+  bool mouseDown(std::int32_t x, std::int32_t y, std::int32_t modifiers);
+  void mouseDrag(std::int32_t x, std::int32_t y);
+  void mouseUp(std::int32_t x, std::int32_t y);
+  void enableMenuItems();
+  bool menuAction(REALobject item);
+  void scaleFactorChanged(double factor);
+  std::int64_t handleGetter();
 
  private:
+  friend class Controls;
+  Control(Controls& owner, ControlDefinition* record, State* state)
+      : owner_(&owner), record_(record), state_(state) {}
+  Controls* owner_;
+  ControlDefinition* record_;
+  State* state_;
+};
+
+class Controls {
+ public:
+  explicit Controls(Host& host);
+  ~Controls();
+
+  // --- instances -----------------------------------------------------------
+  // A new instance of a registered control, bounds (0, 0, defaultHeight,
+  // defaultWidth), zeroed data; its initializer has run. Throws
+  // std::invalid_argument for a control that is not registered.
+  Control create(const std::string& controlName);
+  Control nullInstance(const std::string& controlName);
+
+  // --- records -------------------------------------------------------------
+  // What the host assigns to a registered record after registration.
+  void assignForSystemUse(const std::string& controlName, std::uint64_t value);
+  // The registered event entry of this exact declaration, and the key the
+  // host gave it; null and 0 when there is none.
+  EventEntry* event(const std::string& controlName, const std::string& declaration) const;
+  std::uint64_t eventKey(const std::string& controlName, const std::string& declaration) const;
+
+  // --- graphics ------------------------------------------------------------
+  // A graphics object made by the host (one reference, held by the test).
+  REALobject makeGraphics();
+  const std::vector<Stroke>& strokes(REALobject graphics) const;
+  std::vector<Line> lines(REALobject graphics) const;
+  std::vector<DrawnText> texts(REALobject graphics) const;
+  // REALLoadObjectMethod finds no method of this declaration until restored.
+  void removeMethod(const std::string& declaration);
+  void restoreMethods();
+
+  // --- used by the entry points --------------------------------------------
+  Control::State* instance(REALcontrolInstance handle) const;
+  const EventEntry* entryForKey(std::uint64_t key) const;
+  bool offersMethod(const std::string& declaration) const;
+  void addStroke(REALobject graphics, Stroke stroke);
+
+ private:
+  friend class Control;
+  void fillEventSlots(ControlDefinition& record);
+  ControlDefinition* registered(const std::string& controlName) const;
+
   Host& host_;
+  std::vector<std::unique_ptr<Control::State>> instances_;
+  std::map<std::uint64_t, const EventEntry*> keys_;
+  std::set<const void*> filledSlots_;
+  std::vector<std::unique_ptr<std::uint64_t[]>> slotRecords_;  // interface version 9
+  std::uint64_t nextKey_ = 0x51070;
+  std::set<std::string> removedMethods_;
+  std::map<const void*, std::vector<Stroke>> drawings_;
 };
 
 }  // namespace hostsim

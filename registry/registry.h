@@ -32,5 +32,7 @@ void CheckAndRegisterClass(ClassDefinition* record);
 void CheckAndRegisterModule(ModuleDefinition* record);
 void CheckAndRegisterClassExtension(ClassDefinition* record);
 void CheckAndRegisterControl(ControlDefinition* record);
+// Members of a control whose target bits are not exactly the desktop bit.
+void CheckDesktopTargets(const ControlDefinition& record);
 
 }  // namespace nstext

@@ -1,0 +1,116 @@
+// The event forwarders and the forSystemUse pairing shared by the four
+// control families.
+#include "controls/family.h"
+
+#include "core/host.h"
+#include "core/log.h"
+
+namespace nstext {
+
+namespace {
+
+// The user's handlers as the host calls them: the instance first, then the
+// event's declared parameters; Boolean answers count by their low byte.
+using MouseDownHandler = int (*)(REALcontrolInstance, std::int64_t, std::int64_t, std::int64_t);
+using MouseMoveHandler = void (*)(REALcontrolInstance, std::int64_t, std::int64_t);
+using EnableMenuItemsHandler = void (*)(REALcontrolInstance);
+using MenuActionHandler = int (*)(REALcontrolInstance, REALobject);
+using ScaleFactorHandler = void (*)(REALcontrolInstance, double);
+
+bool LowByte(int answer) { return (answer & 0xFF) != 0; }
+
+// The user's handler of `event` for this instance, or null; the lookup is
+// traced under `label` also when it finds nothing.
+template <class Handler>
+Handler HandlerFor(REALcontrolInstance instance, const EventEntry& event, const char* label) {
+  void* handler = GetEventInstance(instance, &event);
+  if (Debugging()) TracePointer(label, handler);
+  return reinterpret_cast<Handler>(handler);
+}
+
+Rect16 BoundsOf(REALcontrolInstance instance) {
+  Rect16 bounds{};
+  GetControlBounds(instance, &bounds);
+  return bounds;
+}
+
+// A host coordinate relative to the bounds' edge, in 32-bit arithmetic that
+// wraps instead of overflowing, then widened.
+std::int64_t Relative(std::int32_t position, std::int16_t edge) {
+  const std::uint32_t difference =
+      static_cast<std::uint32_t>(position) - static_cast<std::uint32_t>(std::int32_t{edge});
+  return static_cast<std::int32_t>(difference);
+}
+
+void ForwardMouseMove(const char* entryLabel, const char* lookupLabel,
+                      REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
+                      std::int32_t y) {
+  if (Debugging()) Trace(entryLabel);
+  if (!instance) return;
+  auto handler = HandlerFor<MouseMoveHandler>(instance, event, lookupLabel);
+  if (!handler) return;
+  const Rect16 bounds = BoundsOf(instance);
+  handler(instance, Relative(x, bounds.left), Relative(y, bounds.top));
+}
+
+}  // namespace
+
+bool ForwardMouseDown(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
+                      std::int32_t y, std::int32_t modifiers) {
+  if (Debugging()) Trace("clickFunction");
+  if (!instance) return false;
+  auto handler = HandlerFor<MouseDownHandler>(instance, event, "Event MouseDown");
+  if (!handler) return false;
+  const Rect16 bounds = BoundsOf(instance);
+  return LowByte(handler(instance, Relative(x, bounds.left), Relative(y, bounds.top), modifiers));
+}
+
+void ForwardMouseDrag(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
+                      std::int32_t y) {
+  ForwardMouseMove("mouseDragFunction", "Event MouseDrag", instance, event, x, y);
+}
+
+void ForwardMouseUp(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
+                    std::int32_t y) {
+  ForwardMouseMove("mouseUpFunction", "Event MouseUp", instance, event, x, y);
+}
+
+void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& event) {
+  if (Debugging()) Trace("enableMenuItemsFunction");
+  if (!instance) return;
+  auto handler = HandlerFor<EnableMenuItemsHandler>(instance, event, "Event EnableMenuItems");
+  if (!handler) return;
+  if (Debugging()) Trace("Call EnableMenuItems event");
+  handler(instance);
+}
+
+bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item) {
+  if (Debugging()) Trace("menuItemActionFunction");
+  if (!instance) return false;
+  auto handler = HandlerFor<MenuActionHandler>(instance, event, "Event MenuAction");
+  if (!handler) return false;
+  if (Debugging()) Trace("Call MenuAction event");
+  return LowByte(handler(instance, item));
+}
+
+void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& event,
+                               double factor) {
+  if (Debugging()) Trace("scaleFactorChangedFunction");
+  if (!instance) return;
+  auto handler = HandlerFor<ScaleFactorHandler>(instance, event, "Event ScaleFactorChanged");
+  if (!handler) return;
+  handler(instance, factor);
+}
+
+void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
+                      const char* classicLabel, const char* desktopLabel) {
+  if (classic.forSystemUse == 0) {
+    classic.forSystemUse = desktop.forSystemUse;
+    if (Debugging()) TraceInt64(classicLabel, static_cast<std::int64_t>(classic.forSystemUse));
+  } else if (desktop.forSystemUse == 0) {
+    desktop.forSystemUse = classic.forSystemUse;
+    if (Debugging()) TraceInt64(desktopLabel, static_cast<std::int64_t>(desktop.forSystemUse));
+  }
+}
+
+}  // namespace nstext

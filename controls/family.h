@@ -1,0 +1,153 @@
+// What the four control families share: their flags, the two event lists,
+// the six event forwarders bound to a family's own event array, and the
+// pairing of the classic and desktop forSystemUse.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/host.h"
+#include "registry/records.h"
+
+namespace nstext {
+
+inline constexpr std::uint32_t kClassicControlFlags = 0x41;
+inline constexpr std::uint32_t kDesktopControlFlags = kClassicControlFlags | kControlDesktopVariant;
+
+// Event list A: the text field, secure text field and search field. Each
+// family keeps its own copy, since the host fills the entries' hostSlot.
+using EventListA = std::array<EventEntry, 21>;
+inline constexpr EventListA kEventListA = {{
+    {.declaration = "_dummy1"},
+    {.declaration = "_dummy2"},
+    {.declaration = "_dummy3"},
+    {.declaration = "_dummy4"},
+    {.declaration = "_dummy5"},
+    {.declaration = "GotFocus"},
+    {.declaration = "LostFocus"},
+    {.declaration = "FrameChanged"},
+    {.declaration = "BoundsChanged"},
+    {.declaration = "Action"},
+    {.declaration = "textShouldBeginEditing(fieldEditor as NSTextQZV) as boolean"},
+    {.declaration = "textShouldEndEditing(fieldEditor as NSTextQZV) as boolean"},
+    {.declaration = "TextDidBeginEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+    {.declaration = "TextDidEndEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+    {.declaration = "TextDidChange(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+    {.declaration = "EnableMenuItems"},
+    {.declaration = "MenuAction(HitItem as MenuItem) As Boolean"},
+    {.declaration = "ScaleFactorChanged(NewFactor as double)"},
+    {.declaration = "MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean"},
+    {.declaration = "MouseDrag(x as Integer, y as Integer)"},
+    {.declaration = "MouseUp(x As Integer, y As Integer)"},
+}};
+
+// Event list B: the text view.
+using EventListB = std::array<EventEntry, 22>;
+inline constexpr EventListB kEventListB = {{
+    {.declaration = "_dummy1"},
+    {.declaration = "_dummy2"},
+    {.declaration = "_dummy3"},
+    {.declaration = "_dummy4"},
+    {.declaration = "_dummy5"},
+    {.declaration = "GotFocus"},
+    {.declaration = "LostFocus"},
+    {.declaration = "FrameChanged"},
+    {.declaration = "BoundsChanged"},
+    {.declaration = "textViewDidChangeSelection"},
+    {.declaration = "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string) as boolean"},
+    {.declaration = "textDidBeginEditing"},
+    {.declaration = "textDidChange"},
+    {.declaration = "textDidEndEditing"},
+    {.declaration = "textShouldBeginEditing as boolean"},
+    {.declaration = "textShouldEndEditing as boolean"},
+    {.declaration = "EnableMenuItems"},
+    {.declaration = "MenuAction(HitItem as MenuItem) As Boolean"},
+    {.declaration = "ScaleFactorChanged(NewFactor as double)"},
+    {.declaration = "MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean"},
+    {.declaration = "MouseDrag(x as Integer, y as Integer)"},
+    {.declaration = "MouseUp(x As Integer, y As Integer)"},
+}};
+
+// The forwarded events close both lists, in this order.
+enum ForwardedEvent : std::size_t {
+  kEnableMenuItems,
+  kMenuAction,
+  kScaleFactorChanged,
+  kMouseDown,
+  kMouseDrag,
+  kMouseUp,
+  kForwardedEvents
+};
+
+namespace detail {
+constexpr bool StartsWith(const char* text, const char* prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (*text != *prefix) return false;
+  return true;
+}
+template <class List>
+constexpr bool EndsWithForwardedEvents(const List& list) {
+  const std::size_t first = list.size() - kForwardedEvents;
+  return StartsWith(list[first + kEnableMenuItems].declaration, "EnableMenuItems") &&
+         StartsWith(list[first + kMenuAction].declaration, "MenuAction(") &&
+         StartsWith(list[first + kScaleFactorChanged].declaration, "ScaleFactorChanged(") &&
+         StartsWith(list[first + kMouseDown].declaration, "MouseDown(") &&
+         StartsWith(list[first + kMouseDrag].declaration, "MouseDrag(") &&
+         StartsWith(list[first + kMouseUp].declaration, "MouseUp(");
+}
+}  // namespace detail
+static_assert(detail::EndsWithForwardedEvents(kEventListA));
+static_assert(detail::EndsWithForwardedEvents(kEventListB));
+
+// The forwarder bodies, given the family's entry of the event. Each traces
+// its entry, returns its neutral result for a null instance or when the user
+// wrote no handler, and otherwise calls the handler with the instance first.
+// The mouse forwarders pass x and y relative to the control's top-left
+// corner and ask for the bounds only once a handler exists.
+bool ForwardMouseDown(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
+                      std::int32_t y, std::int32_t modifiers);
+void ForwardMouseDrag(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
+                      std::int32_t y);
+void ForwardMouseUp(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
+                    std::int32_t y);
+void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& event);
+bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item);
+void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& event,
+                               double factor);
+
+// A family's own six forwarders, bound to the closing entries of its event
+// array (a static EventListA or EventListB).
+template <auto& Events>
+struct Forwarders {
+  static constexpr std::size_t kFirst = std::size(Events) - kForwardedEvents;
+
+  static bool Click(REALcontrolInstance instance, std::int32_t x, std::int32_t y,
+                    std::int32_t modifiers) {
+    return ForwardMouseDown(instance, Events[kFirst + kMouseDown], x, y, modifiers);
+  }
+  static void MouseDrag(REALcontrolInstance instance, std::int32_t x, std::int32_t y) {
+    ForwardMouseDrag(instance, Events[kFirst + kMouseDrag], x, y);
+  }
+  static void MouseUp(REALcontrolInstance instance, std::int32_t x, std::int32_t y) {
+    ForwardMouseUp(instance, Events[kFirst + kMouseUp], x, y);
+  }
+  static void EnableMenuItems(REALcontrolInstance instance) {
+    ForwardEnableMenuItems(instance, Events[kFirst + kEnableMenuItems]);
+  }
+  static bool MenuItemAction(REALcontrolInstance instance, REALobject item) {
+    return ForwardMenuAction(instance, Events[kFirst + kMenuAction], item);
+  }
+  static void ScaleFactorChanged(REALcontrolInstance instance, double factor) {
+    ForwardScaleFactorChanged(instance, Events[kFirst + kScaleFactorChanged], factor);
+  }
+};
+
+// Keeps the host-assigned forSystemUse of a family's two records in step:
+// while the classic value is 0 it takes the desktop value, else a desktop 0
+// takes the classic value; each copy is traced with its label. Never gives
+// either record any other value.
+void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
+                      const char* classicLabel, const char* desktopLabel);
+
+}  // namespace nstext

@@ -1,0 +1,133 @@
+// The IDE placeholder painter and its graphics helpers.
+#include "controls/placeholder.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/log.h"
+#include "core/plugin.h"
+#include "hostvalues/hostvalues.h"
+
+namespace nstext {
+
+namespace {
+
+constexpr double kDoubleFormsFrom = 2018.02;  // Double lines, text and text size
+constexpr double kFontSizeFrom = 2020.0;
+
+constexpr const char* kDrawLineDouble =
+    "DrawLine( x1 as Double, y1 as Double, x2 as Double, y2 as Double )";
+constexpr const char* kDrawLineInteger =
+    "DrawLine( x1 as Integer, y1 as Integer, x2 as Integer, y2 as Integer )";
+using DrawLineDouble = void (*)(REALobject, double, double, double, double);
+using DrawLineInteger = void (*)(REALobject, std::int64_t, std::int64_t, std::int64_t,
+                                 std::int64_t);
+
+constexpr std::uint32_t kBlack = 0;
+constexpr const char* kFont = "System";
+constexpr std::int64_t kCaptionInset = 15;    // from the left edge
+constexpr std::int64_t kCaptionBaseline = 20;  // from the top edge
+constexpr std::int64_t kCaptionMargins = 30;
+constexpr std::int64_t kNarrowestWrap = 20;  // narrower wrap widths become 0
+
+// Truncated toward zero; NaN gives 0 and values beyond the 64-bit range stop
+// at its ends.
+std::int64_t Truncated(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9223372036854775808.0) return INT64_MAX;
+  if (value < -9223372036854775808.0) return INT64_MIN;
+  return static_cast<std::int64_t>(value);
+}
+
+}  // namespace
+
+bool GraphicsDrawLine(REALobject graphics, double x1, double y1, double x2, double y2) {
+  if (!graphics) return false;
+  if (gHostVersion >= kDoubleFormsFrom) {
+    void* method = REALLoadObjectMethod(graphics, kDrawLineDouble);
+    if (auto line = reinterpret_cast<DrawLineDouble>(method)) {
+      line(graphics, x1, y1, x2, y2);
+      return true;
+    }
+  }
+  void* method = REALLoadObjectMethod(graphics, kDrawLineInteger);
+  if (auto line = reinterpret_cast<DrawLineInteger>(method)) {
+    line(graphics, Truncated(x1), Truncated(y1), Truncated(x2), Truncated(y2));
+    return true;
+  }
+  return false;
+}
+
+bool GraphicsSetForeColor(REALobject graphics, std::uint32_t colour) {
+  return graphics && REALSetPropValueColor(graphics, "ForeColor", colour);
+}
+
+bool GraphicsSetBold(REALobject graphics, std::int32_t flag) {
+  return graphics && REALSetPropValueBoolean(graphics, "Bold", flag != 0);
+}
+
+bool GraphicsSetItalic(REALobject graphics, std::int32_t flag) {
+  return graphics && REALSetPropValueBoolean(graphics, "Italic", flag != 0);
+}
+
+bool GraphicsSetUnderline(REALobject graphics, std::int32_t flag) {
+  return graphics && REALSetPropValueBoolean(graphics, "Underline", flag != 0);
+}
+
+bool GraphicsSetTextSize(REALobject graphics, double size) {
+  if (!graphics) return false;
+  if (gHostVersion >= kFontSizeFrom && REALSetPropValueDouble(graphics, "FontSize", size))
+    return true;
+  if (gHostVersion >= kDoubleFormsFrom && REALSetPropValueDouble(graphics, "TextSize", size))
+    return true;
+  return REALSetPropValueInteger(graphics, "TextSize", Truncated(size));
+}
+
+bool GraphicsSetTextFont(REALobject graphics, const char* fontName) {
+  if (!graphics) return false;
+  REALstring name = CString2RB(fontName, kEncodingASCII);
+  const bool set = REALSetPropValueString(graphics, "TextFont", name);
+  if (name) REALUnlockString(name);
+  return set;
+}
+
+void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption,
+                            REALobject graphics, bool offscreen) {
+  if (!graphics) {
+    if (Debugging()) Trace("context is nil!");
+    return;
+  }
+  Rect16 bounds{};
+  if (instance) GetControlBounds(instance, &bounds);
+  const std::int32_t top = bounds.top, left = bounds.left;
+  const std::int32_t bottom = bounds.bottom, right = bounds.right;
+  // First and last drawn column and row.
+  const std::int32_t x0 = offscreen ? left : 0;
+  const std::int32_t y0 = offscreen ? top : 0;
+  const std::int32_t x1 = offscreen ? right - 1 : (right - left) - 1;
+  const std::int32_t y1 = offscreen ? bottom - 1 : (bottom - top) - 1;
+
+  GraphicsSetForeColor(graphics, kBlack);
+  GraphicsSetBold(graphics, 0);
+  GraphicsSetItalic(graphics, 0);
+  GraphicsSetUnderline(graphics, 0);
+  GraphicsSetTextSize(graphics, 0.0);
+  GraphicsSetTextFont(graphics, kFont);
+
+  GraphicsDrawLine(graphics, x0, y0, x1, y0);  // top edge
+  GraphicsDrawLine(graphics, x0, y1, x1, y1);  // bottom edge
+  GraphicsDrawLine(graphics, x0, y0, x0, y1);  // left edge
+  GraphicsDrawLine(graphics, x1, y0, x1, y1);  // right edge
+  GraphicsDrawLine(graphics, x0, y0, x1, y1);  // top-left to bottom-right
+  GraphicsDrawLine(graphics, x0, y1, x1, y0);  // bottom-left to top-right
+
+  REALstring text = CString2RB(caption, kEncodingASCII);
+  if (!text) return;
+  std::int64_t wrap = std::int64_t{x1} - x0 - kCaptionMargins;
+  if (wrap < kNarrowestWrap) wrap = 0;
+  RuntimeGraphicsDrawString(graphics, text, std::int64_t{x0} + kCaptionInset,
+                            std::int64_t{y0} + kCaptionBaseline, wrap);
+  REALUnlockString(text);
+}
+
+}  // namespace nstext

@@ -1,0 +1,414 @@
+#include "hostsim/controls.h"
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+namespace hostsim {
+
+using nstext::Callback;
+using nstext::ControlBehaviour;
+
+struct Control::State {
+  ControlDefinition* record = nullptr;
+  Rect16 bounds{};
+  std::vector<unsigned char> data;
+  std::map<std::string, void*> handlers;
+  bool finalized = false;
+};
+
+namespace {
+
+constexpr double kDoubleDrawStringFrom = 2018.02;
+constexpr std::uint64_t kMostEventsFilled = 1000;  // a longer array is not trusted
+constexpr std::uint64_t kSlotRecordMarker = 0x9;   // first word of a version-9 slot record
+
+Controls& C() { return Host::current().controls(); }
+Values& V() { return Host::current().values(); }
+
+std::string describe(const void* p) { return hex(reinterpret_cast<std::uintptr_t>(p)); }
+
+// Journal form of a double: always with a decimal point, so that the two
+// forms of an entry point read differently.
+std::string real(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  std::string text = buffer;
+  if (text.find_first_of(".en") == std::string::npos) text += ".0";
+  return text;
+}
+
+bool sameText(const char* a, const std::string& b) { return a && b == a; }
+
+// A live graphics object, or null (with an error naming the entry point).
+ObjectValue* graphicsObject(const char* entry, REALobject o) {
+  ObjectValue* object = V().liveObject(o);
+  if (!object || object->className != "Graphics") {
+    V().addError(std::string(entry) + " on something that is not a live graphics object " +
+                 describe(o));
+    return nullptr;
+  }
+  return object;
+}
+
+// --- entry points ---------------------------------------------------------
+
+// Writes the instance's bounds; an unknown instance leaves the rectangle alone.
+void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
+  Host::current().record("GetControlBounds", describe(instance));
+  Control::State* state = C().instance(instance);
+  if (!state) {
+    V().addError("GetControlBounds of an unknown instance " + describe(instance));
+    return;
+  }
+  if (!bounds) {
+    V().addError("GetControlBounds without a rectangle");
+    return;
+  }
+  *bounds = state->bounds;
+}
+
+// The instance's handler of the event the key names, or null. A key the host
+// never gave, or one of an event the instance's control did not register, is
+// misuse.
+void* EntryGetEventInstance(REALcontrolInstance instance, std::uint64_t key) {
+  Host::current().record("GetEventInstance", describe(instance) + ", " + hex(key));
+  Control::State* state = C().instance(instance);
+  if (!state) {
+    V().addError("GetEventInstance of an unknown instance " + describe(instance));
+    return nullptr;
+  }
+  const EventEntry* entry = C().entryForKey(key);
+  if (!entry) {
+    V().addError("GetEventInstance with an unknown event key " + hex(key));
+    return nullptr;
+  }
+  const ControlDefinition* record = state->record;
+  if (!record->events || entry < record->events || entry >= record->events + record->eventCount) {
+    V().addError("GetEventInstance with the key of an event that " + quoted(record->name) +
+                 " did not register: " + quoted(entry->declaration));
+    return nullptr;
+  }
+  auto it = state->handlers.find(entry->declaration ? entry->declaration : "");
+  return it == state->handlers.end() ? nullptr : it->second;
+}
+
+// Records a line drawn on a live graphics object.
+void addLine(const char* form, REALobject g, double x1, double y1, double x2, double y2,
+             bool doubles) {
+  ObjectValue* object = graphicsObject(form, g);
+  if (!object) return;
+  Stroke stroke;
+  stroke.kind = Stroke::kLine;
+  stroke.doubles = doubles;
+  stroke.x1 = x1;
+  stroke.y1 = y1;
+  stroke.x2 = x2;
+  stroke.y2 = y2;
+  stroke.properties = object->properties;
+  C().addStroke(g, std::move(stroke));
+}
+
+// The graphics object's two line methods, as REALLoadObjectMethod hands them out.
+void MethodDrawLineDouble(REALobject g, double x1, double y1, double x2, double y2) {
+  Host::current().record("DrawLine", describe(g) + ", " + real(x1) + ", " + real(y1) + ", " +
+                                         real(x2) + ", " + real(y2));
+  addLine("DrawLine", g, x1, y1, x2, y2, true);
+}
+
+void MethodDrawLineInteger(REALobject g, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                           std::int64_t y2) {
+  Host::current().record("DrawLine", describe(g) + ", " + std::to_string(x1) + ", " +
+                                         std::to_string(y1) + ", " + std::to_string(x2) + ", " +
+                                         std::to_string(y2));
+  addLine("DrawLine", g, static_cast<double>(x1), static_cast<double>(y1),
+          static_cast<double>(x2), static_cast<double>(y2), false);
+}
+
+// A graphics object's method of exactly this declaration, unless removed;
+// null for every other object or declaration.
+void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
+  Host::current().record("REALLoadObjectMethod", describe(o) + ", " + quoted(declaration));
+  ObjectValue* object = V().liveObject(o);
+  if (!object) {
+    V().addError("REALLoadObjectMethod on a dead or unknown object " + describe(o));
+    return nullptr;
+  }
+  if (object->className != "Graphics" || !declaration || !C().offersMethod(declaration))
+    return nullptr;
+  if (std::strcmp(declaration, kDrawLineDouble) == 0)
+    return reinterpret_cast<void*>(&MethodDrawLineDouble);
+  if (std::strcmp(declaration, kDrawLineInteger) == 0)
+    return reinterpret_cast<void*>(&MethodDrawLineInteger);
+  return nullptr;
+}
+
+// Records a text drawn on a live graphics object.
+void drawString(REALobject g, REALstring s, double x, double y, double width, bool doubles,
+                const std::string& numbers) {
+  const StringValue* text = V().string(s);
+  Host::current().record("RuntimeGraphicsDrawString", describe(g) + ", " +
+                                                          (text ? quoted(text->bytes.c_str())
+                                                                : std::string("nil")) +
+                                                          ", " + numbers);
+  ObjectValue* object = graphicsObject("RuntimeGraphicsDrawString", g);
+  if (!text) V().addError("RuntimeGraphicsDrawString with a nil or dead string " + describe(s));
+  if (!object || !text) return;
+  Stroke stroke;
+  stroke.kind = Stroke::kText;
+  stroke.doubles = doubles;
+  stroke.x1 = x;
+  stroke.y1 = y;
+  stroke.width = width;
+  stroke.text = text->bytes;
+  stroke.properties = object->properties;
+  C().addStroke(g, std::move(stroke));
+}
+
+// Hosts before 2018.02.
+void EntryDrawStringInteger(REALobject g, REALstring s, std::int64_t x, std::int64_t y,
+                            std::int64_t width) {
+  drawString(g, s, static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+             false, std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width));
+}
+
+// Hosts from 2018.02.
+void EntryDrawStringDouble(REALobject g, REALstring s, double x, double y, double width) {
+  drawString(g, s, x, y, width, true, real(x) + ", " + real(y) + ", " + real(width));
+}
+
+// Slot `slot` of the record's behaviour table, or null.
+Callback slotOf(const ControlDefinition* record, int slot) {
+  Callback fn = nullptr;
+  if (!record || !record->behaviour || slot < 0 || slot >= nstext::kBehaviourSlots) return fn;
+  std::memcpy(&fn, reinterpret_cast<const unsigned char*>(record->behaviour) + slot * sizeof fn,
+              sizeof fn);
+  return fn;
+}
+
+// The record's event entry of exactly this declaration, or null.
+const EventEntry* findEvent(const ControlDefinition* record, const std::string& declaration) {
+  if (!record || !record->events || record->eventCount > kMostEventsFilled) return nullptr;
+  for (std::uint64_t i = 0; i < record->eventCount; ++i)
+    if (sameText(record->events[i].declaration, declaration)) return &record->events[i];
+  return nullptr;
+}
+
+// Calls a behaviour slot with the instance first, inside Host::run; a null
+// slot is not called and answers R{}.
+template <class R, class... A>
+R callSlot(Host& host, const ControlDefinition* record, REALcontrolInstance instance,
+            int slot, A... args) {
+  Callback fn = slotOf(record, slot);
+  if (!fn) {
+    if constexpr (std::is_void_v<R>)
+      return;
+    else
+      return R{};
+  }
+  auto typed = reinterpret_cast<R (*)(REALcontrolInstance, A...)>(fn);
+  return host.run([&] { return typed(instance, args...); });
+}
+
+}  // namespace
+
+// --- Control -----------------------------------------------------------------
+
+REALcontrolInstance Control::handle() const {
+  return reinterpret_cast<REALcontrolInstance>(state_);
+}
+
+void Control::setBounds(std::int16_t top, std::int16_t left, std::int16_t bottom,
+                        std::int16_t right) {
+  if (!state_) throw std::logic_error("the null instance has no bounds");
+  state_->bounds = {top, left, bottom, right};
+}
+
+Rect16 Control::bounds() const { return state_ ? state_->bounds : Rect16{}; }
+
+std::vector<unsigned char>& Control::data() {
+  if (!state_) throw std::logic_error("the null instance has no data");
+  return state_->data;
+}
+
+void Control::on(const std::string& declaration, void* handler) {
+  if (!state_) throw std::logic_error("the null instance takes no handlers");
+  if (!findEvent(record_, declaration))
+    throw std::invalid_argument(std::string(record_->name ? record_->name : "nil") +
+                                " registered no event " + declaration);
+  state_->handlers[declaration] = handler;
+}
+
+bool Control::hasSlot(int slot) const { return slotOf(record_, slot) != nullptr; }
+
+void Control::finalize() {
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotFinalizer);
+  if (state_) state_->finalized = true;
+}
+
+void Control::redraw(REALobject graphics) {
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotRedraw, graphics);
+}
+
+void Control::drawOffscreen(REALobject graphics) {
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotDrawOffscreen, graphics);
+}
+
+// Boolean answers count by their low byte, as the host reads them.
+bool Control::mouseDown(std::int32_t x, std::int32_t y, std::int32_t modifiers) {
+  return (callSlot<int>(owner_->host_, record_, handle(), nstext::kSlotClick, x, y, modifiers) &
+          0xFF) != 0;
+}
+
+void Control::mouseDrag(std::int32_t x, std::int32_t y) {
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotMouseDrag, x, y);
+}
+
+void Control::mouseUp(std::int32_t x, std::int32_t y) {
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotMouseUp, x, y);
+}
+
+void Control::enableMenuItems() {
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotEnableMenuItems);
+}
+
+bool Control::menuAction(REALobject item) {
+  return (callSlot<int>(owner_->host_, record_, handle(), nstext::kSlotMenuItemAction, item) &
+          0xFF) != 0;
+}
+
+void Control::scaleFactorChanged(double factor) {
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotScaleFactorChanged, factor);
+}
+
+std::int64_t Control::handleGetter() {
+  return callSlot<std::int64_t>(owner_->host_, record_, handle(), nstext::kSlotHandleGetter);
+}
+
+// --- Controls ----------------------------------------------------------------
+
+Controls::Controls(Host& host) : host_(host) {
+  auto fn = [](auto f) { return reinterpret_cast<void*>(f); };
+  host_.provide("GetControlBounds", fn(&EntryGetControlBounds));
+  host_.provide("GetEventInstance", fn(&EntryGetEventInstance));
+  host_.provide("REALLoadObjectMethod", fn(&EntryLoadObjectMethod));
+  // One name, two signatures: the host's version decides which it offers.
+  host_.provide("RuntimeGraphicsDrawString", host_.options().version < kDoubleDrawStringFrom
+                                                 ? fn(&EntryDrawStringInteger)
+                                                 : fn(&EntryDrawStringDouble));
+  host_.onRegister([this](const Registration& r) {
+    if (r.kind == Registration::kControl)
+      fillEventSlots(*static_cast<ControlDefinition*>(r.record));
+  });
+}
+
+Controls::~Controls() = default;
+
+// Gives every event entry the record registered a key, unless this host
+// filled it already (a desktop twin sharing the classic array).
+void Controls::fillEventSlots(ControlDefinition& record) {
+  if (!record.events || record.eventCount > kMostEventsFilled) return;
+  for (std::uint64_t i = 0; i < record.eventCount; ++i) {
+    EventEntry& entry = record.events[i];
+    if (filledSlots_.count(entry.hostSlot)) continue;
+    const std::uint64_t key = nextKey_++;
+    keys_[key] = &entry;
+    if (record.version == 9) {
+      slotRecords_.push_back(std::make_unique<std::uint64_t[]>(2));
+      slotRecords_.back()[0] = kSlotRecordMarker;
+      slotRecords_.back()[1] = key;
+      entry.hostSlot = slotRecords_.back().get();
+    } else {
+      entry.hostSlot = reinterpret_cast<void*>(static_cast<std::uintptr_t>(key));
+    }
+    filledSlots_.insert(entry.hostSlot);
+  }
+}
+
+ControlDefinition* Controls::registered(const std::string& controlName) const {
+  ControlDefinition* record = host_.findControl(controlName);
+  if (!record) throw std::invalid_argument("no control " + controlName + " is registered");
+  return record;
+}
+
+Control Controls::create(const std::string& controlName) {
+  ControlDefinition* record = registered(controlName);
+  auto state = std::make_unique<Control::State>();
+  state->record = record;
+  const auto clamp = [](std::uint32_t v) {
+    return static_cast<std::int16_t>(v > 32767 ? 32767 : v);
+  };
+  state->bounds = {0, 0, clamp(record->defaultHeight), clamp(record->defaultWidth)};
+  state->data.assign(static_cast<std::size_t>(record->dataSize), 0);
+  instances_.push_back(std::move(state));
+  Control control(*this, record, instances_.back().get());
+  callSlot<void>(host_, record, control.handle(), nstext::kSlotInitializer);
+  return control;
+}
+
+Control Controls::nullInstance(const std::string& controlName) {
+  return Control(*this, registered(controlName), nullptr);
+}
+
+void Controls::assignForSystemUse(const std::string& controlName, std::uint64_t value) {
+  registered(controlName)->forSystemUse = value;
+}
+
+EventEntry* Controls::event(const std::string& controlName, const std::string& declaration) const {
+  return const_cast<EventEntry*>(findEvent(host_.findControl(controlName), declaration));
+}
+
+std::uint64_t Controls::eventKey(const std::string& controlName,
+                                 const std::string& declaration) const {
+  const EventEntry* entry = event(controlName, declaration);
+  for (const auto& [key, keyed] : keys_)
+    if (keyed == entry) return key;
+  return 0;
+}
+
+REALobject Controls::makeGraphics() { return host_.values().makeObject("Graphics"); }
+
+const std::vector<Stroke>& Controls::strokes(REALobject graphics) const {
+  static const std::vector<Stroke> kNone;
+  auto it = drawings_.find(graphics);
+  return it == drawings_.end() ? kNone : it->second;
+}
+
+std::vector<Line> Controls::lines(REALobject graphics) const {
+  std::vector<Line> lines;
+  for (const Stroke& s : strokes(graphics))
+    if (s.kind == Stroke::kLine) lines.push_back({s.x1, s.y1, s.x2, s.y2, s.doubles});
+  return lines;
+}
+
+std::vector<DrawnText> Controls::texts(REALobject graphics) const {
+  std::vector<DrawnText> texts;
+  for (const Stroke& s : strokes(graphics))
+    if (s.kind == Stroke::kText) texts.push_back({s.text, s.x1, s.y1, s.width, s.doubles});
+  return texts;
+}
+
+void Controls::removeMethod(const std::string& declaration) { removedMethods_.insert(declaration); }
+void Controls::restoreMethods() { removedMethods_.clear(); }
+bool Controls::offersMethod(const std::string& declaration) const {
+  return removedMethods_.count(declaration) == 0;
+}
+
+Control::State* Controls::instance(REALcontrolInstance handle) const {
+  for (const auto& state : instances_)
+    if (reinterpret_cast<REALcontrolInstance>(state.get()) == handle)
+      return state->finalized ? nullptr : state.get();
+  return nullptr;
+}
+
+const EventEntry* Controls::entryForKey(std::uint64_t key) const {
+  auto it = keys_.find(key);
+  return it == keys_.end() ? nullptr : it->second;
+}
+
+void Controls::addStroke(REALobject graphics, Stroke stroke) {
+  drawings_[graphics].push_back(std::move(stroke));
+}
+
+}  // namespace hostsim
