@@ -65,6 +65,22 @@ run --diff 2012.0 2013.0 "$plugin"
 check "diff 2012.0→2013.0 gains modules" has "+ Module TextFieldNSTextExtensionQZV" "$out"
 check "diff 2012.0→2013.0 loses class extensions" has "- Extends TextField" "$out"
 
+run --draw "$work/draw" "$plugin"
+svg=$work/draw/NSTextFieldControlQZV.svg
+check "draw exits 0" test "$status" -eq 0
+check "draw writes one picture per control" test "$(ls "$work/draw"/*.svg | wc -l)" -eq 8
+pic=$(cat "$svg" 2>/dev/null)
+for line in 'x1="0.5" y1="0.5" x2="99.5" y2="0.5"' 'x1="0.5" y1="21.5" x2="99.5" y2="21.5"' \
+            'x1="0.5" y1="0.5" x2="0.5" y2="21.5"' 'x1="99.5" y1="0.5" x2="99.5" y2="21.5"' \
+            'x1="0.5" y1="0.5" x2="99.5" y2="21.5"' 'x1="0.5" y1="21.5" x2="99.5" y2="0.5"'; do
+  check "placeholder line $line" has "<line $line" "$pic"
+done
+check "placeholder caption" has '<text x="15" y="20"' "$pic"
+check "placeholder caption text" has '>NSTextFieldControlQZV</text>' "$pic"
+check "placeholder has 100 x 22" has 'width="100" height="22"' "$pic"
+run --runtime --draw "$work/draw-app" "$plugin"
+check "built application draws nothing" test "$(grep -c '<line' "$work/draw-app/NSTextFieldControlQZV.svg")" -eq 0
+
 # --- bad input -----------------------------------------------------------------
 run "$work/does-not-exist.dll"
 check "missing file: status 2" test "$status" -eq 2
