@@ -49,8 +49,16 @@ bench: build-linux build-windows
 package: build-linux build-windows
 	scripts/package.sh build/windows/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin
 
+# The Windows plugin as the IDE of host 2021.03 sees it, with its API
+# reference and the controls' placeholder pictures under dist/.
 show: build-windows wine-prefix
 	wine build/windows/inspector.exe --host-version 2021.03 build/windows/NSText.dll
+	@mkdir -p dist
+	wine build/windows/inspector.exe --host-version 2021.03 --format markdown build/windows/NSText.dll > dist/NSText-reference.md
+	wine build/windows/inspector.exe --host-version 2021.03 --draw dist/placeholders build/windows/NSText.dll > /dev/null
+	@if command -v rsvg-convert >/dev/null; then \
+	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f"; done; fi
+	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md and dist/placeholders/"
 
 # Wine sets up its prefix on first use; do it once, before tests run in parallel.
 wine-prefix:

@@ -22,6 +22,8 @@
 #include "tools/inspector/report.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -259,6 +261,9 @@ int Diff(const Settings& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+  _setmode(_fileno(stdout), _O_BINARY);  // reports end lines with "\n" on both systems
+#endif
   if (argc >= 2 && std::strcmp(argv[1], "--child") == 0)
     return ChildWork(std::vector<std::string>(argv + 2, argv + argc));
 
