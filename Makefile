@@ -20,7 +20,11 @@ build-asan:
 	cmake --preset linux-asan >/dev/null
 	cmake --build --preset linux-asan -j $(JOBS)
 
+# The shipped DLL (Win32-threads compiler), then the Windows tests and tools
+# that load it (POSIX-threads compiler, which the test framework needs).
 build-windows:
+	cmake --preset windows-plugin >/dev/null
+	cmake --build --preset windows-plugin -j $(JOBS)
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 
@@ -42,20 +46,20 @@ bench: build-linux build-windows
 	@scripts/deps.sh valgrind
 	build/linux/nstext_bench --benchmark_min_time=0.2
 	bench/count.sh build/linux
-	@size=$$(stat -c %s build/windows/NSText.dll); \
+	@size=$$(stat -c %s build/windows-plugin/NSText.dll); \
 	  echo "NSText.dll (stripped, as packaged): $$size bytes (budget 204800)"; \
 	  test $$size -le 204800
 
 package: build-linux build-windows
-	scripts/package.sh build/windows/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin
+	scripts/package.sh build/windows-plugin/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin
 
 # The Windows plugin as the IDE of host 2021.03 sees it, with its API
 # reference and the controls' placeholder pictures under dist/.
 show: build-windows wine-prefix
-	wine build/windows/inspector.exe --host-version 2021.03 build/windows/NSText.dll
+	wine build/windows/inspector.exe --host-version 2021.03 build/windows-plugin/NSText.dll
 	@mkdir -p dist
-	wine build/windows/inspector.exe --host-version 2021.03 --format markdown build/windows/NSText.dll > dist/NSText-reference.md
-	wine build/windows/inspector.exe --host-version 2021.03 --draw dist/placeholders build/windows/NSText.dll > /dev/null
+	wine build/windows/inspector.exe --host-version 2021.03 --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md
+	wine build/windows/inspector.exe --host-version 2021.03 --draw dist/placeholders build/windows-plugin/NSText.dll > /dev/null
 	@if command -v rsvg-convert >/dev/null; then \
 	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f"; done; fi
 	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md and dist/placeholders/"

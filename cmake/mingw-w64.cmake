@@ -1,4 +1,5 @@
-# Cross-build for Windows x86-64 with MinGW-w64; programs run under Wine.
+# Cross-build for Windows x86-64 with MinGW-w64 (POSIX threads, which the test
+# framework needs); programs run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

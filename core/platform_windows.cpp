@@ -28,3 +28,10 @@ char* DuplicateText(const char* text) { return _strdup(text); }
 void FreeText(void* text) { std::free(text); }
 
 }  // namespace nstext::platform
+
+// No exception leaves the library (hostvalues/guard.h), so std::terminate is
+// never reached; a plain handler keeps the C++ runtime's verbose one, and
+// with it the 45 KB name demangler, out of the statically linked DLL.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx

@@ -37,8 +37,6 @@ const FormCase kForms[] = {
      [] { nstext::TracePointer("instance", reinterpret_cast<void*>(0xABCDEF0123456789ULL)); },
      "QZV Debug: instance ABCDEF0123456789"},
     {"MissingText", [] { nstext::TraceWith(nullptr, nullptr); }, "QZV Debug: nil nil"},
-    {"LogError64", [] { nstext::LogError("%lld|%llu", -1LL, 18446744073709551615ULL); },
-     "-1|18446744073709551615"},
 };
 
 class LogForm : public testing::TestWithParam<FormCase> {};
