@@ -25,7 +25,9 @@ namespace {
 
 Host* gCurrent = nullptr;
 
-std::string uniqueTempName(const std::string& stem, const std::string& extension) {
+}  // namespace
+
+std::string UniqueTempPath(const std::string& stem, const std::string& extension) {
   static std::atomic<int> counter{0};
 #if defined(_WIN32)
   unsigned long pid = GetCurrentProcessId();
@@ -36,6 +38,8 @@ std::string uniqueTempName(const std::string& stem, const std::string& extension
   return (dir / (stem + "-" + std::to_string(pid) + "-" + std::to_string(counter++) + extension))
       .string();
 }
+
+namespace {
 
 // --- entry points of the host core ---------------------------------------
 
@@ -188,7 +192,7 @@ void Host::open(const std::string& path) {
   if (!std::filesystem::is_regular_file(source, error))
     throw std::runtime_error(path + ": no such file");
   std::string extension = std::filesystem::path(source).extension().string();
-  libraryCopy_ = uniqueTempName("hostsim-plugin", extension);
+  libraryCopy_ = UniqueTempPath("hostsim-plugin", extension);
   std::filesystem::copy_file(source, libraryCopy_, std::filesystem::copy_options::overwrite_existing,
                              error);
   if (error) throw std::runtime_error(path + ": cannot copy: " + error.message());
@@ -318,7 +322,7 @@ void Host::endCapture() {}
 // the plugin wrote ends in "\n".
 void Host::beginCapture() {
   if (!options_.capture) return;
-  if (captureFile_.empty()) captureFile_ = uniqueTempName("hostsim-stderr", ".log");
+  if (captureFile_.empty()) captureFile_ = UniqueTempPath("hostsim-stderr", ".log");
   std::fflush(stderr);
   int fd = ::open(captureFile_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return;

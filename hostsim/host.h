@@ -158,6 +158,9 @@ class Host {
   std::unique_ptr<Controls> controls_;
 };
 
+// A fresh file name in the temporary directory: stem, process id, counter.
+std::string UniqueTempPath(const std::string& stem, const std::string& extension = "");
+
 // Formats journal arguments.
 std::string quoted(const char* text);
 std::string hex(std::uint64_t value);

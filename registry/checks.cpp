@@ -7,20 +7,16 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
+#include "registry/limits.h"
 #include "registry/registry.h"
 
 namespace nstext {
 
 namespace {
 
-constexpr std::uint64_t kMemberCountLimit = 1000;
 constexpr double kLegacyTargetsBefore = 2020.02;  // older hosts get ConsoleSafe for 0x308
 constexpr double kConsoleSafeFrom = 2010.029;     // from here a request becomes ConsoleSafe
 constexpr std::uint32_t kTargetsButConsoleSafe = kTargetMask & ~kFlagConsoleSafe;  // 0x708
-
-// What a "%d" shows of a count, index, offset or size: its low 32 bits as a
-// signed number.
-int Shown(std::uint64_t value) { return static_cast<int>(static_cast<std::int32_t>(value)); }
 
 // The count rule's verdict. True, with the value to show, when the array is
 // present without a count (0), absent with a count, or the count exceeds the
@@ -39,7 +35,7 @@ bool CountFinding(std::uint64_t count, const void* array, std::uint64_t limit, i
 void CheckMemberCount(const char* owner, const char* member, std::uint64_t count,
                       const void* array, const char* message) {
   int shown = 0;
-  if (CountFinding(count, array, kMemberCountLimit, shown))
+  if (CountFinding(count, array, kCountLimit, shown))
     LogError(message, Text(owner), Text(member), shown);
 }
 

@@ -6,26 +6,12 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "registry/limits.h"
 #include "registry/registry.h"
 
 namespace nstext {
 
 namespace {
-
-constexpr std::uint64_t kCountLimit = 1000;
-constexpr std::uint64_t kClassConstantLimit = 2000;
-constexpr std::uint64_t kDataSizeAlignment = 16;
-
-int Shown(std::uint64_t value) { return static_cast<int>(static_cast<std::int32_t>(value)); }
-
-// The next multiple of 16; a size with no such multiple in 64 bits stays as
-// it is rather than wrapping to 0.
-std::uint64_t RoundedDataSize(std::uint64_t size) {
-  const std::uint64_t rest = size % kDataSizeAlignment;
-  if (rest == 0) return size;
-  const std::uint64_t step = kDataSizeAlignment - rest;
-  return size > UINT64_MAX - step ? size : size + step;
-}
 
 // Console-safe members of a console-unsafe module, as declared.
 void CheckModuleConsoleSafety(const ModuleDefinition& record) {
@@ -102,7 +88,7 @@ void CheckAndRegisterClass(ClassDefinition* record) {
                   "Error: The class %s has the wrong eventCount value: %d");
   CheckArrayCount(name, c.eventInstanceCount, c.eventInstances, kCountLimit,
                   "Error: The class %s has the wrong eventInstanceCount value: %d");
-  CheckArrayCount(name, c.constantCount, c.constants, kClassConstantLimit,
+  CheckArrayCount(name, c.constantCount, c.constants, kRecordConstantLimit,
                   "Error: The class %s has the wrong constantCount value: %d");
   CheckArrayCount(name, c.sharedPropertyCount, c.sharedProperties, kCountLimit,
                   "Error: The class %s has the wrong sharedPropertyCounttionCount value: %d");

@@ -6,29 +6,16 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "registry/limits.h"
 #include "registry/registry.h"
 
 namespace nstext {
 
 namespace {
 
-constexpr std::uint64_t kCountLimit = 1000;
-constexpr std::uint64_t kControlConstantLimit = 2000;
-constexpr std::uint64_t kDataSizeAlignment = 16;
 // Entries at the head of a shared event array that only the classic variant
 // registers.
 constexpr std::uint64_t kClassicOnlyEvents = 5;
-
-int Shown(std::uint64_t value) { return static_cast<int>(static_cast<std::int32_t>(value)); }
-
-// The next multiple of 16; a size with no such multiple in 64 bits stays as
-// it is rather than wrapping to 0.
-std::uint64_t RoundedDataSize(std::uint64_t size) {
-  const std::uint64_t rest = size % kDataSizeAlignment;
-  if (rest == 0) return size;
-  const std::uint64_t step = kDataSizeAlignment - rest;
-  return size > UINT64_MAX - step ? size : size + step;
-}
 
 // A control member must carry the desktop bit and no other target bit.
 bool IsDesktopMember(std::uint32_t flags) { return (flags & kTargetMask) == kFlagDesktop; }
@@ -127,7 +114,7 @@ void CheckAndRegisterControl(ControlDefinition* record) {
   if (c.eventInstanceCount != 0 || c.eventInstances)
     LogError("Error: The control %s has the wrong eventInstanceCount value: %d", name,
              Shown(c.eventInstanceCount));
-  CheckArrayCount(name, c.constantCount, c.constants, kControlConstantLimit,
+  CheckArrayCount(name, c.constantCount, c.constants, kRecordConstantLimit,
                   "Error: The control %s has the wrong constantCount value: %d");
   CheckArrayCount(name, c.sharedMethodCount, c.sharedMethods, kCountLimit,
                   "Error: The control %s has the wrong sharedMethodCount value: %d");

@@ -11,29 +11,25 @@
 #include "core/platform.h"
 #include "core/plugin.h"
 #include "registry/extension_module.h"
+#include "registry/limits.h"
 #include "registry/registry.h"
 
 namespace nstext {
 
 namespace {
 
-constexpr std::uint64_t kCountLimit = 1000;
-
 // Host versions that take the extension record itself.
 constexpr double kFirstModuleHost = 2013.0;
 constexpr double kFirstClassExtensionHostAgain = 3000.0;
 
-// The low 32 bits of a count or size, as the messages show them.
-int Low32(std::uint64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
-
 // The presence rule: a member kind an extension must not have is reported
 // when its count is not zero or its array is set.
 void CheckAbsent(const char* message, const char* name, std::uint64_t count, const void* array) {
-  if (count != 0 || array) LogError(message, name, Low32(count));
+  if (count != 0 || array) LogError(message, name, Shown(count));
 }
 
 void WarnPresent(const char* message, const char* name, std::uint64_t count) {
-  if (count != 0) LogError(message, name, Low32(count));
+  if (count != 0) LogError(message, name, Shown(count));
 }
 
 bool Fits(int written, std::size_t capacity) {
@@ -256,7 +252,7 @@ void BuildExtensionModule(const ClassDefinition& record) {
     if (!source.function && !source.setterFunction) continue;
     if (!source.declaration) {
       LogError("Error: The method %s.%d has no declaration; it is left out of the module %s.",
-               owner, Low32(i), moduleName);
+               owner, Shown(i), moduleName);
       continue;
     }
     RewriteStatus status;
@@ -315,10 +311,10 @@ void CheckAndRegisterClassExtension(ClassDefinition* record) {
     LogError("Error: A class extension can't have super name: %s", record->superName);
   if (record->dataSize != 0)
     LogError("Error: The class extension %s has the dataSize value: %d", name,
-             Low32(record->dataSize));
+             Shown(record->dataSize));
   if (record->forSystemUse != 0)
     LogError("Error: The class extension %s has the wrong forSystemUse value: %d", name,
-             Low32(record->forSystemUse));
+             Shown(record->forSystemUse));
 
   CheckArrayCount(name, record->propertyCount, record->properties, kCountLimit,
                   "Error: The class extension %s has the wrong propertyCount value: %d");

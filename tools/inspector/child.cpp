@@ -1,9 +1,7 @@
 #include "tools/inspector/child.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
 #if defined(_WIN32)
@@ -17,18 +15,6 @@
 #endif
 
 namespace inspector {
-
-std::string TempPath(const std::string& stem) {
-  static std::atomic<int> counter{0};
-#if defined(_WIN32)
-  unsigned long pid = GetCurrentProcessId();
-#else
-  unsigned long pid = static_cast<unsigned long>(getpid());
-#endif
-  return (std::filesystem::temp_directory_path() /
-          (stem + "-" + std::to_string(pid) + "-" + std::to_string(counter++)))
-      .string();
-}
 
 #if defined(_WIN32)
 

@@ -20,7 +20,4 @@ struct ChildResult {
 ChildResult RunChild(int (*work)(const std::vector<std::string>& args),
                      const std::vector<std::string>& childArgs, double timeoutSeconds);
 
-// A fresh temporary file name.
-std::string TempPath(const std::string& stem);
-
 }  // namespace inspector

@@ -190,7 +190,7 @@ struct Run {
 };
 
 Run RunStartup(const Settings& s, const std::string& mode, double version) {
-  std::string logFile = inspector::TempPath("inspector-log");
+  std::string logFile = hostsim::UniqueTempPath("inspector-log");
   char versionText[32];
   std::snprintf(versionText, sizeof versionText, "%.17g", version);
   std::vector<std::string> args = {mode,
