@@ -38,6 +38,12 @@ void Startup(benchmark::State& state, double version, bool debug) {
     state.PauseTiming();
     benchmark::DoNotOptimize(minihost::Registrations());
     dlclose(library);
+    // The next iteration must meet a pristine library, not this one's state.
+    if (void* still = dlopen(gCopy.c_str(), RTLD_NOW | RTLD_NOLOAD)) {
+      dlclose(still);
+      state.SkipWithError("the plugin stayed loaded after dlclose");
+      return;
+    }
     state.ResumeTiming();
   }
   unsetenv("QZVDEBUG");
