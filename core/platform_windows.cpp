@@ -10,6 +10,7 @@ namespace nstext::platform {
 void WriteLine(char* line, std::size_t) { OutputDebugStringA(line); }
 
 bool ReadEnvironment(const char* name, char* buffer, std::size_t size) {
+  SetLastError(ERROR_SUCCESS);
   DWORD n = GetEnvironmentVariableA(name, buffer, static_cast<DWORD>(size));
   if (n == 0) {
     // Absent, or present and empty: both leave an empty text.
