@@ -2,6 +2,8 @@
 # loaded in the simulated host; `make test` runs every test suite.
 JOBS ?= $(shell nproc)
 export WINEDEBUG := -all
+# A fresh Wine prefix installs neither Mono nor Gecko, which nothing here needs.
+export WINEDLLOVERRIDES := mscoree,mshtml=
 
 .PHONY: all deps build-linux build-asan build-windows build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean
 
