@@ -82,10 +82,14 @@ Param ParamOf(std::string type, bool array) {
   Param p;
   p.className = type;
   const std::string t = Lower(type);
-  if (array) p.type = Type::kObject;
-  else if (t == "double") p.type = Type::kDouble;
-  else if (t == "boolean") p.type = Type::kBoolean;
-  else if (t == "string") p.type = Type::kString;
+  if (array)
+    p.type = Type::kObject;
+  else if (t == "double")
+    p.type = Type::kDouble;
+  else if (t == "boolean")
+    p.type = Type::kBoolean;
+  else if (t == "string")
+    p.type = Type::kString;
   else if (t == "integer" || t == "int64" || t == "int32" || t == "uint32" || t == "uint64" ||
            t == "color" || t == "ptr")
     p.type = Type::kInteger;
@@ -112,7 +116,8 @@ Param ParseParameter(const std::string& text, const std::string& whole) {
     s = Trim(s.substr(6));
   }
   const std::size_t as = Lower(s).find(" as ");
-  if (as == std::string::npos) Finding("cannot read the parameter \"%s\" of \"%s\"", s.c_str(), whole.c_str());
+  if (as == std::string::npos)
+    Finding("cannot read the parameter \"%s\" of \"%s\"", s.c_str(), whole.c_str());
   const std::string name = Trim(s.substr(0, as));
   std::string type = s.substr(as + 4);
   const std::size_t equals = type.find('=');
@@ -287,8 +292,8 @@ void BuildTargets() {
   for (ControlDefinition* record : Registrations().controls) {
     ControlTarget t{record, {}};
     std::vector<Member> none;
-    AddProperties(none, &t.fields, nullptr, record->name, record->properties,
-                  record->propertyCount, true);
+    AddProperties(none, &t.fields, nullptr, record->name, record->properties, record->propertyCount,
+                  true);
     gControlTargets.push_back(std::move(t));
   }
 }
@@ -308,8 +313,8 @@ constexpr std::size_t kMostArguments = 6;
 // serve many members take fewer parameters than declared, so the exact type
 // check of calls through function pointers is off here (and only here).
 template <class R, class... P>
-__attribute__((no_sanitize("function"))) R Dispatch(Callback function,
-                                                   const std::vector<Arg>& args, P... taken) {
+__attribute__((no_sanitize("function"))) R Dispatch(Callback function, const std::vector<Arg>& args,
+                                                    P... taken) {
   constexpr std::size_t k = sizeof...(P);
   if (args.size() == k) return reinterpret_cast<R (*)(P...)>(function)(taken...);
   if constexpr (k < kMostArguments) {
@@ -321,7 +326,9 @@ __attribute__((no_sanitize("function"))) R Dispatch(Callback function,
 }
 
 Arg Integer(std::int64_t v) { return {false, v, 0.0}; }
-Arg Pointer(const void* p) { return Integer(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+Arg Pointer(const void* p) {
+  return Integer(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p)));
+}
 Arg Real(double v) { return {true, 0, v}; }
 
 // --- the input -----------------------------------------------------------------------
@@ -366,19 +373,25 @@ double AnyDouble() {
 
 std::int64_t AnyInteger() {
   static const std::int64_t kSpecial[] = {0, 1, -1, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
-  return gIn->ConsumeBool() ? gIn->PickValueInArray(kSpecial) : gIn->ConsumeIntegral<std::int64_t>();
+  return gIn->ConsumeBool() ? gIn->PickValueInArray(kSpecial)
+                            : gIn->ConsumeIntegral<std::int64_t>();
 }
 
 std::int32_t AnyInt32() {
   static const std::int32_t kSpecial[] = {0, 1, -1, 32767, -32768, INT32_MAX, INT32_MIN};
-  return gIn->ConsumeBool() ? gIn->PickValueInArray(kSpecial) : gIn->ConsumeIntegral<std::int32_t>();
+  return gIn->ConsumeBool() ? gIn->PickValueInArray(kSpecial)
+                            : gIn->ConsumeIntegral<std::int32_t>();
 }
 
 // The host versions around every gate, nudged below or above, or any double.
 double AnyVersion() {
   static const double kGates[] = {0.0,     std::numeric_limits<double>::quiet_NaN(),
-                                  2009.05, 2010.04, 2012.0, 2013.0, 2013.03, 2013.04,
-                                  2018.02, 2020.0,  2020.02, 2021.03, 3000.0};
+                                  2009.05, 2010.04,
+                                  2012.0,  2013.0,
+                                  2013.03, 2013.04,
+                                  2018.02, 2020.0,
+                                  2020.02, 2021.03,
+                                  3000.0};
   switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
     case 0: return gIn->PickValueInArray(kGates);
     case 1: return std::nextafter(gIn->PickValueInArray(kGates), -INFINITY);
@@ -406,7 +419,7 @@ std::uint32_t AnyMask(unsigned bits) {
 // Everything one call hands over, and what the harness releases after it.
 struct Call {
   std::vector<Arg> args;
-  std::vector<const void*> owned;  // fresh arguments, released after the call
+  std::vector<const void*> owned;            // fresh arguments, released after the call
   std::uint64_t cells[kMostArguments] = {};  // byref variables
   std::vector<std::size_t> valueCells;       // cells that may hold a string or object
 
@@ -470,8 +483,7 @@ Arg ByrefValue(const Param& p, Call& call) {
       const void* v = nullptr;
       if (gIn->ConsumeBool())
         v = p.type == Type::kString ? static_cast<const void*>(FreshString())
-                                    : static_cast<const void*>(
-                                          NewObject(p.className));
+                                    : static_cast<const void*>(NewObject(p.className));
       cell = reinterpret_cast<std::uintptr_t>(v);
       call.valueCells.push_back(i);
       break;
@@ -632,12 +644,11 @@ bool LowByte(std::int64_t v) { return (v & 0xFF) != 0; }
 // One behaviour slot, called as the host calls it, on a live control or
 // the null instance.
 void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
-  static const int kSlots[] = {nstext::kSlotRedraw,         nstext::kSlotClick,
-                               nstext::kSlotMouseDrag,      nstext::kSlotMouseUp,
-                               nstext::kSlotDrawOffscreen,  nstext::kSlotHandleGetter,
-                               nstext::kSlotEnableMenuItems, nstext::kSlotMenuItemAction,
-                               nstext::kSlotScaleFactorChanged, nstext::kSlotInitializer,
-                               nstext::kSlotFinalizer};
+  static const int kSlots[] = {
+      nstext::kSlotRedraw,          nstext::kSlotClick,          nstext::kSlotMouseDrag,
+      nstext::kSlotMouseUp,         nstext::kSlotDrawOffscreen,  nstext::kSlotHandleGetter,
+      nstext::kSlotEnableMenuItems, nstext::kSlotMenuItemAction, nstext::kSlotScaleFactorChanged,
+      nstext::kSlotInitializer,     nstext::kSlotFinalizer};
   const int slot = gIn->PickValueInArray(kSlots);
   const Callback f = Slot(t.record, slot);
   if (!f) return;
@@ -653,8 +664,14 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
       const void* g = nullptr;
       switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
         case 0: break;
-        case 3: g = NewObject("Picture"); call.owned.push_back(g); break;
-        default: g = NewObject("Graphics", true); call.owned.push_back(g); break;
+        case 3:
+          g = NewObject("Picture");
+          call.owned.push_back(g);
+          break;
+        default:
+          g = NewObject("Graphics", true);
+          call.owned.push_back(g);
+          break;
       }
       Dispatch<void>(f, {self, Pointer(g)});
       break;
@@ -662,7 +679,8 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
     case nstext::kSlotClick: {
       const std::int32_t x = AnyInt32(), y = AnyInt32(), modifiers = AnyInt32();
       const bool has = HasHandler(instance, kMouseDown);
-      const bool answer = LowByte(Dispatch<std::int64_t>(f, {self, Integer(x), Integer(y), Integer(modifiers)}));
+      const bool answer =
+          LowByte(Dispatch<std::int64_t>(f, {self, Integer(x), Integer(y), Integer(modifiers)}));
       HandlerCall expected{kMouseDown, instance, Relative(x, bounds.left), Relative(y, bounds.top),
                            modifiers};
       ExpectHandlerCall("MouseDown", instance, kMouseDown, has, expected);
@@ -771,7 +789,9 @@ enum Op {
 void Step() {
   switch (gIn->ConsumeIntegralInRange<int>(0, kOpLast)) {
     case kOpNewInstance:
-      if (!gClasses.empty() && gInstances.size() < 16) NewClassInstance(gClasses[gIn->ConsumeIntegralInRange<std::size_t>(0, gClasses.size() - 1)]);
+      if (!gClasses.empty() && gInstances.size() < 16)
+        NewClassInstance(
+            gClasses[gIn->ConsumeIntegralInRange<std::size_t>(0, gClasses.size() - 1)]);
       break;
     case kOpCallMember: {
       if (gInstances.empty()) break;
@@ -781,7 +801,8 @@ void Step() {
     }
     case kOpCallMemberWithoutInstance: {
       if (gClasses.empty()) break;
-      const ClassTarget& t = gClasses[gIn->ConsumeIntegralInRange<std::size_t>(0, gClasses.size() - 1)];
+      const ClassTarget& t =
+          gClasses[gIn->ConsumeIntegralInRange<std::size_t>(0, gClasses.size() - 1)];
       if (!t.members.empty()) CallMember(Pick(t.members), nullptr);
       break;
     }
@@ -802,7 +823,8 @@ void Step() {
       break;
     case kOpNewControl:
       if (!gControlTargets.empty() && gLiveControls.size() < 16)
-        NewLiveControl(gControlTargets[gIn->ConsumeIntegralInRange<std::size_t>(0, gControlTargets.size() - 1)]);
+        NewLiveControl(gControlTargets[gIn->ConsumeIntegralInRange<std::size_t>(
+            0, gControlTargets.size() - 1)]);
       break;
     case kOpCallSlot:
       if (!gLiveControls.empty()) {
@@ -821,20 +843,23 @@ void Step() {
       if (gLiveControls.empty()) break;
       const LiveControlRef c = Pick(gLiveControls);
       if (c.target->fields.empty()) break;
-      TouchField(reinterpret_cast<unsigned char*>(c.handle) + kControlHeader, Pick(c.target->fields));
+      TouchField(reinterpret_cast<unsigned char*>(c.handle) + kControlHeader,
+                 Pick(c.target->fields));
       break;
     }
     case kOpControlBounds:
       if (!gLiveControls.empty()) SetBounds(LiveControl(Pick(gLiveControls).handle, "the harness"));
       break;
     case kOpControlHandlers:
-      if (!gLiveControls.empty()) SetHandlers(LiveControl(Pick(gLiveControls).handle, "the harness"));
+      if (!gLiveControls.empty())
+        SetHandlers(LiveControl(Pick(gLiveControls).handle, "the harness"));
       break;
     case kOpToggleEntry:
       gBehaviour.missing ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, kEntryCount - 1);
       break;
     case kOpToggleNullResult:
-      gBehaviour.nullResults ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, kNullResultCount - 1);
+      gBehaviour.nullResults ^= 1u
+                                << gIn->ConsumeIntegralInRange<unsigned>(0, kNullResultCount - 1);
       break;
     case kOpToggleSetter:
       gBehaviour.failingSetters ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, 4);
@@ -842,15 +867,9 @@ void Step() {
     case kOpToggleClass:
       gBehaviour.knownClasses ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, 31);
       break;
-    case kOpRuntime:
-      gBehaviour.runtime = gIn->ConsumeBool();
-      break;
-    case kOpDebug:
-      nstext::SetDebugging(gIn->ConsumeBool());
-      break;
-    case kOpVersion:
-      SetVersion(AnyVersion());
-      break;
+    case kOpRuntime: gBehaviour.runtime = gIn->ConsumeBool(); break;
+    case kOpDebug: nstext::SetDebugging(gIn->ConsumeBool()); break;
+    case kOpVersion: SetVersion(AnyVersion()); break;
   }
 }
 

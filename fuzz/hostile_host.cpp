@@ -128,9 +128,9 @@ bool StartsWith(const char* text, const char* prefix) {
 }
 
 int ForwardedEvent(const char* declaration) {
-  static const char* const kPrefixes[kEventCount] = {"EnableMenuItems", "MenuAction(",
+  static const char* const kPrefixes[kEventCount] = {"EnableMenuItems",     "MenuAction(",
                                                      "ScaleFactorChanged(", "MouseDown(",
-                                                     "MouseDrag(", "MouseUp("};
+                                                     "MouseDrag(",          "MouseUp("};
   for (unsigned i = 0; i < kEventCount; ++i)
     if (StartsWith(declaration, kPrefixes[i])) return static_cast<int>(i);
   return -1;
@@ -311,8 +311,7 @@ void DrawLineDouble(REALobject graphics, double, double, double, double) {
     Finding("DrawLine (Double) on an object that offers no such method");
 }
 
-void DrawLineInteger(REALobject graphics, std::int64_t, std::int64_t, std::int64_t,
-                     std::int64_t) {
+void DrawLineInteger(REALobject graphics, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
   if (!LiveObject(graphics, "DrawLine (Integer)").graphics)
     Finding("DrawLine (Integer) on an object that offers no such method");
 }

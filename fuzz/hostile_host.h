@@ -68,9 +68,9 @@ enum NullResult : unsigned {
   kNullBuildStringWithEncoding,
   kNullConvertString,
   kNullArray,
-  kNullDrawLineDouble,   // the graphics object lacks this DrawLine
+  kNullDrawLineDouble,  // the graphics object lacks this DrawLine
   kNullDrawLineInteger,
-  kNullEventInstance,    // no handler for any event
+  kNullEventInstance,  // no handler for any event
   kNullResultCount
 };
 
@@ -89,7 +89,7 @@ struct Behaviour {
   std::uint32_t nullResults = 0;     // bit per NullResult
   std::uint32_t failingSetters = 0;  // bit (entry - kSetString) per setter
   std::uint32_t knownClasses = ~0u;
-  bool runtime = false;              // REALinRuntime: a built application
+  bool runtime = false;  // REALinRuntime: a built application
   // The string builders answer a live string with the same bytes, with one
   // more reference, instead of a new one (a host that shares its strings).
   bool sharesStrings = false;
