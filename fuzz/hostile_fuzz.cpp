@@ -608,26 +608,39 @@ std::int64_t Relative(std::int32_t position, std::int16_t edge) {
                                    static_cast<std::uint32_t>(std::int32_t{edge}));
 }
 
-bool HasHandler(REALcontrolInstance instance, Event event) {
+// Whether a handler must be found: the user wrote one and GetEventInstance
+// is there and answers.
+bool MustFindHandler(REALcontrolInstance instance, Event event) {
   if (!instance) return false;
-  if ((gBehaviour.missing >> kGetEventInstance) & 1) return false;
+  const std::uint32_t lookup = 1u << kGetEventInstance;
+  if ((gBehaviour.missing | gBehaviour.flickering) & lookup) return false;
   if ((gBehaviour.nullResults >> kNullEventInstance) & 1) return false;
   return (LiveControl(instance, "the harness").handlers >> event) & 1;
 }
 
-Rect16 ReportedBounds(REALcontrolInstance instance) {
-  if ((gBehaviour.missing >> kGetControlBounds) & 1) return {};
-  return LiveControl(instance, "the harness").bounds;
-}
-
-// The forwarder must have called the handler once, with these arguments, if
-// and only if there was one.
-void ExpectHandlerCall(const char* slot, REALcontrolInstance instance, Event event, bool called,
-                       const HandlerCall& expected) {
+// What a forwarder did against what the host answered it: it calls the
+// handler once, with `expected`'s arguments, exactly when the host gave it
+// one, and asks for the bounds (mouse events only) only then. The mouse
+// position is relative to the rectangle the host wrote, or to a zero one.
+// Answers whether the handler was called.
+bool CheckForwarder(const char* slot, REALcontrolInstance instance, Event event,
+                    HandlerCall expected) {
+  const Answered& a = Answers();
+  const bool given = a.handlers > 0;
+  if (a.handlers > 1) Finding("%s: the handler was looked up %u times", slot, a.handlers);
+  if (!given && MustFindHandler(instance, event)) Finding("%s: the handler was not found", slot);
+  const bool mouse = event == kMouseDown || event == kMouseDrag || event == kMouseUp;
+  if (a.boundsAsked > (given && mouse ? 1u : 0u))
+    Finding("%s: %u bounds requests with%s a handler", slot, a.boundsAsked, given ? "" : "out");
+  if (mouse) {
+    const Rect16 r = a.boundsWritten ? a.bounds : Rect16{};
+    expected.a = Relative(static_cast<std::int32_t>(expected.a), r.left);
+    expected.b = Relative(static_cast<std::int32_t>(expected.b), r.top);
+  }
   auto& calls = HandlerCalls();
-  if (calls.size() != (called ? 1u : 0u))
-    Finding("%s: %zu handler call(s), expected %d", slot, calls.size(), called ? 1 : 0);
-  if (!called) return;
+  if (calls.size() != (given ? 1u : 0u))
+    Finding("%s: %zu handler call(s), expected %d", slot, calls.size(), given ? 1 : 0);
+  if (!given) return false;
   const HandlerCall& got = calls[0];
   if (got.event != event || got.instance != instance || got.a != expected.a ||
       got.b != expected.b || got.c != expected.c || got.item != expected.item ||
@@ -637,6 +650,7 @@ void ExpectHandlerCall(const char* slot, REALcontrolInstance instance, Event eve
             static_cast<long long>(got.c), static_cast<void*>(got.item),
             static_cast<long long>(expected.a), static_cast<long long>(expected.b),
             static_cast<long long>(expected.c), static_cast<void*>(expected.item));
+  return true;
 }
 
 bool LowByte(std::int64_t v) { return (v & 0xFF) != 0; }
@@ -653,8 +667,8 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
   const Callback f = Slot(t.record, slot);
   if (!f) return;
   HandlerCalls().clear();
+  Answers() = {};
   const Arg self = Pointer(instance);
-  const Rect16 bounds = instance ? ReportedBounds(instance) : Rect16{};
   const ControlState* state = instance ? &LiveControl(instance, "the harness") : nullptr;
   Call call;
   switch (slot) {
@@ -674,17 +688,16 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
           break;
       }
       Dispatch<void>(f, {self, Pointer(g)});
+      if (!HandlerCalls().empty() || Answers().lookups) Finding("drawing looked up a handler");
       break;
     }
     case nstext::kSlotClick: {
       const std::int32_t x = AnyInt32(), y = AnyInt32(), modifiers = AnyInt32();
-      const bool has = HasHandler(instance, kMouseDown);
       const bool answer =
           LowByte(Dispatch<std::int64_t>(f, {self, Integer(x), Integer(y), Integer(modifiers)}));
-      HandlerCall expected{kMouseDown, instance, Relative(x, bounds.left), Relative(y, bounds.top),
-                           modifiers};
-      ExpectHandlerCall("MouseDown", instance, kMouseDown, has, expected);
-      if (answer != (has && LowByte(state->mouseDownAnswer)))
+      const bool called = CheckForwarder("MouseDown", instance, kMouseDown,
+                                         {kMouseDown, instance, x, y, modifiers});
+      if (answer != (called && LowByte(state->mouseDownAnswer)))
         Finding("MouseDown answered %d", answer);
       break;
     }
@@ -692,38 +705,32 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
     case nstext::kSlotMouseUp: {
       const Event event = slot == nstext::kSlotMouseDrag ? kMouseDrag : kMouseUp;
       const std::int32_t x = AnyInt32(), y = AnyInt32();
-      const bool has = HasHandler(instance, event);
       Dispatch<void>(f, {self, Integer(x), Integer(y)});
-      HandlerCall expected{event, instance, Relative(x, bounds.left), Relative(y, bounds.top)};
-      ExpectHandlerCall(event == kMouseDrag ? "MouseDrag" : "MouseUp", instance, event, has,
-                        expected);
+      CheckForwarder(event == kMouseDrag ? "MouseDrag" : "MouseUp", instance, event,
+                     {event, instance, x, y});
       break;
     }
     case nstext::kSlotEnableMenuItems: {
-      const bool has = HasHandler(instance, kEnableMenuItems);
       Dispatch<void>(f, {self});
-      ExpectHandlerCall("EnableMenuItems", instance, kEnableMenuItems, has,
-                        {kEnableMenuItems, instance});
+      CheckForwarder("EnableMenuItems", instance, kEnableMenuItems, {kEnableMenuItems, instance});
       break;
     }
     case nstext::kSlotMenuItemAction: {
       const void* item = AnyObject("MenuItem", call);
-      const bool has = HasHandler(instance, kMenuAction);
       const bool answer = LowByte(Dispatch<std::int64_t>(f, {self, Pointer(item)}));
       HandlerCall expected{kMenuAction, instance};
       expected.item = static_cast<REALobject>(const_cast<void*>(item));
-      ExpectHandlerCall("MenuAction", instance, kMenuAction, has, expected);
-      if (answer != (has && LowByte(state->menuActionAnswer)))
+      const bool called = CheckForwarder("MenuAction", instance, kMenuAction, expected);
+      if (answer != (called && LowByte(state->menuActionAnswer)))
         Finding("MenuAction answered %d", answer);
       break;
     }
     case nstext::kSlotScaleFactorChanged: {
       const double factor = AnyDouble();
-      const bool has = HasHandler(instance, kScaleFactorChanged);
       Dispatch<void>(f, {self, Real(factor)});
       HandlerCall expected{kScaleFactorChanged, instance};
       expected.factor = factor;
-      ExpectHandlerCall("ScaleFactorChanged", instance, kScaleFactorChanged, has, expected);
+      CheckForwarder("ScaleFactorChanged", instance, kScaleFactorChanged, expected);
       break;
     }
     case nstext::kSlotHandleGetter:
@@ -741,6 +748,8 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
 
 void ChooseBehaviour() {
   gBehaviour.missing = AnyMask(kEntryCount);
+  gBehaviour.flickering = gIn->ConsumeBool() ? 0 : AnyMask(kEntryCount);
+  gBehaviour.coin = [] { return gIn->ConsumeBool(); };
   gBehaviour.nullResults = AnyMask(kNullResultCount);
   gBehaviour.failingSetters = AnyMask(5);
   gBehaviour.knownClasses = ~AnyMask(32);
@@ -777,6 +786,7 @@ enum Op {
   kOpControlBounds,
   kOpControlHandlers,
   kOpToggleEntry,
+  kOpToggleFlickering,
   kOpToggleNullResult,
   kOpToggleSetter,
   kOpToggleClass,
@@ -856,6 +866,9 @@ void Step() {
       break;
     case kOpToggleEntry:
       gBehaviour.missing ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, kEntryCount - 1);
+      break;
+    case kOpToggleFlickering:
+      gBehaviour.flickering ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, kEntryCount - 1);
       break;
     case kOpToggleNullResult:
       gBehaviour.nullResults ^= 1u

@@ -94,6 +94,7 @@ std::unordered_map<const void*, std::unique_ptr<ControlState>>& Controls() {
 }
 
 std::vector<HandlerCall> gHandlerCalls;
+Answered gAnswered;
 
 // Each registered event entry gets a key and a two-word host record whose
 // second word is that key; its hostSlot holds the record's address. The
@@ -155,7 +156,10 @@ std::uint64_t DataOffsetFor(const ClassDefinition* record) {
 
 // --- answers ----------------------------------------------------------------------
 
-bool Missing(Entry e) { return (gBehaviour.missing >> e) & 1; }
+bool Missing(Entry e) {
+  if ((gBehaviour.missing >> e) & 1) return true;
+  return ((gBehaviour.flickering >> e) & 1) && gBehaviour.coin && gBehaviour.coin();
+}
 bool Null(NullResult n) { return (gBehaviour.nullResults >> n) & 1; }
 bool Failing(Entry setter) { return (gBehaviour.failingSetters >> (setter - kSetString)) & 1; }
 
@@ -348,8 +352,12 @@ void DrawStringDoubleEntry(REALobject graphics, REALstring text, double, double,
 void GetControlBoundsEntry(REALcontrolInstance instance, Rect16* bounds) {
   ControlState& c = LiveControl(instance, "GetControlBounds");
   if (!bounds) Finding("GetControlBounds: no rectangle");
+  ++gAnswered.boundsAsked;
+  gAnswered.boundsWritten = false;
   if (Missing(kGetControlBounds)) return;
   *bounds = c.bounds;
+  gAnswered.boundsWritten = true;
+  gAnswered.bounds = c.bounds;
 }
 
 // The user's handlers, with exactly the types the library calls them with.
@@ -408,9 +416,11 @@ void* GetEventInstanceEntry(REALcontrolInstance instance, std::uint64_t key) {
       entry >= c.record->events + c.record->eventCount)
     Finding("GetEventInstance: the event \"%s\" is not one of %s's", entry->declaration,
             c.record->name);
+  ++gAnswered.lookups;
   if (Missing(kGetEventInstance) || Null(kNullEventInstance)) return nullptr;
   const int event = ForwardedEvent(entry->declaration);
   if (event < 0 || !((c.handlers >> event) & 1)) return nullptr;
+  ++gAnswered.handlers;
   return kHandlers[event];
 }
 
@@ -572,6 +582,8 @@ void EndControl(REALcontrolInstance instance) { LiveControl(instance, "finalizin
 
 std::vector<HandlerCall>& HandlerCalls() { return gHandlerCalls; }
 
+Answered& Answers() { return gAnswered; }
+
 const Registered& Registrations() { return gRegistered; }
 
 std::uint64_t RegisteredDataOffset(const ClassDefinition* record) {
@@ -584,6 +596,7 @@ void EndInput() {
   Values().clear();
   Controls().clear();
   gHandlerCalls.clear();
+  gAnswered = {};
 }
 
 }  // namespace hostile

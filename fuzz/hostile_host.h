@@ -86,6 +86,10 @@ inline constexpr const char* kExceptionClasses[] = {
 // between any two calls into the library.
 struct Behaviour {
   std::uint32_t missing = 0;         // bit per Entry
+  // Bit per Entry: whether it is missing is decided anew, by `coin`, at
+  // every call and lookup, so it may vanish and reappear within one callback.
+  std::uint32_t flickering = 0;
+  bool (*coin)() = nullptr;
   std::uint32_t nullResults = 0;     // bit per NullResult
   std::uint32_t failingSetters = 0;  // bit (entry - kSetString) per setter
   std::uint32_t knownClasses = ~0u;
@@ -165,6 +169,17 @@ struct HandlerCall {
   REALobject item = nullptr;
 };
 std::vector<HandlerCall>& HandlerCalls();
+
+// What GetEventInstance and GetControlBounds answered since the harness
+// last reset it.
+struct Answered {
+  unsigned lookups = 0;        // GetEventInstance calls
+  unsigned handlers = 0;       // ... that gave a handler
+  unsigned boundsAsked = 0;    // GetControlBounds calls
+  bool boundsWritten = false;  // the last of them wrote the rectangle
+  Rect16 bounds{};             // what it wrote
+};
+Answered& Answers();
 
 // --- registrations -----------------------------------------------------------
 
