@@ -219,20 +219,23 @@ REALstring Shared(const std::string& bytes) {
   return NewString(bytes);
 }
 
-REALstring Build(const void* bytes, std::int32_t length, const char* what) {
+// The bytes the library hands over, read in full.
+std::string Bytes(const void* bytes, std::int32_t length, const char* what) {
   if (length < 0) Finding("%s: negative length %d", what, length);
   if (length > 0 && !bytes) Finding("%s: %d bytes at null", what, length);
-  return Shared(std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(length)));
+  return std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(length));
 }
 
 REALstring BuildStringEntry(const void* bytes, std::int32_t length) {
+  const std::string text = Bytes(bytes, length, "REALBuildString");
   if (Missing(kBuildString) || Null(kNullBuildString)) return nullptr;
-  return Build(bytes, length, "REALBuildString");
+  return Shared(text);
 }
 
 REALstring BuildStringWithEncodingEntry(const void* bytes, std::int32_t length, std::uint32_t) {
+  const std::string text = Bytes(bytes, length, "REALBuildStringWithEncoding");
   if (Missing(kBuildStringWithEncoding) || Null(kNullBuildStringWithEncoding)) return nullptr;
-  return Build(bytes, length, "REALBuildStringWithEncoding");
+  return Shared(text);
 }
 
 REALstring ConvertStringEntry(REALstring string, std::uint32_t) {
