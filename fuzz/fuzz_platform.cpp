@@ -32,6 +32,7 @@ void FreePluginAllocations() {
   for (void* p : Owned()) std::free(p);
   Owned().clear();
 }
+void KeepPluginAllocations() { Owned().clear(); }
 }  // namespace fuzzsupport
 
 namespace nstext::platform {
