@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "controls/placeholder.h"
 #include "core/host.h"
+#include "core/log.h"
 #include "registry/records.h"
 
 namespace nstext {
@@ -149,5 +151,32 @@ struct Forwarders {
 // either record any other value.
 void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
                       const char* classicLabel, const char* desktopLabel);
+
+// The IDE placeholder callbacks of a family with caption `Caption`, and
+// their installation into the family's behaviour table. Both callbacks check
+// again at every call that they run in the IDE. Only the search field traces
+// its offscreen call.
+template <const char* Caption, bool kTraceOffscreen>
+struct PlaceholderDrawing {
+  static void Redraw(REALcontrolInstance instance, REALobject graphics) {
+    if (Debugging()) Trace("redrawFunction");
+    if (REALinRuntime()) return;
+    DrawControlPlaceholder(instance, Caption, graphics, false);
+  }
+
+  static void DrawOffscreen(REALcontrolInstance instance, REALobject graphics) {
+    if (kTraceOffscreen && Debugging()) Trace("drawOffscreenFunction");
+    if (REALinRuntime()) return;
+    DrawControlPlaceholder(instance, Caption, graphics, true);
+  }
+
+  // In the IDE only: slots 2 and 12, serving the classic and desktop records
+  // at once. In a built application both slots stay null.
+  static void Install(ControlBehaviour& behaviour) {
+    if (REALinRuntime()) return;
+    behaviour.redrawFunction = callback(Redraw);
+    behaviour.drawOffscreenFunction = callback(DrawOffscreen);
+  }
+};
 
 }  // namespace nstext

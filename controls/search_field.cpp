@@ -12,7 +12,7 @@ namespace nstext {
 
 namespace {
 
-constexpr const char* kCaption = "NSSearchFieldControlQZV";
+constexpr char kCaption[] = "NSSearchFieldControlQZV";
 
 PropertyEntry sProperties[] = {
     {.group  = "Appearance",
@@ -47,19 +47,7 @@ std::int64_t NSSearchFieldControlHandleGetter(REALcontrolInstance instance) {
   return 0;
 }
 
-// The placeholder on screen, in the IDE only (checked again at every call).
-void NSSearchFieldControlRedraw(REALcontrolInstance instance, REALobject graphics) {
-  if (Debugging()) Trace("redrawFunction");
-  if (REALinRuntime()) return;
-  DrawControlPlaceholder(instance, kCaption, graphics, false);
-}
-
-// The placeholder offscreen, in the IDE only.
-void NSSearchFieldControlDrawOffscreen(REALcontrolInstance instance, REALobject graphics) {
-  if (Debugging()) Trace("drawOffscreenFunction");
-  if (REALinRuntime()) return;
-  DrawControlPlaceholder(instance, kCaption, graphics, true);
-}
+using Drawing = PlaceholderDrawing<kCaption, true>;
 
 ControlBehaviour sBehaviour = {
     .initializer                = callback(NSSearchFieldControlInitializer),
@@ -109,13 +97,7 @@ ControlDefinition gDesktopNSSearchFieldControlQZV = {
 
 namespace searchfield {
 
-// In the IDE only: the drawing callbacks go into slots 2 and 12, serving both
-// records at once. In a built application both slots stay null.
-void InstallPlaceholderDrawing() {
-  if (REALinRuntime()) return;
-  sBehaviour.redrawFunction = callback(NSSearchFieldControlRedraw);
-  sBehaviour.drawOffscreenFunction = callback(NSSearchFieldControlDrawOffscreen);
-}
+void InstallPlaceholderDrawing() { Drawing::Install(sBehaviour); }
 
 }  // namespace searchfield
 

@@ -10,7 +10,7 @@ namespace nstext {
 
 namespace {
 
-constexpr const char* kCaption = "NSSecureTextFieldControlQZV";
+constexpr char kCaption[] = "NSSecureTextFieldControlQZV";
 
 PropertyEntry sProperties[] = {
     {.group  = "Appearance",
@@ -43,18 +43,7 @@ void NSSecureTextFieldControlFinalizer(REALcontrolInstance) {
   if (Debugging()) Trace("NSSecureTextFieldControlFinalizer");
 }
 
-// The placeholder on screen, in the IDE only (checked again at every call).
-void NSSecureTextFieldControlRedraw(REALcontrolInstance instance, REALobject graphics) {
-  if (Debugging()) Trace("redrawFunction");
-  if (REALinRuntime()) return;
-  DrawControlPlaceholder(instance, kCaption, graphics, false);
-}
-
-// The placeholder offscreen, in the IDE only.
-void NSSecureTextFieldControlDrawOffscreen(REALcontrolInstance instance, REALobject graphics) {
-  if (REALinRuntime()) return;
-  DrawControlPlaceholder(instance, kCaption, graphics, true);
-}
+using Drawing = PlaceholderDrawing<kCaption, false>;
 
 ControlBehaviour sBehaviour = {
     .initializer                = callback(NSSecureTextFieldControlInitializer),
@@ -104,13 +93,7 @@ ControlDefinition gDesktopNSSecureTextFieldControlQZV = {
 
 namespace securefield {
 
-// In the IDE only: the drawing callbacks go into slots 2 and 12, serving both
-// records at once. In a built application both slots stay null.
-void InstallPlaceholderDrawing() {
-  if (REALinRuntime()) return;
-  sBehaviour.redrawFunction = callback(NSSecureTextFieldControlRedraw);
-  sBehaviour.drawOffscreenFunction = callback(NSSecureTextFieldControlDrawOffscreen);
-}
+void InstallPlaceholderDrawing() { Drawing::Install(sBehaviour); }
 
 }  // namespace securefield
 

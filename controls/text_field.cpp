@@ -10,7 +10,7 @@ namespace nstext {
 
 namespace {
 
-constexpr const char* kCaption = "NSTextFieldControlQZV";
+constexpr char kCaption[] = "NSTextFieldControlQZV";
 
 PropertyEntry sProperties[] = {
     {.group  = "Appearance",
@@ -37,18 +37,7 @@ void NSTextFieldControlFinalizer(REALcontrolInstance) {
   if (Debugging()) Trace("NSTextFieldControlFinalizer");
 }
 
-// The placeholder on screen, in the IDE only (checked again at every call).
-void NSTextFieldControlRedraw(REALcontrolInstance instance, REALobject graphics) {
-  if (Debugging()) Trace("redrawFunction");
-  if (REALinRuntime()) return;
-  DrawControlPlaceholder(instance, kCaption, graphics, false);
-}
-
-// The placeholder offscreen, in the IDE only.
-void NSTextFieldControlDrawOffscreen(REALcontrolInstance instance, REALobject graphics) {
-  if (REALinRuntime()) return;
-  DrawControlPlaceholder(instance, kCaption, graphics, true);
-}
+using Drawing = PlaceholderDrawing<kCaption, false>;
 
 ControlBehaviour sBehaviour = {
     .initializer                = callback(NSTextFieldControlInitializer),
@@ -98,13 +87,7 @@ ControlDefinition gDesktopNSTextFieldControlQZV = {
 
 namespace textfield {
 
-// In the IDE only: the drawing callbacks go into slots 2 and 12, serving both
-// records at once. In a built application both slots stay null.
-void InstallPlaceholderDrawing() {
-  if (REALinRuntime()) return;
-  sBehaviour.redrawFunction = callback(NSTextFieldControlRedraw);
-  sBehaviour.drawOffscreenFunction = callback(NSTextFieldControlDrawOffscreen);
-}
+void InstallPlaceholderDrawing() { Drawing::Install(sBehaviour); }
 
 }  // namespace textfield
 

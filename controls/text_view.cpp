@@ -10,7 +10,7 @@ namespace nstext {
 
 namespace {
 
-constexpr const char* kCaption = "NSTextViewControlQZV";
+constexpr char kCaption[] = "NSTextViewControlQZV";
 
 PropertyEntry sProperties[] = {
     {.group  = "Appearance",
@@ -50,18 +50,7 @@ void NSTextViewControlFinalizer(REALcontrolInstance) {
   if (Debugging()) Trace("NSTextViewControlFinalizer");
 }
 
-// The placeholder on screen, in the IDE only (checked again at every call).
-void NSTextViewControlRedraw(REALcontrolInstance instance, REALobject graphics) {
-  if (Debugging()) Trace("redrawFunction");
-  if (REALinRuntime()) return;
-  DrawControlPlaceholder(instance, kCaption, graphics, false);
-}
-
-// The placeholder offscreen, in the IDE only.
-void NSTextViewControlDrawOffscreen(REALcontrolInstance instance, REALobject graphics) {
-  if (REALinRuntime()) return;
-  DrawControlPlaceholder(instance, kCaption, graphics, true);
-}
+using Drawing = PlaceholderDrawing<kCaption, false>;
 
 ControlBehaviour sBehaviour = {
     .initializer                = callback(NSTextViewControlInitializer),
@@ -111,13 +100,7 @@ ControlDefinition gDesktopNSTextViewControlQZV = {
 
 namespace textview {
 
-// In the IDE only: the drawing callbacks go into slots 2 and 12, serving both
-// records at once. In a built application both slots stay null.
-void InstallPlaceholderDrawing() {
-  if (REALinRuntime()) return;
-  sBehaviour.redrawFunction = callback(NSTextViewControlRedraw);
-  sBehaviour.drawOffscreenFunction = callback(NSTextViewControlDrawOffscreen);
-}
+void InstallPlaceholderDrawing() { Drawing::Install(sBehaviour); }
 
 }  // namespace textview
 
