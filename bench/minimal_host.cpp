@@ -3,7 +3,7 @@
 #include <cstring>
 #include <map>
 
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace minihost {
 

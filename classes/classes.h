@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace nstext {
 
@@ -22,13 +22,13 @@ inline constexpr std::uint64_t kDefaultInstanceDataOffset = 48;
 
 // Shared stubs. They read no argument (the host passes the instance first,
 // then the declared parameters) and keep no state.
-std::int64_t ReturnZero();    // 0: nil, a null string, 0
-void DoNothing();
-bool ReturnFalse();
-double ReturnZeroDouble();
+std::int64_t ReturnZero() noexcept;  // 0: nil, a null string, 0
+void DoNothing() noexcept;
+bool ReturnFalse() noexcept;
+double ReturnZeroDouble() noexcept;
 // Raises PlatformNotSupportedException "NSView class is Mac only." and
 // returns; writes no trace.
-void RaiseViewMacOnly();
+void RaiseViewMacOnly() noexcept;
 
 // Class records, registered in start-up order.
 extern ClassDefinition gNSTextQZV;

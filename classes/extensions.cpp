@@ -20,34 +20,34 @@ constexpr const char* kCocoaOnlyClass = "UnsupportedOperationException";
 constexpr const char* kCocoaOnlyMessage = "Cocoa only";
 
 // Traces the accessor's label and its nil result; reads no argument.
-REALobject AnswerNil(const char* label) {
+REALobject AnswerNil(const char* label) noexcept {
   if (Debugging()) Trace(label);
   if (Debugging()) TracePointer("result", nullptr);
   return nullptr;
 }
 
-REALobject GetTextFieldNSTextFieldQZV(REALcontrolInstance) {
+REALobject GetTextFieldNSTextFieldQZV(REALcontrolInstance) noexcept {
   return AnswerNil("GetTextFieldNSTextFieldQZV");
 }
-REALobject GetTextFieldNSTextViewQZV(REALcontrolInstance) {
+REALobject GetTextFieldNSTextViewQZV(REALcontrolInstance) noexcept {
   return AnswerNil("GetTextFieldNSTextViewQZV");
 }
-REALobject GetTextAreaNSTextViewQZV(REALcontrolInstance) {
+REALobject GetTextAreaNSTextViewQZV(REALcontrolInstance) noexcept {
   return AnswerNil("GetTextAreaNSTextViewQZV");
 }
-REALobject GetTextAreaNSTextFieldQZV(REALcontrolInstance) {
+REALobject GetTextAreaNSTextFieldQZV(REALcontrolInstance) noexcept {
   return AnswerNil("GetTextAreaNSTextFieldQZV");
 }
-REALobject GetStatictextNSTextFieldQZV(REALcontrolInstance) {
+REALobject GetStatictextNSTextFieldQZV(REALcontrolInstance) noexcept {
   return AnswerNil("GetStatictextNSTextFieldQZV");
 }
-REALobject GetSearchFieldNSSearchFieldQZV(REALcontrolInstance) {
+REALobject GetSearchFieldNSSearchFieldQZV(REALcontrolInstance) noexcept {
   return AnswerNil("GetSearchFieldNSSearchFieldQZV");
 }
 
 // Reading RTFDataQZV: raises, then answers nil (the exception is delivered
 // after the return).
-REALobject RTFData_QZV(REALcontrolInstance) {
+REALobject RTFData_QZV(REALcontrolInstance) noexcept {
   if (Debugging()) Trace("RTFData_QZV");
   RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
   if (Debugging()) TracePointer("result", nullptr);
@@ -55,7 +55,7 @@ REALobject RTFData_QZV(REALcontrolInstance) {
 }
 
 // Assigning RTFDataQZV: raises; the value is not read.
-void setRTFData_QZV(REALcontrolInstance, REALobject) {
+void setRTFData_QZV(REALcontrolInstance, REALobject) noexcept {
   if (Debugging()) Trace("setRTFData_QZV");
   RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
 }

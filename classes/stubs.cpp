@@ -5,15 +5,15 @@
 
 namespace nstext {
 
-std::int64_t ReturnZero() { return 0; }
+std::int64_t ReturnZero() noexcept { return 0; }
 
-void DoNothing() {}
+void DoNothing() noexcept {}
 
-bool ReturnFalse() { return false; }
+bool ReturnFalse() noexcept { return false; }
 
-double ReturnZeroDouble() { return 0.0; }
+double ReturnZeroDouble() noexcept { return 0.0; }
 
-void RaiseViewMacOnly() {
+void RaiseViewMacOnly() noexcept {
   RaiseHostException("PlatformNotSupportedException", "NSView class is Mac only.");
 }
 

@@ -14,7 +14,7 @@ namespace {
 // "recentSearches as string()": a new string array without elements (upper
 // bound -1), handed to the caller; nil when the host cannot make arrays.
 // Writes no trace.
-REALobject ReturnEmptyStringArray() {
+REALobject ReturnEmptyStringArray() noexcept {
   return RuntimeArrayCreateSingleDimBoundedArray(kArrayOfStrings, -1);
 }
 

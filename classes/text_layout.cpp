@@ -27,7 +27,7 @@ constexpr std::uint64_t kInstanceDataSize = 8;
 // The Handle of a layout manager instance. The instance data starts at the
 // offset the host wrote into the record's forSystemUse when it registered
 // the class, or at byte 48 when the host left it 0. Reads only.
-std::int64_t LayoutManagerHandle(REALobject instance) {
+std::int64_t LayoutManagerHandle(REALobject instance) noexcept {
   if (!instance) return 0;
   const std::uint64_t offset = gNSLayoutManagerQZV.forSystemUse != 0
                                    ? gNSLayoutManagerQZV.forSystemUse
@@ -41,38 +41,38 @@ std::int64_t LayoutManagerHandle(REALobject instance) {
 // "Constructor" of NSLayoutManagerQZV: passes on a fresh instance (Handle 0);
 // raises UnsupportedOperationException on one whose Handle was set. The
 // instance is left as it is either way.
-void NSLayoutManagerConstructor(REALobject instance) {
+void NSLayoutManagerConstructor(REALobject instance) noexcept {
   if (Debugging()) Trace("NSLayoutManagerConstructor");
   if (LayoutManagerHandle(instance) != 0)
     RaiseHostException("UnsupportedOperationException",
                        "Constructor called too often. Object is already initialized.");
 }
 
-void NSLayoutManagerDestructor(REALobject) {
+void NSLayoutManagerDestructor(REALobject) noexcept {
   if (Debugging()) Trace("NSLayoutManagerDestructor");
 }
 
-void replaceGlyphAtIndex(REALobject, std::int64_t, std::int64_t) {
+void replaceGlyphAtIndex(REALobject, std::int64_t, std::int64_t) noexcept {
   if (Debugging()) Trace("replaceGlyphAtIndex");
 }
 
-void setCharacterIndex(REALobject, std::int64_t, std::int64_t) {
+void setCharacterIndex(REALobject, std::int64_t, std::int64_t) noexcept {
   if (Debugging()) Trace("setCharacterIndex");
 }
 
 // Setter of "InvisibleCharMapping(character as integer) as string": the
 // string is dropped, the caller keeps it.
-void setInvisibleCharMapping(REALobject, std::int64_t, REALstring) {
+void setInvisibleCharMapping(REALobject, std::int64_t, REALstring) noexcept {
   if (Debugging()) Trace("setInvisibleCharMapping");
 }
 
 // Getter of the same pair: a null string for every character.
-REALstring getInvisibleCharMapping(REALobject, std::int64_t) {
+REALstring getInvisibleCharMapping(REALobject, std::int64_t) noexcept {
   if (Debugging()) Trace("getInvisibleCharMapping");
   return nullptr;
 }
 
-REALobject glyphRangeForTextContainer(REALobject, REALobject) {
+REALobject glyphRangeForTextContainer(REALobject, REALobject) noexcept {
   if (Debugging()) Trace("glyphRangeForTextContainer");
   return nullptr;
 }
@@ -80,14 +80,14 @@ REALobject glyphRangeForTextContainer(REALobject, REALobject) {
 // The rectangle arrays: a new object array without elements (upper bound
 // -1), handed to the caller; nil when the host cannot make arrays. The byref
 // rectCount is not written. No trace.
-REALobject ReturnEmptyObjectArray() {
+REALobject ReturnEmptyObjectArray() noexcept {
   return RuntimeArrayCreateSingleDimBoundedArray(kArrayOfObjects, -1);
 }
 
 // The line fragment rectangles: nil. An object in the caller's byref
 // effectiveRange is released once and the variable set to nil; a nil
 // variable is left alone. No trace.
-REALobject ClearRangeReturnNil(REALobject, std::int64_t, REALobject* effectiveRange) {
+REALobject ClearRangeReturnNil(REALobject, std::int64_t, REALobject* effectiveRange) noexcept {
   if (effectiveRange && *effectiveRange) {
     REALUnlockObject(*effectiveRange);
     *effectiveRange = nullptr;
@@ -97,27 +97,27 @@ REALobject ClearRangeReturnNil(REALobject, std::int64_t, REALobject* effectiveRa
 
 // The storage and container constructors trace around their raise; the line
 // after it tests the switch again.
-void NSTextStorageConstructor(REALobject instance) {
+void NSTextStorageConstructor(REALobject instance) noexcept {
   if (Debugging()) TracePointer("NSTextStorageConstructor", instance);
   RaiseHostException("PlatformNotSupportedException", "Mac only");
   if (Debugging()) TraceWith("NSTextStorageConstructor", "done");
 }
 
 // "Constructor(size as NSSizeQZV)" of NSTextContainerQZV.
-void NSTextContainerConstructor(REALobject, REALobject) {
+void NSTextContainerConstructor(REALobject, REALobject) noexcept {
   if (Debugging()) Trace("NSTextContainerConstructor");
   RaiseHostException("PlatformNotSupportedException", "Mac only");
   if (Debugging()) TraceWith("NSTextContainerConstructor", "done");
 }
 
 // "Constructor" of NSTextContainerQZV.
-void NSTextContainerConstructor2(REALobject) {
+void NSTextContainerConstructor2(REALobject) noexcept {
   if (Debugging()) Trace("NSTextContainerConstructor2");
   RaiseHostException("PlatformNotSupportedException", "Mac only");
   if (Debugging()) TraceWith("NSTextContainerConstructor2", "done");
 }
 
-void NSTextContainerDestructor(REALobject) {
+void NSTextContainerDestructor(REALobject) noexcept {
   if (Debugging()) Trace("NSTextContainerDestructor");
 }
 

@@ -17,18 +17,18 @@ namespace {
 // next line.
 
 // Record constructors: a trace only.
-void NSTextConstructor(REALobject) {
+void NSTextConstructor(REALobject) noexcept {
   if (Debugging()) Trace("NSTextConstructor");
 }
 
-void NSTextViewConstructor(REALobject) {
+void NSTextViewConstructor(REALobject) noexcept {
   if (Debugging()) Trace("NSTextViewConstructor");
 }
 
 // "Constructor(left as double, top as double, width as double, height as
 // double)": traces the instance and the frame, then raises.
 void ConstructorFrame(REALobject instance, double left, double top, double width,
-                      double height) {
+                      double height) noexcept {
   if (Debugging()) TracePointer("ConstructorFrame", instance);
   if (Debugging()) TraceDouble("left", left);
   if (Debugging()) TraceDouble("top", top);
@@ -39,58 +39,58 @@ void ConstructorFrame(REALobject instance, double left, double top, double width
 
 // "Constructor(Handle as Integer)": traces the instance and the handle
 // (signed 64-bit), then raises.
-void ConstructorHandle(REALobject instance, std::int64_t handle) {
+void ConstructorHandle(REALobject instance, std::int64_t handle) noexcept {
   if (Debugging()) TracePointer("ConstructorHandle", instance);
   if (Debugging()) TraceInt64("handle", handle);
   RaiseViewMacOnly();
 }
 
 // "Constructor": the frame constructor with a 100 by 100 frame at 0, 0.
-void ConstructorDummy(REALobject instance) {
+void ConstructorDummy(REALobject instance) noexcept {
   if (Debugging()) Trace("ConstructorDummy");
   ConstructorFrame(instance, 0.0, 0.0, 100.0, 100.0);
 }
 
 // Setter of "text as string": the value is dropped, the caller keeps it.
-void setString(REALobject, REALstring) {
+void setString(REALobject, REALstring) noexcept {
   if (Debugging()) Trace("setString");
 }
 
-void toggleItalic(REALobject) {
+void toggleItalic(REALobject) noexcept {
   if (Debugging()) TraceWith("toggleItalic", "start");
   if (Debugging()) TraceWith("toggleItalic", "ende");
 }
 
-void toggleBold(REALobject) {
+void toggleBold(REALobject) noexcept {
   if (Debugging()) TraceWith("toggleBold", "start");
   if (Debugging()) TraceWith("toggleBold", "ende");
 }
 
 // Refuses every change, whatever the range and the replacement.
-bool shouldChangeTextInRange(REALobject, REALobject, REALstring) {
+bool shouldChangeTextInRange(REALobject, REALobject, REALstring) noexcept {
   if (Debugging()) Trace("shouldChangeTextInRange");
   if (Debugging()) TraceInt("result", 0);
   return false;
 }
 
-bool GetBold(REALobject) {
+bool GetBold(REALobject) noexcept {
   if (Debugging()) TraceWith("GetBold", "start");
   if (Debugging()) TraceWith("GetBold", "done");
   return false;
 }
 
-void SetBold(REALobject, bool) {
+void SetBold(REALobject, bool) noexcept {
   if (Debugging()) TraceWith("SetBold", "start");
   if (Debugging()) TraceWith("SetBold", "done");
 }
 
-bool GetItalic(REALobject) {
+bool GetItalic(REALobject) noexcept {
   if (Debugging()) TraceWith("GetItalic", "start");
   if (Debugging()) TraceWith("GetItalic", "done");
   return false;
 }
 
-void SetItalic(REALobject, bool) {
+void SetItalic(REALobject, bool) noexcept {
   if (Debugging()) TraceWith("SetItalic", "start");
   if (Debugging()) TraceWith("SetItalic", "done");
 }

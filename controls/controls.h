@@ -2,7 +2,7 @@
 // placeholder drawing.
 #pragma once
 
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace nstext {
 

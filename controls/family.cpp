@@ -22,13 +22,13 @@ bool LowByte(int answer) { return (answer & 0xFF) != 0; }
 // The user's handler of `event` for this instance, or null; the lookup is
 // traced under `label` also when it finds nothing.
 template <class Handler>
-Handler HandlerFor(REALcontrolInstance instance, const EventEntry& event, const char* label) {
+Handler HandlerFor(REALcontrolInstance instance, const EventEntry& event, const char* label) noexcept {
   void* handler = GetEventInstance(instance, &event);
   if (Debugging()) TracePointer(label, handler);
   return reinterpret_cast<Handler>(handler);
 }
 
-Rect16 BoundsOf(REALcontrolInstance instance) {
+Rect16 BoundsOf(REALcontrolInstance instance) noexcept {
   Rect16 bounds{};
   GetControlBounds(instance, &bounds);
   return bounds;
@@ -36,7 +36,7 @@ Rect16 BoundsOf(REALcontrolInstance instance) {
 
 // A host coordinate relative to the bounds' edge, in 32-bit arithmetic that
 // wraps instead of overflowing, then widened.
-std::int64_t Relative(std::int32_t position, std::int16_t edge) {
+std::int64_t Relative(std::int32_t position, std::int16_t edge) noexcept {
   const std::uint32_t difference =
       static_cast<std::uint32_t>(position) - static_cast<std::uint32_t>(std::int32_t{edge});
   return static_cast<std::int32_t>(difference);
@@ -44,7 +44,7 @@ std::int64_t Relative(std::int32_t position, std::int16_t edge) {
 
 void ForwardMouseMove(const char* entryLabel, const char* lookupLabel,
                       REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
-                      std::int32_t y) {
+                      std::int32_t y) noexcept {
   if (Debugging()) Trace(entryLabel);
   if (!instance) return;
   auto handler = HandlerFor<MouseMoveHandler>(instance, event, lookupLabel);
@@ -56,7 +56,7 @@ void ForwardMouseMove(const char* entryLabel, const char* lookupLabel,
 }  // namespace
 
 bool ForwardMouseDown(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
-                      std::int32_t y, std::int32_t modifiers) {
+                      std::int32_t y, std::int32_t modifiers) noexcept {
   if (Debugging()) Trace("clickFunction");
   if (!instance) return false;
   auto handler = HandlerFor<MouseDownHandler>(instance, event, "Event MouseDown");
@@ -66,16 +66,16 @@ bool ForwardMouseDown(REALcontrolInstance instance, const EventEntry& event, std
 }
 
 void ForwardMouseDrag(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
-                      std::int32_t y) {
+                      std::int32_t y) noexcept {
   ForwardMouseMove("mouseDragFunction", "Event MouseDrag", instance, event, x, y);
 }
 
 void ForwardMouseUp(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
-                    std::int32_t y) {
+                    std::int32_t y) noexcept {
   ForwardMouseMove("mouseUpFunction", "Event MouseUp", instance, event, x, y);
 }
 
-void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& event) {
+void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& event) noexcept {
   if (Debugging()) Trace("enableMenuItemsFunction");
   if (!instance) return;
   auto handler = HandlerFor<EnableMenuItemsHandler>(instance, event, "Event EnableMenuItems");
@@ -84,7 +84,7 @@ void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& even
   handler(instance);
 }
 
-bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item) {
+bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item) noexcept {
   if (Debugging()) Trace("menuItemActionFunction");
   if (!instance) return false;
   auto handler = HandlerFor<MenuActionHandler>(instance, event, "Event MenuAction");
@@ -94,7 +94,7 @@ bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, RE
 }
 
 void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& event,
-                               double factor) {
+                               double factor) noexcept {
   if (Debugging()) Trace("scaleFactorChangedFunction");
   if (!instance) return;
   auto handler = HandlerFor<ScaleFactorHandler>(instance, event, "Event ScaleFactorChanged");
@@ -103,7 +103,7 @@ void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& e
 }
 
 void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
-                      const char* classicLabel, const char* desktopLabel) {
+                      const char* classicLabel, const char* desktopLabel) noexcept {
   if (classic.forSystemUse == 0) {
     classic.forSystemUse = desktop.forSystemUse;
     if (Debugging()) TraceInt64(classicLabel, static_cast<std::int64_t>(classic.forSystemUse));

@@ -10,12 +10,68 @@
 #include "controls/placeholder.h"
 #include "core/host.h"
 #include "core/log.h"
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace nstext {
 
 inline constexpr std::uint32_t kClassicControlFlags = 0x41;
 inline constexpr std::uint32_t kDesktopControlFlags = kClassicControlFlags | kControlDesktopVariant;
+
+// Flags words of the controls' properties.
+inline constexpr std::uint32_t kViewPropertyFlags = 0x202;
+inline constexpr std::uint32_t kControlPropertyFlags = 0x200;
+
+// Instance data of the three field controls: the View property's field and
+// the size the host reserves.
+inline constexpr std::uint64_t kFieldViewOffset = 8;
+inline constexpr std::uint64_t kFieldDataSize = 16;
+
+// The IDE's Library finds a control's icon by these numbers.
+inline constexpr std::uint32_t kPaletteTextField = 40009;  // also the secure text field
+inline constexpr std::uint32_t kPaletteTextView = 40010;
+inline constexpr std::uint32_t kPaletteSearchField = 40011;
+
+// What tells one control family from another. Its classic and desktop
+// records share everything but the name and the flags word; both name the
+// family's one property array, event array and behaviour table.
+struct ControlFamily {
+  const char* name;         // the classic record's, also the placeholder caption
+  const char* desktopName;
+  std::uint64_t dataSize;
+  std::uint32_t paletteIcon;
+  std::uint32_t defaultWidth;
+  std::uint32_t defaultHeight;
+  PropertyEntry* properties;
+  std::uint64_t propertyCount;
+  EventEntry* events;
+  std::uint64_t eventCount;
+  ControlBehaviour* behaviour;
+};
+
+constexpr ControlDefinition ClassicRecord(const ControlFamily& family) {
+  return {
+      .version         = kCurrentRecordVersion,
+      .name            = family.name,
+      .dataSize        = family.dataSize,
+      .flags           = kClassicControlFlags,
+      .paletteIcon     = family.paletteIcon,
+      .paletteIconDown = family.paletteIcon,
+      .defaultWidth    = family.defaultWidth,
+      .defaultHeight   = family.defaultHeight,
+      .properties      = family.properties,
+      .propertyCount   = family.propertyCount,
+      .events          = family.events,
+      .eventCount      = family.eventCount,
+      .behaviour       = family.behaviour,
+  };
+}
+
+constexpr ControlDefinition DesktopRecord(const ControlFamily& family) {
+  ControlDefinition record = ClassicRecord(family);
+  record.name = family.desktopName;
+  record.flags = kDesktopControlFlags;
+  return record;
+}
 
 // Event list A: the text field, secure text field and search field. Each
 // family keeps its own copy, since the host fills the entries' hostSlot.
@@ -108,15 +164,15 @@ static_assert(detail::EndsWithForwardedEvents(kEventListB));
 // The mouse forwarders pass x and y relative to the control's top-left
 // corner and ask for the bounds only once a handler exists.
 bool ForwardMouseDown(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
-                      std::int32_t y, std::int32_t modifiers);
+                      std::int32_t y, std::int32_t modifiers) noexcept;
 void ForwardMouseDrag(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
-                      std::int32_t y);
+                      std::int32_t y) noexcept;
 void ForwardMouseUp(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
-                    std::int32_t y);
-void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& event);
-bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item);
+                    std::int32_t y) noexcept;
+void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& event) noexcept;
+bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item) noexcept;
 void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& event,
-                               double factor);
+                               double factor) noexcept;
 
 // A family's own six forwarders, bound to the closing entries of its event
 // array (a static EventListA or EventListB).
@@ -125,24 +181,32 @@ struct Forwarders {
   static constexpr std::size_t kFirst = std::size(Events) - kForwardedEvents;
 
   static bool Click(REALcontrolInstance instance, std::int32_t x, std::int32_t y,
-                    std::int32_t modifiers) {
+                    std::int32_t modifiers) noexcept {
     return ForwardMouseDown(instance, Events[kFirst + kMouseDown], x, y, modifiers);
   }
-  static void MouseDrag(REALcontrolInstance instance, std::int32_t x, std::int32_t y) {
+  static void MouseDrag(REALcontrolInstance instance, std::int32_t x, std::int32_t y) noexcept {
     ForwardMouseDrag(instance, Events[kFirst + kMouseDrag], x, y);
   }
-  static void MouseUp(REALcontrolInstance instance, std::int32_t x, std::int32_t y) {
+  static void MouseUp(REALcontrolInstance instance, std::int32_t x, std::int32_t y) noexcept {
     ForwardMouseUp(instance, Events[kFirst + kMouseUp], x, y);
   }
-  static void EnableMenuItems(REALcontrolInstance instance) {
+  static void EnableMenuItems(REALcontrolInstance instance) noexcept {
     ForwardEnableMenuItems(instance, Events[kFirst + kEnableMenuItems]);
   }
-  static bool MenuItemAction(REALcontrolInstance instance, REALobject item) {
+  static bool MenuItemAction(REALcontrolInstance instance, REALobject item) noexcept {
     return ForwardMenuAction(instance, Events[kFirst + kMenuAction], item);
   }
-  static void ScaleFactorChanged(REALcontrolInstance instance, double factor) {
+  static void ScaleFactorChanged(REALcontrolInstance instance, double factor) noexcept {
     ForwardScaleFactorChanged(instance, Events[kFirst + kScaleFactorChanged], factor);
   }
+};
+
+// The trace labels of a family's initializer and finalizer.
+struct LifecycleLabels {
+  const char* initializer;
+  const char* finalizer;
+  const char* classicPairing;  // the forSystemUse copies
+  const char* desktopPairing;
 };
 
 // Keeps the host-assigned forSystemUse of a family's two records in step:
@@ -150,7 +214,57 @@ struct Forwarders {
 // takes the classic value; each copy is traced with its label. Never gives
 // either record any other value.
 void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
-                      const char* classicLabel, const char* desktopLabel);
+                      const char* classicLabel, const char* desktopLabel) noexcept;
+
+// A family's initializer, which marks a new instance in the trace and pairs
+// the records' forSystemUse, and its finalizer, which marks the end of an
+// instance (nothing is held to release). With kTraceInstance each traces the
+// instance and closes with "done".
+template <const LifecycleLabels& Labels, ControlDefinition& Classic, ControlDefinition& Desktop,
+          bool kTraceInstance>
+struct Lifecycle {
+  static void Initializer(REALcontrolInstance instance) noexcept {
+    Open(Labels.initializer, instance);
+    PairForSystemUse(Classic, Desktop, Labels.classicPairing, Labels.desktopPairing);
+    Close(Labels.initializer);
+  }
+  static void Finalizer(REALcontrolInstance instance) noexcept {
+    Open(Labels.finalizer, instance);
+    Close(Labels.finalizer);
+  }
+
+ private:
+  static void Open(const char* label, REALcontrolInstance instance) noexcept {
+    if (!Debugging()) return;
+    if (kTraceInstance)
+      TracePointer(label, instance);
+    else
+      Trace(label);
+  }
+  static void Close(const char* label) noexcept {
+    if (kTraceInstance && Debugging()) TraceWith(label, "done");
+  }
+};
+
+// No native view on these systems: the handle is always 0.
+inline std::int64_t NoHandle(REALcontrolInstance) noexcept { return 0; }
+
+// A family's behaviour table: its life cycle, its six forwarders and its
+// handle getter. The drawing slots stay empty until InstallPlaceholderDrawing.
+template <class Life, class Forward>
+constexpr ControlBehaviour BehaviourTable(ControlHandleFunction handleGetter) {
+  return {
+      .initializer                = Life::Initializer,
+      .finalizer                  = Life::Finalizer,
+      .clickFunction              = Forward::Click,
+      .mouseDragFunction          = Forward::MouseDrag,
+      .mouseUpFunction            = Forward::MouseUp,
+      .handleGetter               = handleGetter,
+      .enableMenuItemsFunction    = Forward::EnableMenuItems,
+      .menuItemActionFunction     = Forward::MenuItemAction,
+      .scaleFactorChangedFunction = Forward::ScaleFactorChanged,
+  };
+}
 
 // The IDE placeholder callbacks of a family with caption `Caption`, and
 // their installation into the family's behaviour table. Both callbacks check
@@ -158,13 +272,13 @@ void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
 // its offscreen call.
 template <const char* Caption, bool kTraceOffscreen>
 struct PlaceholderDrawing {
-  static void Redraw(REALcontrolInstance instance, REALobject graphics) {
+  static void Redraw(REALcontrolInstance instance, REALobject graphics) noexcept {
     if (Debugging()) Trace("redrawFunction");
     if (REALinRuntime()) return;
     DrawControlPlaceholder(instance, Caption, graphics, false);
   }
 
-  static void DrawOffscreen(REALcontrolInstance instance, REALobject graphics) {
+  static void DrawOffscreen(REALcontrolInstance instance, REALobject graphics) noexcept {
     if (kTraceOffscreen && Debugging()) Trace("drawOffscreenFunction");
     if (REALinRuntime()) return;
     DrawControlPlaceholder(instance, Caption, graphics, true);
@@ -174,8 +288,8 @@ struct PlaceholderDrawing {
   // at once. In a built application both slots stay null.
   static void Install(ControlBehaviour& behaviour) {
     if (REALinRuntime()) return;
-    behaviour.redrawFunction = callback(Redraw);
-    behaviour.drawOffscreenFunction = callback(DrawOffscreen);
+    behaviour.redrawFunction = Redraw;
+    behaviour.drawOffscreenFunction = DrawOffscreen;
   }
 };
 

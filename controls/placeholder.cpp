@@ -32,7 +32,7 @@ constexpr std::int64_t kNarrowestWrap = 20;  // narrower wrap widths become 0
 
 // Truncated toward zero; NaN gives 0 and values beyond the 64-bit range stop
 // at its ends.
-std::int64_t Truncated(double value) {
+std::int64_t Truncated(double value) noexcept {
   if (std::isnan(value)) return 0;
   if (value >= 9223372036854775808.0) return INT64_MAX;
   if (value < -9223372036854775808.0) return INT64_MIN;
@@ -41,7 +41,7 @@ std::int64_t Truncated(double value) {
 
 }  // namespace
 
-bool GraphicsDrawLine(REALobject graphics, double x1, double y1, double x2, double y2) {
+bool GraphicsDrawLine(REALobject graphics, double x1, double y1, double x2, double y2) noexcept {
   if (!graphics) return false;
   if (gHostVersion >= kDoubleFormsFrom) {
     void* method = REALLoadObjectMethod(graphics, kDrawLineDouble);
@@ -58,23 +58,23 @@ bool GraphicsDrawLine(REALobject graphics, double x1, double y1, double x2, doub
   return false;
 }
 
-bool GraphicsSetForeColor(REALobject graphics, std::uint32_t colour) {
+bool GraphicsSetForeColor(REALobject graphics, std::uint32_t colour) noexcept {
   return graphics && REALSetPropValueColor(graphics, "ForeColor", colour);
 }
 
-bool GraphicsSetBold(REALobject graphics, std::int32_t flag) {
+bool GraphicsSetBold(REALobject graphics, std::int32_t flag) noexcept {
   return graphics && REALSetPropValueBoolean(graphics, "Bold", flag != 0);
 }
 
-bool GraphicsSetItalic(REALobject graphics, std::int32_t flag) {
+bool GraphicsSetItalic(REALobject graphics, std::int32_t flag) noexcept {
   return graphics && REALSetPropValueBoolean(graphics, "Italic", flag != 0);
 }
 
-bool GraphicsSetUnderline(REALobject graphics, std::int32_t flag) {
+bool GraphicsSetUnderline(REALobject graphics, std::int32_t flag) noexcept {
   return graphics && REALSetPropValueBoolean(graphics, "Underline", flag != 0);
 }
 
-bool GraphicsSetTextSize(REALobject graphics, double size) {
+bool GraphicsSetTextSize(REALobject graphics, double size) noexcept {
   if (!graphics) return false;
   if (gHostVersion >= kFontSizeFrom && REALSetPropValueDouble(graphics, "FontSize", size))
     return true;
@@ -83,7 +83,7 @@ bool GraphicsSetTextSize(REALobject graphics, double size) {
   return REALSetPropValueInteger(graphics, "TextSize", Truncated(size));
 }
 
-bool GraphicsSetTextFont(REALobject graphics, const char* fontName) {
+bool GraphicsSetTextFont(REALobject graphics, const char* fontName) noexcept {
   if (!graphics) return false;
   REALstring name = CString2RB(fontName, kEncodingASCII);
   const bool set = REALSetPropValueString(graphics, "TextFont", name);
@@ -92,7 +92,7 @@ bool GraphicsSetTextFont(REALobject graphics, const char* fontName) {
 }
 
 void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption,
-                            REALobject graphics, bool offscreen) {
+                            REALobject graphics, bool offscreen) noexcept {
   if (!graphics) {
     if (Debugging()) Trace("context is nil!");
     return;

@@ -1,12 +1,7 @@
-// The search field control, classic and desktop: one property array, one event
-// array and one behaviour table shared by both records.
-#include <cstdint>
-
-#include "classes/classes.h"
+// The search field control, classic and desktop. Unlike the other families
+// it traces the instance in every life-cycle callback and its handle getter.
 #include "controls/controls.h"
 #include "controls/family.h"
-#include "controls/placeholder.h"
-#include "core/log.h"
 
 namespace nstext {
 
@@ -18,87 +13,51 @@ PropertyEntry sProperties[] = {
     {.group  = "Appearance",
      .name   = "View",
      .type   = "NSSearchFieldQZV",
-     .flags  = 0x202,
+     .flags  = kViewPropertyFlags,
      .getter = directAccess(),
-     .param  = 8},
+     .param  = kFieldViewOffset},
 };
 
 EventListA sEvents = kEventListA;
-using Forward = Forwarders<sEvents>;
 
-// Marks a new instance in the trace and pairs the records' forSystemUse.
-void NSSearchFieldControlInitializer(REALcontrolInstance instance) {
-  if (Debugging()) TracePointer("NSSearchFieldControlInitializer", instance);
-  PairForSystemUse(gNSSearchFieldControlQZV, gDesktopNSSearchFieldControlQZV,
-                   "set NSSearchFieldControlControl.forSystemUse",
-                   "set DesktopNSSearchFieldControlControl.forSystemUse");
-  if (Debugging()) TraceWith("NSSearchFieldControlInitializer", "done");
-}
+constexpr LifecycleLabels kLabels = {
+    .initializer    = "NSSearchFieldControlInitializer",
+    .finalizer      = "NSSearchFieldControlFinalizer",
+    .classicPairing = "set NSSearchFieldControlControl.forSystemUse",
+    .desktopPairing = "set DesktopNSSearchFieldControlControl.forSystemUse",
+};
+using Life = Lifecycle<kLabels, gNSSearchFieldControlQZV, gDesktopNSSearchFieldControlQZV, true>;
 
-// Marks the end of an instance in the trace; nothing is held to release.
-void NSSearchFieldControlFinalizer(REALcontrolInstance instance) {
-  if (Debugging()) TracePointer("NSSearchFieldControlFinalizer", instance);
-  if (Debugging()) TraceWith("NSSearchFieldControlFinalizer", "done");
-}
-
-// No native view on this system: always 0, traced.
-std::int64_t NSSearchFieldControlHandleGetter(REALcontrolInstance instance) {
+// No native view on these systems: always 0, traced.
+std::int64_t NSSearchFieldControlHandleGetter(REALcontrolInstance instance) noexcept {
   if (Debugging()) TracePointer("NSSearchFieldControlHandleGetter", instance);
   return 0;
 }
 
-using Drawing = PlaceholderDrawing<kCaption, true>;
+constinit ControlBehaviour sBehaviour =
+    BehaviourTable<Life, Forwarders<sEvents>>(NSSearchFieldControlHandleGetter);
 
-ControlBehaviour sBehaviour = {
-    .initializer                = callback(NSSearchFieldControlInitializer),
-    .finalizer                  = callback(NSSearchFieldControlFinalizer),
-    .clickFunction              = callback(Forward::Click),
-    .mouseDragFunction          = callback(Forward::MouseDrag),
-    .mouseUpFunction            = callback(Forward::MouseUp),
-    .handleGetter               = callback(NSSearchFieldControlHandleGetter),
-    .enableMenuItemsFunction    = callback(Forward::EnableMenuItems),
-    .menuItemActionFunction     = callback(Forward::MenuItemAction),
-    .scaleFactorChangedFunction = callback(Forward::ScaleFactorChanged),
+constexpr ControlFamily kFamily = {
+    .name          = kCaption,
+    .desktopName   = "DesktopNSSearchFieldControlQZV",
+    .dataSize      = kFieldDataSize,
+    .paletteIcon   = kPaletteSearchField,
+    .defaultWidth  = 100,
+    .defaultHeight = 22,
+    .properties    = sProperties,
+    .propertyCount = std::size(sProperties),
+    .events        = sEvents.data(),
+    .eventCount    = sEvents.size(),
+    .behaviour     = &sBehaviour,
 };
 
 }  // namespace
 
-ControlDefinition gNSSearchFieldControlQZV = {
-    .version       = kCurrentRecordVersion,
-    .name          = kCaption,
-    .dataSize      = 16,
-    .flags         = kClassicControlFlags,
-    .hostNumber1   = 40011,
-    .hostNumber2   = 40011,
-    .defaultWidth  = 100,
-    .defaultHeight = 22,
-    .properties    = sProperties,
-    .propertyCount = std::size(sProperties),
-    .events        = sEvents.data(),
-    .eventCount    = sEvents.size(),
-    .behaviour     = &sBehaviour,
-};
-
-ControlDefinition gDesktopNSSearchFieldControlQZV = {
-    .version       = kCurrentRecordVersion,
-    .name          = "DesktopNSSearchFieldControlQZV",
-    .dataSize      = 16,
-    .flags         = kDesktopControlFlags,
-    .hostNumber1   = 40011,
-    .hostNumber2   = 40011,
-    .defaultWidth  = 100,
-    .defaultHeight = 22,
-    .properties    = sProperties,
-    .propertyCount = std::size(sProperties),
-    .events        = sEvents.data(),
-    .eventCount    = sEvents.size(),
-    .behaviour     = &sBehaviour,
-};
+constinit ControlDefinition gNSSearchFieldControlQZV = ClassicRecord(kFamily);
+constinit ControlDefinition gDesktopNSSearchFieldControlQZV = DesktopRecord(kFamily);
 
 namespace searchfield {
-
-void InstallPlaceholderDrawing() { Drawing::Install(sBehaviour); }
-
+void InstallPlaceholderDrawing() { PlaceholderDrawing<kCaption, true>::Install(sBehaviour); }
 }  // namespace searchfield
 
 }  // namespace nstext

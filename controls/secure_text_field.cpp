@@ -1,10 +1,7 @@
-// The secure text field control, classic and desktop: one property array, one event
-// array and one behaviour table shared by both records.
+// The secure text field control, classic and desktop.
 #include "classes/classes.h"
 #include "controls/controls.h"
 #include "controls/family.h"
-#include "controls/placeholder.h"
-#include "core/log.h"
 
 namespace nstext {
 
@@ -16,85 +13,51 @@ PropertyEntry sProperties[] = {
     {.group  = "Appearance",
      .name   = "View",
      .type   = "NSSecureTextFieldQZV",
-     .flags  = 0x202,
+     .flags  = kViewPropertyFlags,
      .getter = directAccess(),
-     .param  = 8},
+     .param  = kFieldViewOffset},
     {.group  = "Appearance",
      .name   = "echosBullets",
      .type   = "Boolean",
-     .flags  = 0x200,
+     .flags  = kControlPropertyFlags,
      .getter = callback(ReturnFalse),
      .setter = callback(DoNothing)},
 };
 
 EventListA sEvents = kEventListA;
-using Forward = Forwarders<sEvents>;
 
-// Marks a new instance in the trace and pairs the records' forSystemUse.
-void NSSecureTextFieldControlInitializer(REALcontrolInstance) {
-  if (Debugging()) Trace("NSSecureTextFieldControlInitializer");
-  PairForSystemUse(gNSSecureTextFieldControlQZV, gDesktopNSSecureTextFieldControlQZV,
-                   "set NSSecureTextFieldControlControl.forSystemUse",
-                   "set DesktopNSSecureTextFieldControlControl.forSystemUse");
-}
+constexpr LifecycleLabels kLabels = {
+    .initializer    = "NSSecureTextFieldControlInitializer",
+    .finalizer      = "NSSecureTextFieldControlFinalizer",
+    .classicPairing = "set NSSecureTextFieldControlControl.forSystemUse",
+    .desktopPairing = "set DesktopNSSecureTextFieldControlControl.forSystemUse",
+};
+using Life =
+    Lifecycle<kLabels, gNSSecureTextFieldControlQZV, gDesktopNSSecureTextFieldControlQZV, false>;
 
-// Marks the end of an instance in the trace; nothing is held to release.
-void NSSecureTextFieldControlFinalizer(REALcontrolInstance) {
-  if (Debugging()) Trace("NSSecureTextFieldControlFinalizer");
-}
+constinit ControlBehaviour sBehaviour = BehaviourTable<Life, Forwarders<sEvents>>(NoHandle);
 
-using Drawing = PlaceholderDrawing<kCaption, false>;
-
-ControlBehaviour sBehaviour = {
-    .initializer                = callback(NSSecureTextFieldControlInitializer),
-    .finalizer                  = callback(NSSecureTextFieldControlFinalizer),
-    .clickFunction              = callback(Forward::Click),
-    .mouseDragFunction          = callback(Forward::MouseDrag),
-    .mouseUpFunction            = callback(Forward::MouseUp),
-    .handleGetter               = callback(ReturnZero),
-    .enableMenuItemsFunction    = callback(Forward::EnableMenuItems),
-    .menuItemActionFunction     = callback(Forward::MenuItemAction),
-    .scaleFactorChangedFunction = callback(Forward::ScaleFactorChanged),
+constexpr ControlFamily kFamily = {
+    .name          = kCaption,
+    .desktopName   = "DesktopNSSecureTextFieldControlQZV",
+    .dataSize      = kFieldDataSize,
+    .paletteIcon   = kPaletteTextField,
+    .defaultWidth  = 100,
+    .defaultHeight = 22,
+    .properties    = sProperties,
+    .propertyCount = std::size(sProperties),
+    .events        = sEvents.data(),
+    .eventCount    = sEvents.size(),
+    .behaviour     = &sBehaviour,
 };
 
 }  // namespace
 
-ControlDefinition gNSSecureTextFieldControlQZV = {
-    .version       = kCurrentRecordVersion,
-    .name          = kCaption,
-    .dataSize      = 16,
-    .flags         = kClassicControlFlags,
-    .hostNumber1   = 40009,
-    .hostNumber2   = 40009,
-    .defaultWidth  = 100,
-    .defaultHeight = 22,
-    .properties    = sProperties,
-    .propertyCount = std::size(sProperties),
-    .events        = sEvents.data(),
-    .eventCount    = sEvents.size(),
-    .behaviour     = &sBehaviour,
-};
-
-ControlDefinition gDesktopNSSecureTextFieldControlQZV = {
-    .version       = kCurrentRecordVersion,
-    .name          = "DesktopNSSecureTextFieldControlQZV",
-    .dataSize      = 16,
-    .flags         = kDesktopControlFlags,
-    .hostNumber1   = 40009,
-    .hostNumber2   = 40009,
-    .defaultWidth  = 100,
-    .defaultHeight = 22,
-    .properties    = sProperties,
-    .propertyCount = std::size(sProperties),
-    .events        = sEvents.data(),
-    .eventCount    = sEvents.size(),
-    .behaviour     = &sBehaviour,
-};
+constinit ControlDefinition gNSSecureTextFieldControlQZV = ClassicRecord(kFamily);
+constinit ControlDefinition gDesktopNSSecureTextFieldControlQZV = DesktopRecord(kFamily);
 
 namespace securefield {
-
-void InstallPlaceholderDrawing() { Drawing::Install(sBehaviour); }
-
+void InstallPlaceholderDrawing() { PlaceholderDrawing<kCaption, false>::Install(sBehaviour); }
 }  // namespace securefield
 
 }  // namespace nstext

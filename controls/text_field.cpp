@@ -1,10 +1,6 @@
-// The text field control, classic and desktop: one property array, one event
-// array and one behaviour table shared by both records.
-#include "classes/classes.h"
+// The text field control, classic and desktop.
 #include "controls/controls.h"
 #include "controls/family.h"
-#include "controls/placeholder.h"
-#include "core/log.h"
 
 namespace nstext {
 
@@ -16,79 +12,44 @@ PropertyEntry sProperties[] = {
     {.group  = "Appearance",
      .name   = "View",
      .type   = "NSTextFieldQZV",
-     .flags  = 0x202,
+     .flags  = kViewPropertyFlags,
      .getter = directAccess(),
-     .param  = 8},
+     .param  = kFieldViewOffset},
 };
 
 EventListA sEvents = kEventListA;
-using Forward = Forwarders<sEvents>;
 
-// Marks a new instance in the trace and pairs the records' forSystemUse.
-void NSTextFieldControlInitializer(REALcontrolInstance) {
-  if (Debugging()) Trace("NSTextFieldControlInitializer");
-  PairForSystemUse(gNSTextFieldControlQZV, gDesktopNSTextFieldControlQZV,
-                   "set NSTextFieldControlControl.forSystemUse",
-                   "set DesktopNSTextFieldControlControl.forSystemUse");
-}
+constexpr LifecycleLabels kLabels = {
+    .initializer    = "NSTextFieldControlInitializer",
+    .finalizer      = "NSTextFieldControlFinalizer",
+    .classicPairing = "set NSTextFieldControlControl.forSystemUse",
+    .desktopPairing = "set DesktopNSTextFieldControlControl.forSystemUse",
+};
+using Life = Lifecycle<kLabels, gNSTextFieldControlQZV, gDesktopNSTextFieldControlQZV, false>;
 
-// Marks the end of an instance in the trace; nothing is held to release.
-void NSTextFieldControlFinalizer(REALcontrolInstance) {
-  if (Debugging()) Trace("NSTextFieldControlFinalizer");
-}
+constinit ControlBehaviour sBehaviour = BehaviourTable<Life, Forwarders<sEvents>>(NoHandle);
 
-using Drawing = PlaceholderDrawing<kCaption, false>;
-
-ControlBehaviour sBehaviour = {
-    .initializer                = callback(NSTextFieldControlInitializer),
-    .finalizer                  = callback(NSTextFieldControlFinalizer),
-    .clickFunction              = callback(Forward::Click),
-    .mouseDragFunction          = callback(Forward::MouseDrag),
-    .mouseUpFunction            = callback(Forward::MouseUp),
-    .handleGetter               = callback(ReturnZero),
-    .enableMenuItemsFunction    = callback(Forward::EnableMenuItems),
-    .menuItemActionFunction     = callback(Forward::MenuItemAction),
-    .scaleFactorChangedFunction = callback(Forward::ScaleFactorChanged),
+constexpr ControlFamily kFamily = {
+    .name          = kCaption,
+    .desktopName   = "DesktopNSTextFieldControlQZV",
+    .dataSize      = kFieldDataSize,
+    .paletteIcon   = kPaletteTextField,
+    .defaultWidth  = 100,
+    .defaultHeight = 22,
+    .properties    = sProperties,
+    .propertyCount = std::size(sProperties),
+    .events        = sEvents.data(),
+    .eventCount    = sEvents.size(),
+    .behaviour     = &sBehaviour,
 };
 
 }  // namespace
 
-ControlDefinition gNSTextFieldControlQZV = {
-    .version       = kCurrentRecordVersion,
-    .name          = kCaption,
-    .dataSize      = 16,
-    .flags         = kClassicControlFlags,
-    .hostNumber1   = 40009,
-    .hostNumber2   = 40009,
-    .defaultWidth  = 100,
-    .defaultHeight = 22,
-    .properties    = sProperties,
-    .propertyCount = std::size(sProperties),
-    .events        = sEvents.data(),
-    .eventCount    = sEvents.size(),
-    .behaviour     = &sBehaviour,
-};
-
-ControlDefinition gDesktopNSTextFieldControlQZV = {
-    .version       = kCurrentRecordVersion,
-    .name          = "DesktopNSTextFieldControlQZV",
-    .dataSize      = 16,
-    .flags         = kDesktopControlFlags,
-    .hostNumber1   = 40009,
-    .hostNumber2   = 40009,
-    .defaultWidth  = 100,
-    .defaultHeight = 22,
-    .properties    = sProperties,
-    .propertyCount = std::size(sProperties),
-    .events        = sEvents.data(),
-    .eventCount    = sEvents.size(),
-    .behaviour     = &sBehaviour,
-};
+constinit ControlDefinition gNSTextFieldControlQZV = ClassicRecord(kFamily);
+constinit ControlDefinition gDesktopNSTextFieldControlQZV = DesktopRecord(kFamily);
 
 namespace textfield {
-
-void InstallPlaceholderDrawing() { Drawing::Install(sBehaviour); }
-
+void InstallPlaceholderDrawing() { PlaceholderDrawing<kCaption, false>::Install(sBehaviour); }
 }  // namespace textfield
 
 }  // namespace nstext

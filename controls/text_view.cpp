@@ -1,10 +1,6 @@
-// The text view control, classic and desktop: one property array, one event
-// array and one behaviour table shared by both records.
-#include "classes/classes.h"
+// The text view control, classic and desktop.
 #include "controls/controls.h"
 #include "controls/family.h"
-#include "controls/placeholder.h"
-#include "core/log.h"
 
 namespace nstext {
 
@@ -12,96 +8,67 @@ namespace {
 
 constexpr char kCaption[] = "NSTextViewControlQZV";
 
+// Instance data: the View, AcceptTabs and Scrollview fields.
+constexpr std::uint64_t kViewOffset = 16;
+constexpr std::uint64_t kAcceptTabsOffset = 24;
+constexpr std::uint64_t kScrollviewOffset = 32;
+constexpr std::uint64_t kDataSize = 40;
+
 PropertyEntry sProperties[] = {
     {.group  = "Appearance",
      .name   = "View",
      .type   = "NSTextViewQZV",
-     .flags  = 0x202,
+     .flags  = kViewPropertyFlags,
      .getter = directAccess(),
-     .param  = 16},
+     .param  = kViewOffset},
     {.group  = "Appearance",
      .name   = "Scrollview",
      .type   = "Variant",
-     .flags  = 0x202,
+     .flags  = kViewPropertyFlags,
      .getter = directAccess(),
-     .param  = 32},
+     .param  = kScrollviewOffset},
     {.group  = "",
      .name   = "AcceptTabs",
      .type   = "Boolean",
-     .flags  = 0x200,
+     .flags  = kControlPropertyFlags,
      .getter = directAccess(),
      .setter = directAccess(),
-     .param  = 24},
+     .param  = kAcceptTabsOffset},
 };
 
 EventListB sEvents = kEventListB;
-using Forward = Forwarders<sEvents>;
 
-// Marks a new instance in the trace and pairs the records' forSystemUse.
-void NSTextViewControlInitializer(REALcontrolInstance) {
-  if (Debugging()) Trace("NSTextViewControlInitializer");
-  PairForSystemUse(gNSTextViewControlQZV, gDesktopNSTextViewControlQZV,
-                   "set NSTextViewControlControl.forSystemUse",
-                   "set DesktopNSTextViewControlControl.forSystemUse");
-}
+constexpr LifecycleLabels kLabels = {
+    .initializer    = "NSTextViewControlInitializer",
+    .finalizer      = "NSTextViewControlFinalizer",
+    .classicPairing = "set NSTextViewControlControl.forSystemUse",
+    .desktopPairing = "set DesktopNSTextViewControlControl.forSystemUse",
+};
+using Life = Lifecycle<kLabels, gNSTextViewControlQZV, gDesktopNSTextViewControlQZV, false>;
 
-// Marks the end of an instance in the trace; nothing is held to release.
-void NSTextViewControlFinalizer(REALcontrolInstance) {
-  if (Debugging()) Trace("NSTextViewControlFinalizer");
-}
+constinit ControlBehaviour sBehaviour = BehaviourTable<Life, Forwarders<sEvents>>(NoHandle);
 
-using Drawing = PlaceholderDrawing<kCaption, false>;
-
-ControlBehaviour sBehaviour = {
-    .initializer                = callback(NSTextViewControlInitializer),
-    .finalizer                  = callback(NSTextViewControlFinalizer),
-    .clickFunction              = callback(Forward::Click),
-    .mouseDragFunction          = callback(Forward::MouseDrag),
-    .mouseUpFunction            = callback(Forward::MouseUp),
-    .handleGetter               = callback(ReturnZero),
-    .enableMenuItemsFunction    = callback(Forward::EnableMenuItems),
-    .menuItemActionFunction     = callback(Forward::MenuItemAction),
-    .scaleFactorChangedFunction = callback(Forward::ScaleFactorChanged),
+constexpr ControlFamily kFamily = {
+    .name          = kCaption,
+    .desktopName   = "DesktopNSTextViewControlQZV",
+    .dataSize      = kDataSize,
+    .paletteIcon   = kPaletteTextView,
+    .defaultWidth  = 200,
+    .defaultHeight = 200,
+    .properties    = sProperties,
+    .propertyCount = std::size(sProperties),
+    .events        = sEvents.data(),
+    .eventCount    = sEvents.size(),
+    .behaviour     = &sBehaviour,
 };
 
 }  // namespace
 
-ControlDefinition gNSTextViewControlQZV = {
-    .version       = kCurrentRecordVersion,
-    .name          = kCaption,
-    .dataSize      = 40,
-    .flags         = kClassicControlFlags,
-    .hostNumber1   = 40010,
-    .hostNumber2   = 40010,
-    .defaultWidth  = 200,
-    .defaultHeight = 200,
-    .properties    = sProperties,
-    .propertyCount = std::size(sProperties),
-    .events        = sEvents.data(),
-    .eventCount    = sEvents.size(),
-    .behaviour     = &sBehaviour,
-};
-
-ControlDefinition gDesktopNSTextViewControlQZV = {
-    .version       = kCurrentRecordVersion,
-    .name          = "DesktopNSTextViewControlQZV",
-    .dataSize      = 40,
-    .flags         = kDesktopControlFlags,
-    .hostNumber1   = 40010,
-    .hostNumber2   = 40010,
-    .defaultWidth  = 200,
-    .defaultHeight = 200,
-    .properties    = sProperties,
-    .propertyCount = std::size(sProperties),
-    .events        = sEvents.data(),
-    .eventCount    = sEvents.size(),
-    .behaviour     = &sBehaviour,
-};
+constinit ControlDefinition gNSTextViewControlQZV = ClassicRecord(kFamily);
+constinit ControlDefinition gDesktopNSTextViewControlQZV = DesktopRecord(kFamily);
 
 namespace textview {
-
-void InstallPlaceholderDrawing() { Drawing::Install(sBehaviour); }
-
+void InstallPlaceholderDrawing() { PlaceholderDrawing<kCaption, false>::Install(sBehaviour); }
 }  // namespace textview
 
 }  // namespace nstext

@@ -7,39 +7,10 @@
 
 #include <cstdint>
 
-#include "registry/records.h"
+#include "interface/records.h"
+#include "interface/types.h"
 
 namespace nstext {
-
-using Resolver = void* (*)(const char* name);
-
-// Opaque host values: the plugin only hands them back to the host.
-struct HostString;
-struct HostObject;
-struct ControlInstance;
-using REALstring = HostString*;
-using REALobject = HostObject*;
-using REALcontrolInstance = ControlInstance*;
-
-// A control's bounds as the host writes them.
-struct Rect16 {
-  std::int16_t top, left, bottom, right;
-};
-static_assert(sizeof(Rect16) == 8);
-
-// Text encoding numbers.
-inline constexpr std::uint32_t kEncodingMacRoman = 0x0000;
-inline constexpr std::uint32_t kEncodingLatin1 = 0x0201;
-inline constexpr std::uint32_t kEncodingWindowsLatin1 = 0x0500;
-inline constexpr std::uint32_t kEncodingUnknown = 0xFFFF;
-inline constexpr std::uint32_t kEncodingASCII = 0x0600;
-inline constexpr std::uint32_t kEncodingUTF8 = 0x08000100;
-inline constexpr std::uint32_t kEncodingUTF16 = 0x0100;
-inline constexpr std::uint32_t kEncodingUTF32 = 0x0C000100;
-
-// Element-type codes of RuntimeArrayCreateSingleDimBoundedArray.
-inline constexpr std::int32_t kArrayOfStrings = 3;
-inline constexpr std::int32_t kArrayOfObjects = 4;
 
 REALstring REALBuildString(const void* bytes, std::int32_t length);
 REALstring REALBuildStringWithEncoding(const void* bytes, std::int32_t length,

@@ -11,7 +11,7 @@ namespace nstext {
 
 unsigned char gDebugSwitch = 0;
 
-void LogError(const char* format, ...) {
+void LogError(const char* format, ...) noexcept {
   // One byte beyond the line's capacity lets the seam append its "\n".
   char line[kLineCapacity + 1] = {};
   va_list args;
@@ -21,11 +21,11 @@ void LogError(const char* format, ...) {
   platform::WriteLine(line, std::strlen(line));
 }
 
-bool GetDebugging() { return gDebugSwitch != 0; }
-void SetDebugging(std::uint32_t value) { gDebugSwitch = (value & 0xFF) != 0 ? 1 : 0; }
+bool GetDebugging() noexcept { return gDebugSwitch != 0; }
+void SetDebugging(std::uint32_t value) noexcept { gDebugSwitch = (value & 0xFF) != 0 ? 1 : 0; }
 
 namespace {
-bool EqualsIgnoringCase(const char* a, const char* b) {
+bool EqualsIgnoringCase(const char* a, const char* b) noexcept {
   for (; *a && *b; ++a, ++b) {
     char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
     if (ca != *b) return false;
@@ -34,7 +34,7 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
 }
 }  // namespace
 
-void ApplyDebugEnvironment() {
+void ApplyDebugEnvironment() noexcept {
   char value[8];
   if (!platform::ReadEnvironment("QZVDEBUG", value, sizeof value)) return;
   if (EqualsIgnoringCase(value, "1") || EqualsIgnoringCase(value, "true") ||
@@ -42,28 +42,28 @@ void ApplyDebugEnvironment() {
     gDebugSwitch = 1;
 }
 
-void Trace(const char* text) { LogError("%s%s", kTracePrefix, Text(text)); }
-void TraceWith(const char* label, const char* text) {
+void Trace(const char* text) noexcept { LogError("%s%s", kTracePrefix, Text(text)); }
+void TraceWith(const char* label, const char* text) noexcept {
   LogError("%s%s %s", kTracePrefix, Text(label), Text(text));
 }
-void TracePair(const char* label, const char* first, const char* second) {
+void TracePair(const char* label, const char* first, const char* second) noexcept {
   LogError("%s%s %s, %s", kTracePrefix, Text(label), Text(first), Text(second));
 }
-void TraceInt(const char* label, std::int32_t value) {
+void TraceInt(const char* label, std::int32_t value) noexcept {
   LogError("%s%s %d", kTracePrefix, Text(label), value);
 }
-void TraceUInt(const char* label, std::uint32_t value) {
+void TraceUInt(const char* label, std::uint32_t value) noexcept {
   LogError("%s%s %u", kTracePrefix, Text(label), value);
 }
-void TraceInt64(const char* label, std::int64_t value) {
+void TraceInt64(const char* label, std::int64_t value) noexcept {
   LogError("%s%s %" PRId64, kTracePrefix, Text(label), value);
 }
-void TraceDouble(const char* label, double value) {
+void TraceDouble(const char* label, double value) noexcept {
   LogError("%s%s %f", kTracePrefix, Text(label), value);
 }
 // Sixteen upper-case hex digits on both systems (glibc's %p would print
 // "(nil)" or "0x...").
-void TracePointer(const char* label, const void* pointer) {
+void TracePointer(const char* label, const void* pointer) noexcept {
   LogError("%s%s %016" PRIX64, kTracePrefix, Text(label),
            static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer)));
 }

@@ -22,26 +22,26 @@ inline constexpr const char* kTracePrefix = "QZV Debug: ";
 inline const char* Text(const char* text) { return text ? text : "nil"; }
 
 // Formats like printf; text beyond 4095 characters is cut. Never allocates.
-void LogError(const char* format, ...) NSTEXT_PRINTF(1, 2);
+void LogError(const char* format, ...) noexcept NSTEXT_PRINTF(1, 2);
 
 extern unsigned char gDebugSwitch;
 inline bool Debugging() { return gDebugSwitch != 0; }
 
 // Accessors of the shared property `Debugging`.
-bool GetDebugging();
-void SetDebugging(std::uint32_t value);  // on when the low byte is not zero
+bool GetDebugging() noexcept;
+void SetDebugging(std::uint32_t value) noexcept;  // on when the low byte is not zero
 
 // Turns the switch on when QZVDEBUG is "1", "true" or "yes" (any case, whole
 // value); never turns it off.
-void ApplyDebugEnvironment();
+void ApplyDebugEnvironment() noexcept;
 
-void Trace(const char* text);
-void TraceWith(const char* label, const char* text);
-void TracePair(const char* label, const char* first, const char* second);
-void TraceInt(const char* label, std::int32_t value);
-void TraceUInt(const char* label, std::uint32_t value);
-void TraceInt64(const char* label, std::int64_t value);
-void TraceDouble(const char* label, double value);
-void TracePointer(const char* label, const void* pointer);
+void Trace(const char* text) noexcept;
+void TraceWith(const char* label, const char* text) noexcept;
+void TracePair(const char* label, const char* first, const char* second) noexcept;
+void TraceInt(const char* label, std::int32_t value) noexcept;
+void TraceUInt(const char* label, std::uint32_t value) noexcept;
+void TraceInt64(const char* label, std::int64_t value) noexcept;
+void TraceDouble(const char* label, double value) noexcept;
+void TracePointer(const char* label, const void* pointer) noexcept;
 
 }  // namespace nstext

@@ -1,5 +1,5 @@
-// Start-up state and sequence. Written once by REALPluginMain and
-// PluginStartup, read afterwards.
+// The host as the start-up found it, and the plugin's name. Written once by
+// REALPluginMain and InitPluginIdentity, read afterwards.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,5 @@ std::int32_t InterfaceVersionFor(double hostVersion);
 // and derive the interface version. Tests of the linked sources use it to
 // attach a simulated host without running the start-up sequence.
 void AttachHost(Resolver resolver);
-
-void InitPluginIdentity(const char* name);
-void PluginStartup();
 
 }  // namespace nstext

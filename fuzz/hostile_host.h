@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "core/host.h"
-#include "registry/records.h"
+#include "interface/types.h"
+#include "interface/records.h"
 
 namespace hostile {
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "hostsim/host.h"
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace hostsim {
 

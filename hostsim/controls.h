@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host.h"
+#include "interface/types.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/host.h"
+#include "interface/types.h"
 #include "hostsim/host.h"
 
 namespace hostsim {

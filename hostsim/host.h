@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace hostsim {
 

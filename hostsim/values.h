@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/host.h"
+#include "interface/types.h"
 #include "hostsim/host.h"
 
 namespace hostsim {

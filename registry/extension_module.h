@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace nstext {
 

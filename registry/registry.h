@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace nstext {
 

@@ -148,8 +148,8 @@ TEST(ControlRecords, ReachTheHostInOrderWithTheirValues) {
     EXPECT_EQ(r.version, 13u);
     EXPECT_EQ(r.dataSize, e.dataSize);
     EXPECT_EQ(r.flags, e.flags);
-    EXPECT_EQ(r.hostNumber1, e.number);
-    EXPECT_EQ(r.hostNumber2, e.number);
+    EXPECT_EQ(r.paletteIcon, e.number);
+    EXPECT_EQ(r.paletteIconDown, e.number);
     EXPECT_EQ(r.defaultWidth, e.width);
     EXPECT_EQ(r.defaultHeight, e.height);
     EXPECT_EQ(r.propertyCount, e.properties);

@@ -27,8 +27,8 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-std::int64_t Answer() { return 0; }
-void Assign() {}
+std::int64_t Answer() noexcept { return 0; }
+void Assign() noexcept {}
 
 const Callback kGet = nstext::callback(Answer);
 const Callback kSet = nstext::callback(Assign);

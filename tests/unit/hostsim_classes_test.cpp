@@ -66,7 +66,7 @@ struct Seen {
   bool e;
 } gSeen;
 
-double Mixed(void* self, std::int64_t a, double b, std::int64_t c, double d, bool e) {
+double Mixed(void* self, std::int64_t a, double b, std::int64_t c, double d, bool e) noexcept {
   gSeen = {self, a, c, b, d, e};
   return b * 2;
 }
@@ -92,20 +92,20 @@ TEST(HostDynamicCalls, PassIntegersAndDoublesInTheirOrder) {
 
 std::vector<std::string> gEvents;
 
-void BaseConstructor(void*) { gEvents.push_back("base constructor"); }
-void BaseDestructor(void*) { gEvents.push_back("base destructor"); }
-void LeafConstructor(void*) { gEvents.push_back("leaf constructor"); }
-void LeafDestructor(void*) { gEvents.push_back("leaf destructor"); }
+void BaseConstructor(void*) noexcept { gEvents.push_back("base constructor"); }
+void BaseDestructor(void*) noexcept { gEvents.push_back("base destructor"); }
+void LeafConstructor(void*) noexcept { gEvents.push_back("leaf constructor"); }
+void LeafDestructor(void*) noexcept { gEvents.push_back("leaf destructor"); }
 
 std::int64_t gMapping[4];
-std::int64_t GetMapping(void*, std::int64_t index) { return gMapping[index]; }
-void SetMapping(void*, std::int64_t index, std::int64_t value) { gMapping[index] = value; }
-std::int64_t Scale(void*, std::int64_t by, double factor) {
+std::int64_t GetMapping(void*, std::int64_t index) noexcept { return gMapping[index]; }
+void SetMapping(void*, std::int64_t index, std::int64_t value) noexcept { gMapping[index] = value; }
+std::int64_t Scale(void*, std::int64_t by, double factor) noexcept {
   return static_cast<std::int64_t>(by * factor);
 }
 bool gShared = false;
-bool GetShared() { return gShared; }
-void SetShared(bool value) { gShared = value; }
+bool GetShared() noexcept { return gShared; }
+void SetShared(bool value) noexcept { gShared = value; }
 
 nstext::MethodEntry sBaseMethods[] = {
     {.function = nstext::callback(Scale),

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/plugin.h"
 #include "hostsim/host.h"
+#include "startup/startup.h"
 
 using hostsim::Host;
 

@@ -19,7 +19,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void Stub() {}
+void Stub() noexcept {}
 const Callback kFn = callback(&Stub);
 
 ClassDefinition Class(const char* name) {

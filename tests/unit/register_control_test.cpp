@@ -21,7 +21,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-void Stub() {}
+void Stub() noexcept {}
 const Callback kFn = callback(&Stub);
 
 ControlBehaviour sBehaviour{};
@@ -36,8 +36,8 @@ ControlDefinition Control(const char* name, std::uint32_t flags = 0x41) {
           .name = name,
           .dataSize = 16,
           .flags = flags,
-          .hostNumber1 = 40009,
-          .hostNumber2 = 40009,
+          .paletteIcon = 40009,
+          .paletteIconDown = 40009,
           .defaultWidth = 100,
           .defaultHeight = 22,
           .events = sEvents,

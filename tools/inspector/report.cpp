@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "registry/records.h"
+#include "interface/records.h"
 
 namespace inspector {
 

@@ -8,14 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "interface/types.h"
+
 namespace nstext {
 
-// Generic callback type of the records; `callback()` is the one place that
-// converts a typed function to it.
+// Generic callback type of the member tables, whose signature a declaration
+// text fixes. `callback()` is the one place that converts a typed function to
+// it, and it takes only functions that cannot throw: no exception may reach
+// the host.
 using Callback = void (*)();
 
-template <class F>
-constexpr Callback callback(F* f) {
+template <class R, class... Args>
+constexpr Callback callback(R (*f)(Args...) noexcept) {
   return reinterpret_cast<Callback>(f);
 }
 
@@ -45,6 +49,11 @@ inline constexpr std::uint32_t kControlDesktopVariant = 0x1000;
 struct EventInstanceEntry;
 struct StructureEntry;
 struct DelegateEntry;
+struct InterfaceEntry;
+struct MobileControlDefinition;
+struct ClassDefinition;
+struct ControlDefinition;
+struct ModuleDefinition;
 
 struct AttributeEntry {
   const char* name;
@@ -90,12 +99,15 @@ struct ConstantEntry {
   AttributeEntry* attributes;
 };
 
-// 56 bytes; the plugin touches only the flags word in the third slot.
+// The plugin touches only the flags word.
 struct EnumEntry {
   const char* name;
   const char* type;
   std::uint32_t flags;
-  std::uint64_t hostFields[4];
+  const char** fields;  // "Name" or "Name = value" texts
+  std::uint64_t fieldCount;
+  std::uint64_t attributeCount;
+  AttributeEntry* attributes;
 };
 
 struct ClassDefinition {
@@ -114,7 +126,7 @@ struct ClassDefinition {
   std::uint64_t eventCount;
   EventInstanceEntry* eventInstances;
   std::uint64_t eventInstanceCount;
-  void* hostReserved;
+  const char* interfaces;  // the interfaces the class implements, comma-separated
   AttributeEntry* attributes;
   std::uint64_t attributeCount;
   ConstantEntry* constants;
@@ -130,25 +142,64 @@ struct ClassDefinition {
   std::uint64_t enumCount;
 };
 
-// The callback table of a control: 32 pointer-sized slots, named where the
-// plugin fills them. kSlot* give the positions the host calls.
+// The callback table of a control: 32 pointer-sized slots, each of its own
+// function type, so a callback of the wrong shape does not compile. Booleans
+// go back to the host in the low byte. kSlot* give the positions the host
+// calls.
+using ControlLifecycleFunction = void (*)(REALcontrolInstance) noexcept;
+using ControlDrawFunction = void (*)(REALcontrolInstance, REALobject graphics) noexcept;
+using ControlClickFunction = bool (*)(REALcontrolInstance, std::int32_t x, std::int32_t y,
+                                      std::int32_t modifiers) noexcept;
+using ControlPointFunction = void (*)(REALcontrolInstance, std::int32_t x,
+                                      std::int32_t y) noexcept;
+using ControlKeyFunction = bool (*)(REALcontrolInstance, std::int32_t charCode,
+                                    std::int32_t keyCode, std::int32_t modifiers) noexcept;
+using ControlStringFunction = void (*)(REALcontrolInstance, REALstring) noexcept;
+using ControlWordFunction = void (*)(REALcontrolInstance, std::uintptr_t) noexcept;
+using ControlHandleFunction = std::int64_t (*)(REALcontrolInstance) noexcept;
+using ControlWheelFunction = bool (*)(REALcontrolInstance, std::int32_t x, std::int32_t y,
+                                      std::int32_t delta) noexcept;
+using ControlMenuFunction = bool (*)(REALcontrolInstance, REALobject menuItem) noexcept;
+using ControlQueryFunction = bool (*)(REALcontrolInstance) noexcept;
+using ControlRectsFunction = void (*)(REALcontrolInstance, REALobject graphics,
+                                      const Rect16* rects, std::int32_t count) noexcept;
+using ControlUnfilteredKeyFunction = bool (*)(REALcontrolInstance, std::int32_t keyCode,
+                                              std::int32_t modifiers) noexcept;
+using ControlScaleFunction = void (*)(REALcontrolInstance, double factor) noexcept;
+
 struct ControlBehaviour {
-  Callback initializer;                 // 0
-  Callback finalizer;                   // 1
-  Callback redrawFunction;              // 2
-  Callback clickFunction;               // 3
-  Callback mouseDragFunction;           // 4
-  Callback mouseUpFunction;             // 5
-  Callback unused6[6];                  // 6..11
-  Callback drawOffscreenFunction;       // 12
-  Callback unused13[8];                 // 13..20
-  Callback handleGetter;                // 21
-  Callback unused22;                    // 22
-  Callback enableMenuItemsFunction;     // 23
-  Callback menuItemActionFunction;      // 24
-  Callback unused25[4];                 // 25..28
-  Callback scaleFactorChangedFunction;  // 29
-  Callback unused30[2];                 // 30..31
+  ControlLifecycleFunction initializer;                 // 0
+  ControlLifecycleFunction finalizer;                   // 1
+  ControlDrawFunction redrawFunction;                   // 2
+  ControlClickFunction clickFunction;                   // 3
+  ControlPointFunction mouseDragFunction;               // 4
+  ControlPointFunction mouseUpFunction;                 // 5
+  ControlLifecycleFunction gainedFocusFunction;         // 6
+  ControlLifecycleFunction lostFocusFunction;           // 7
+  ControlKeyFunction keyDownFunction;                   // 8
+  ControlLifecycleFunction openFunction;                // 9
+  ControlLifecycleFunction closeFunction;               // 10
+  ControlLifecycleFunction backgroundIdleFunction;      // 11
+  ControlDrawFunction drawOffscreenFunction;            // 12
+  ControlLifecycleFunction setSpecialBackground;        // 13
+  ControlStringFunction constantChanging;               // 14
+  ControlLifecycleFunction droppedNewInstance;          // 15
+  ControlLifecycleFunction mouseEnterFunction;          // 16
+  ControlLifecycleFunction mouseExitFunction;           // 17
+  ControlPointFunction mouseMoveFunction;               // 18
+  ControlWordFunction stateChangedFunction;             // 19
+  ControlWordFunction actionEventFunction;              // 20
+  ControlHandleFunction handleGetter;                   // 21
+  ControlWheelFunction mouseWheelFunction;              // 22
+  ControlLifecycleFunction enableMenuItemsFunction;     // 23
+  ControlMenuFunction menuItemActionFunction;           // 24
+  ControlQueryFunction controlAcceptFocus;              // 25
+  ControlKeyFunction keyUpFunction;                     // 26
+  ControlRectsFunction redrawWithRectsFunction;         // 27
+  ControlUnfilteredKeyFunction unfilteredKeyDownFunction;  // 28
+  ControlScaleFunction scaleFactorChangedFunction;      // 29
+  Callback reserved30;                                  // 30
+  Callback reserved31;                                  // 31
 };
 
 inline constexpr int kSlotInitializer = 0;
@@ -169,8 +220,8 @@ struct ControlDefinition {
   const char* name;
   std::uint64_t dataSize;
   std::uint32_t flags;
-  std::uint32_t hostNumber1;
-  std::uint32_t hostNumber2;
+  std::uint32_t paletteIcon;      // the IDE's Library icon number (the host's toolbarPICT)
+  std::uint32_t paletteIconDown;  // the same when pressed (toolbarDownPICT)
   std::uint32_t defaultWidth;
   std::uint32_t defaultHeight;
   PropertyEntry* properties;
@@ -183,7 +234,7 @@ struct ControlDefinition {
   std::uint64_t forSystemUse;
   EventInstanceEntry* eventInstances;
   std::uint64_t eventInstanceCount;
-  void* hostReserved;
+  const char* interfaces;  // the interfaces the class implements, comma-separated
   AttributeEntry* attributes;
   std::uint64_t attributeCount;
   ConstantEntry* constants;
@@ -215,9 +266,17 @@ struct ModuleDefinition {
   std::uint64_t attributeCount;
   DelegateEntry* delegates;
   std::uint64_t delegateCount;
-  std::uint64_t hostWords[8];
+  ClassDefinition* classes;  // nested classes
+  std::uint64_t classCount;
+  InterfaceEntry* interfaces;
+  std::uint64_t interfaceCount;
+  ModuleDefinition* modules;  // nested modules
+  std::uint64_t moduleCount;
+  ControlDefinition* controls;
+  std::uint64_t controlCount;
   std::uint32_t flags;
-  std::uint64_t hostTail[2];
+  MobileControlDefinition* mobileControls;
+  std::uint64_t mobileControlCount;
 };
 
 // ---- the layout, byte for byte ----
@@ -259,6 +318,10 @@ static_assert(offsetof(ConstantEntry, attributes) == 32);
 
 static_assert(sizeof(EnumEntry) == 56);
 static_assert(offsetof(EnumEntry, flags) == 16);
+static_assert(offsetof(EnumEntry, fields) == 24);
+static_assert(offsetof(EnumEntry, fieldCount) == 32);
+static_assert(offsetof(EnumEntry, attributeCount) == 40);
+static_assert(offsetof(EnumEntry, attributes) == 48);
 
 static_assert(sizeof(ClassDefinition) == 232);
 static_assert(offsetof(ClassDefinition, name) == 8);
@@ -275,7 +338,7 @@ static_assert(offsetof(ClassDefinition, events) == 88);
 static_assert(offsetof(ClassDefinition, eventCount) == 96);
 static_assert(offsetof(ClassDefinition, eventInstances) == 104);
 static_assert(offsetof(ClassDefinition, eventInstanceCount) == 112);
-static_assert(offsetof(ClassDefinition, hostReserved) == 120);
+static_assert(offsetof(ClassDefinition, interfaces) == 120);
 static_assert(offsetof(ClassDefinition, attributes) == 128);
 static_assert(offsetof(ClassDefinition, attributeCount) == 136);
 static_assert(offsetof(ClassDefinition, constants) == 144);
@@ -301,13 +364,19 @@ static_assert(offsetof(ControlBehaviour, enableMenuItemsFunction) == kSlotEnable
 static_assert(offsetof(ControlBehaviour, menuItemActionFunction) == kSlotMenuItemAction * 8);
 static_assert(offsetof(ControlBehaviour, scaleFactorChangedFunction) ==
               kSlotScaleFactorChanged * 8);
+static_assert(offsetof(ControlBehaviour, gainedFocusFunction) == 6 * 8);
+static_assert(offsetof(ControlBehaviour, setSpecialBackground) == 13 * 8);
+static_assert(offsetof(ControlBehaviour, mouseWheelFunction) == 22 * 8);
+static_assert(offsetof(ControlBehaviour, controlAcceptFocus) == 25 * 8);
+static_assert(offsetof(ControlBehaviour, redrawWithRectsFunction) == 27 * 8);
+static_assert(offsetof(ControlBehaviour, reserved31) == 31 * 8);
 
 static_assert(sizeof(ControlDefinition) == 232);
 static_assert(offsetof(ControlDefinition, name) == 8);
 static_assert(offsetof(ControlDefinition, dataSize) == 16);
 static_assert(offsetof(ControlDefinition, flags) == 24);
-static_assert(offsetof(ControlDefinition, hostNumber1) == 28);
-static_assert(offsetof(ControlDefinition, hostNumber2) == 32);
+static_assert(offsetof(ControlDefinition, paletteIcon) == 28);
+static_assert(offsetof(ControlDefinition, paletteIconDown) == 32);
 static_assert(offsetof(ControlDefinition, defaultWidth) == 36);
 static_assert(offsetof(ControlDefinition, defaultHeight) == 40);
 static_assert(offsetof(ControlDefinition, properties) == 48);
@@ -320,7 +389,7 @@ static_assert(offsetof(ControlDefinition, behaviour) == 96);
 static_assert(offsetof(ControlDefinition, forSystemUse) == 104);
 static_assert(offsetof(ControlDefinition, eventInstances) == 112);
 static_assert(offsetof(ControlDefinition, eventInstanceCount) == 120);
-static_assert(offsetof(ControlDefinition, hostReserved) == 128);
+static_assert(offsetof(ControlDefinition, interfaces) == 128);
 static_assert(offsetof(ControlDefinition, attributes) == 136);
 static_assert(offsetof(ControlDefinition, attributeCount) == 144);
 static_assert(offsetof(ControlDefinition, constants) == 152);
@@ -350,6 +419,16 @@ static_assert(offsetof(ModuleDefinition, attributes) == 96);
 static_assert(offsetof(ModuleDefinition, attributeCount) == 104);
 static_assert(offsetof(ModuleDefinition, delegates) == 112);
 static_assert(offsetof(ModuleDefinition, delegateCount) == 120);
+static_assert(offsetof(ModuleDefinition, classes) == 128);
+static_assert(offsetof(ModuleDefinition, classCount) == 136);
+static_assert(offsetof(ModuleDefinition, interfaces) == 144);
+static_assert(offsetof(ModuleDefinition, interfaceCount) == 152);
+static_assert(offsetof(ModuleDefinition, modules) == 160);
+static_assert(offsetof(ModuleDefinition, moduleCount) == 168);
+static_assert(offsetof(ModuleDefinition, controls) == 176);
+static_assert(offsetof(ModuleDefinition, controlCount) == 184);
 static_assert(offsetof(ModuleDefinition, flags) == 192);
+static_assert(offsetof(ModuleDefinition, mobileControls) == 200);
+static_assert(offsetof(ModuleDefinition, mobileControlCount) == 208);
 
 }  // namespace nstext

@@ -1,0 +1,41 @@
+// The host's plain types: the resolver, the opaque values the plugin only
+// hands back, a control's bounds, and the numbers the host gives meaning to
+// (text encodings, array element types).
+#pragma once
+
+#include <cstdint>
+
+namespace nstext {
+
+// Answers the address of a host entry point by name, or null.
+using Resolver = void* (*)(const char* name);
+
+// Opaque host values: the plugin only hands them back to the host.
+struct HostString;
+struct HostObject;
+struct ControlInstance;
+using REALstring = HostString*;
+using REALobject = HostObject*;
+using REALcontrolInstance = ControlInstance*;
+
+// A control's bounds as the host writes them.
+struct Rect16 {
+  std::int16_t top, left, bottom, right;
+};
+static_assert(sizeof(Rect16) == 8);
+
+// Text encoding numbers.
+inline constexpr std::uint32_t kEncodingMacRoman = 0x0000;
+inline constexpr std::uint32_t kEncodingLatin1 = 0x0201;
+inline constexpr std::uint32_t kEncodingWindowsLatin1 = 0x0500;
+inline constexpr std::uint32_t kEncodingUnknown = 0xFFFF;
+inline constexpr std::uint32_t kEncodingASCII = 0x0600;
+inline constexpr std::uint32_t kEncodingUTF8 = 0x08000100;
+inline constexpr std::uint32_t kEncodingUTF16 = 0x0100;
+inline constexpr std::uint32_t kEncodingUTF32 = 0x0C000100;
+
+// Element-type codes of RuntimeArrayCreateSingleDimBoundedArray.
+inline constexpr std::int32_t kArrayOfStrings = 3;
+inline constexpr std::int32_t kArrayOfObjects = 4;
+
+}  // namespace nstext

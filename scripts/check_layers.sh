@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Fails when a file includes a folder above its own layer.
+#   scripts/check_layers.sh [ROOT]
+#
+# The plugin's layers, lowest first; each may include itself and those below.
+layers=(interface core hostvalues registry classes controls startup)
+# Beside the plugin: the simulated host stands on the interface alone and the
+# tools on the simulated host. Tests, benchmarks and fuzzers link the plugin's
+# sources and may include any of it.
+declare -A beside=([hostsim]="interface" [tools]="interface hostsim")
+
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+declare -A allowed
+for ((i = 0; i < ${#layers[@]}; i++)); do
+  allowed[${layers[$i]}]="${layers[*]:0:$((i + 1))}"
+done
+for folder in "${!beside[@]}"; do allowed[$folder]="$folder ${beside[$folder]}"; done
+
+bad=0
+for folder in "${!allowed[@]}"; do
+  [ -d "$folder" ] || continue
+  while IFS=: read -r file line text; do
+    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
+    [ "$target" = "$text" ] && continue  # an include without a folder
+    case " ${allowed[$folder]} " in
+      *" $target "*) ;;
+      *) echo "$file:$line: $folder/ includes $target/, which is above it"; bad=1 ;;
+    esac
+  done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder" \
+             --include='*.h' --include='*.cpp' || true)
+done
+[ $bad -eq 0 ] && echo "layers: every include points down (1 passed, 0 failed)"
+exit $bad
