@@ -69,7 +69,7 @@ struct Builder {
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
       case 0: return nullptr;
       case 1: return directAccess();
-      default: return callback(+[] {});
+      default: return callback(+[]() noexcept {});
     }
   }
   AttributeEntry* attributes(std::uint64_t& n) {
