@@ -45,7 +45,6 @@ fuzz-smoke: build-fuzz
 # Benchmarks (Google Benchmark), then instruction counts and allocations per
 # call (callgrind) beside the budgets, and the size of the shipped DLL.
 bench: build-linux build-windows
-	@scripts/deps.sh valgrind
 	build/linux/nstext_bench --benchmark_min_time=0.2
 	bench/count.sh build/linux
 	@size=$$(stat -c %s build/windows-plugin/NSText.dll); \

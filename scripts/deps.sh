@@ -2,8 +2,11 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
-packages=(cmake make g++ zip unzip jq googletest libgtest-dev libgmock-dev libbenchmark-dev
-          g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev librsvg2-bin "$@")
+# Everything `make` and `make test` compile or run against. Compilers by
+# their versioned names, as the presets call them.
+packages=(cmake make g++-12 zip unzip jq googletest libgtest-dev libgmock-dev
+          libbenchmark-dev valgrind g++-mingw-w64-x86-64 wine wine64 clang-14 libclang-rt-14-dev
+          librsvg2-bin "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
