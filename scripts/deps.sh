@@ -3,7 +3,8 @@
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
 packages=(cmake make g++ zip unzip jq googletest libgtest-dev libgmock-dev libbenchmark-dev
-          g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev librsvg2-bin "$@")
+          g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev librsvg2-bin
+          imagemagick libtiff-tools "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
