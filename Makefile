@@ -51,8 +51,14 @@ bench: build-linux build-windows
 	  echo "NSText.dll (stripped, as packaged): $$size bytes (budget 204800)"; \
 	  test $$size -le 204800
 
+# What the package holds beside the binaries is prepared under build/ide-resources
+# and copied as "NSText/IDE Resources/".
+IDE_RESOURCES := build/ide-resources
+
 package: build-linux build-windows
-	scripts/package.sh build/windows-plugin/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin
+	rm -rf $(IDE_RESOURCES)
+	scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
+	scripts/package.sh build/windows-plugin/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin $(IDE_RESOURCES)
 
 # The Windows plugin as the IDE of host 2021.03 sees it, with its API
 # reference and the controls' placeholder pictures under dist/.

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The controls' Library icons as scripts/icons.sh renders them: every palette
+# number a control of the plugin carries has its four files; each TIFF holds
+# the 1x image at 72 dpi and the 2x image at 144 dpi; each BMP is 16x16 24-bit
+# with a black-and-white mask of the same size; no picture is blank; and two
+# renderings are byte for byte the same.
+#
+#   tests/icons_test.sh INSPECTOR PLUGIN ROOT
+set -euo pipefail
+inspector=$1 plugin=$2 root=$3
+fail() { echo "FAIL: $*" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The palette numbers of the control records. The inspector does not show
+# them, so they come from the records' designated initializers in controls/
+# (the fields named for a number or the palette); the count of records read
+# must match the count of controls the plugin registers.
+controls=$("$inspector" --format json "$plugin" | jq '[.registered[] | select(.kind == "control")] | length')
+records=$(awk '
+  /^[[:space:]]*ControlDefinition[[:space:]]+[A-Za-z_0-9]+[[:space:]]*=[[:space:]]*\{/ { name = $2; nums = ""; inside = 1; next }
+  inside && /^[[:space:]]*\};/ { print name nums; inside = 0; next }
+  inside && /^[[:space:]]*\.[A-Za-z_0-9]*([Nn]umber|[Pp]alette)[A-Za-z_0-9]*[[:space:]]*=[[:space:]]*[0-9]+/ {
+    v = $0; sub(/^[^=]*=[[:space:]]*/, "", v); sub(/[^0-9].*$/, "", v); nums = nums " " v }
+' "$root"/controls/*.cpp)
+[ "$controls" -gt 0 ] || fail "the plugin registers no control"
+[ "$(echo "$records" | grep -c .)" -eq "$controls" ] ||
+  fail "$controls controls registered, but control records read from controls/: $records"
+while read -r name nums; do
+  [ -n "$nums" ] || fail "$name: no palette number found in its record"
+done <<< "$records"
+used=$(echo "$records" | awk '{ for (i = 2; i <= NF; i++) print $i }' | sort -u)
+"$root/scripts/icons.sh" "$root/icons" "$work/a" >/dev/null
+"$root/scripts/icons.sh" "$root/icons" "$work/b" >/dev/null
+diff -r "$work/a" "$work/b" >/dev/null || fail "two renderings differ"
+cd "$work/a"
+
+drawn=$(ls | sed -n 's/^\([0-9]*\)\.bmp$/\1/p' | sort -u)
+[ "$used" = "$drawn" ] || fail "palette numbers of the controls: $(echo $used); icons: $(echo $drawn)"
+
+# tiff_images FILE: one line per image: width height xres yres unit.
+tiff_images() {
+  tiffinfo "$1" 2>/dev/null | awk '
+    /TIFF Directory at/ { if (w) print w, h, r; w = ""; r = "none" }
+    /Image Width:/ { w = $3; h = $6 }
+    /Resolution:/ { sub(/^.*Resolution: /, ""); gsub(/,/, ""); r = $0 }
+    END { if (w) print w, h, r }'
+}
+# not_blank FILE: some pixel of the picture, laid on white, is not white.
+not_blank() {
+  [ "$(convert "$1" -background white -flatten -format '%[fx:minima < 1 ? 1 : 0]' info:)" = 1 ]
+}
+# bmp_bits FILE: bits per pixel from the BMP header.
+bmp_bits() { od -An -tu2 -j28 -N2 "$1" | tr -d ' '; }
+
+for n in $used; do
+  for kind in "small 16 32" "large 48 96"; do
+    set -- $kind
+    f=$n-library-$1.tiff
+    [ -f "$f" ] || fail "$f is missing"
+    expected=$(printf '%s\n' "$2 $2 72 72 pixels/inch" "$3 $3 144 144 pixels/inch")
+    got=$(tiff_images "$f")
+    [ "$got" = "$expected" ] || fail "$f holds: $got"
+    for i in 0 1; do not_blank "$f[$i]" || fail "$f image $i is blank"; done
+  done
+  for f in "$n.bmp" "${n}mask.bmp"; do
+    [ -f "$f" ] || fail "$f is missing"
+    [ "$(identify -format '%wx%h' "$f")" = 16x16 ] || fail "$f is $(identify -format '%wx%h' "$f")"
+    [ "$(bmp_bits "$f")" = 24 ] || fail "$f has $(bmp_bits "$f") bits per pixel"
+  done
+  not_blank "$n.bmp" || fail "$n.bmp is blank"
+  colours=$(convert "${n}mask.bmp" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u | tr '\n' ' ')
+  [ "$colours" = "#000000 " ] || [ "$colours" = "#000000 #FFFFFF " ] ||
+    fail "${n}mask.bmp is not black where drawn and white elsewhere: $colours"
+done
+echo "icons of palette numbers $(echo $used) as required (1 passed, 0 failed)"
