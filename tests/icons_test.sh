@@ -12,24 +12,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The palette numbers of the control records. The inspector does not show
-# them, so they come from the records' designated initializers in controls/
-# (the fields named for a number or the palette); the count of records read
-# must match the count of controls the plugin registers.
-controls=$("$inspector" --format json "$plugin" | jq '[.registered[] | select(.kind == "control")] | length')
-records=$(awk '
-  /^[[:space:]]*ControlDefinition[[:space:]]+[A-Za-z_0-9]+[[:space:]]*=[[:space:]]*\{/ { name = $2; nums = ""; inside = 1; next }
-  inside && /^[[:space:]]*\};/ { print name nums; inside = 0; next }
-  inside && /^[[:space:]]*\.[A-Za-z_0-9]*([Nn]umber|[Pp]alette)[A-Za-z_0-9]*[[:space:]]*=[[:space:]]*[0-9]+/ {
-    v = $0; sub(/^[^=]*=[[:space:]]*/, "", v); sub(/[^0-9].*$/, "", v); nums = nums " " v }
-' "$root"/controls/*.cpp)
-[ "$controls" -gt 0 ] || fail "the plugin registers no control"
-[ "$(echo "$records" | grep -c .)" -eq "$controls" ] ||
-  fail "$controls controls registered, but control records read from controls/: $records"
-while read -r name nums; do
-  [ -n "$nums" ] || fail "$name: no palette number found in its record"
-done <<< "$records"
-used=$(echo "$records" | awk '{ for (i = 2; i <= NF; i++) print $i }' | sort -u)
+# The palette numbers of the control records, as the plugin registers them.
+controls=$("$inspector" --format json "$plugin" | jq -c '[.registered[] | select(.kind == "control")]')
+[ "$(jq length <<<"$controls")" -gt 0 ] || fail "the plugin registers no control"
+unnumbered=$(jq -r '.[] | select((.paletteIcons | length) != 2 or .paletteIcons[0] == 0) | .name' <<<"$controls")
+[ -z "$unnumbered" ] || fail "controls without a palette number: $unnumbered"
+used=$(jq -r '.[].paletteIcons[]' <<<"$controls" | sort -u)
 "$root/scripts/icons.sh" "$root/icons" "$work/a" >/dev/null
 "$root/scripts/icons.sh" "$root/icons" "$work/b" >/dev/null
 diff -r "$work/a" "$work/b" >/dev/null || fail "two renderings differ"

@@ -96,7 +96,7 @@ void addCommon(Declared& d, const Record& r) {
 }
 
 Declared readModule(const ModuleDefinition& m) {
-  Declared d{"module", str(m.name), "", m.flags, 0, 0, 0, {}, {}};
+  Declared d{"module", str(m.name), "", m.flags, 0, 0, 0, 0, 0, {}, {}};
   for (std::uint64_t i = 0; m.methods && i < m.methodCount; ++i)
     d.members.push_back(method(m.methods[i], false));
   for (std::uint64_t i = 0; m.properties && i < m.propertyCount; ++i)
@@ -108,7 +108,7 @@ Declared readModule(const ModuleDefinition& m) {
 
 Declared readControl(const ControlDefinition& c) {
   Declared d{"control", str(c.name), "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight,
-             {}, {}};
+             c.paletteIcon, c.paletteIconDown, {}, {}};
   addCommon(d, c);
   if (c.behaviour) {
     auto slots = reinterpret_cast<const Callback*>(c.behaviour);
@@ -212,7 +212,7 @@ std::vector<Declared> ReadDeclarations(const hostsim::Host& host) {
       case hostsim::Registration::kClassExtension: {
         auto& c = *static_cast<const ClassDefinition*>(r.record);
         Declared d{r.kind == hostsim::Registration::kClass ? "class" : "class extension",
-                   str(c.name), c.superName ? c.superName : "", c.flags, c.dataSize, 0, 0, {}, {}};
+                   str(c.name), c.superName ? c.superName : "", c.flags, c.dataSize, 0, 0, 0, 0, {}, {}};
         addCommon(d, c);
         declared.push_back(d);
         break;
@@ -268,6 +268,7 @@ std::string RenderJson(const Report& report) {
     if (d.kind == "class" || d.kind == "control") out << ", \"dataSize\": " << d.dataSize;
     if (d.kind == "control") {
       out << ", \"defaultWidth\": " << d.defaultWidth << ", \"defaultHeight\": " << d.defaultHeight
+          << ", \"paletteIcons\": [" << d.paletteIcon << ", " << d.paletteIconDown << "]"
           << ", \"behaviourSlots\": [";
       for (std::size_t s = 0; s < d.slots.size(); ++s) out << (s ? ", " : "") << d.slots[s];
       out << "]";

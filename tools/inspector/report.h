@@ -27,6 +27,7 @@ struct Declared {
   std::uint32_t flags = 0;
   std::uint64_t dataSize = 0;
   std::uint32_t defaultWidth = 0, defaultHeight = 0;  // controls
+  std::uint32_t paletteIcon = 0, paletteIconDown = 0;  // controls: the IDE's Library icons
   std::vector<int> slots;                             // controls: filled behaviour slots
   std::vector<Member> members;
 };
