@@ -35,12 +35,12 @@ void SetStringEncoding(void*, std::uint32_t) {}
 void Unlock(void*) {}
 void* NewInstance(const char*) { return gToken; }
 bool SetString(void*, const char*, void*) { return true; }
-bool SetInteger(void*, const char*, std::int64_t) { return true; }
+bool SetInteger(void*, const char*, nstext::HostInteger) { return true; }
 bool SetBoolean(void*, const char*, bool) { return true; }
 bool SetColor(void*, const char*, std::uint32_t) { return true; }
 bool SetDouble(void*, const char*, double) { return true; }
 void Raise(void*) {}
-void* CreateArray(std::int32_t, std::int64_t) { return gToken; }
+void* CreateArray(std::int32_t, nstext::HostInteger) { return gToken; }
 void DrawLineDouble(void*, double, double, double, double) {}
 void* LoadObjectMethod(void*, const char* declaration) {
   return std::strstr(declaration, "Double") ? reinterpret_cast<void*>(&DrawLineDouble) : nullptr;
@@ -52,7 +52,7 @@ void GetBounds(void*, std::int16_t* rect) {
   rect[2] = 32;  // bottom
   rect[3] = 120; // right
 }
-void* GetEventInstance(void*, std::uint64_t) { return gSettings.handler; }
+void* GetEventInstance(void*, nstext::HostWord) { return gSettings.handler; }
 
 template <class F>
 void* fn(F* f) {

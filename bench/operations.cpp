@@ -14,7 +14,7 @@
 
 namespace minihost {
 // The user's MouseDown handler: host code, not the plugin's.
-bool MouseDownHandler(void*, std::int64_t, std::int64_t, std::int64_t) { return true; }
+bool MouseDownHandler(void*, nstext::HostInteger, nstext::HostInteger, nstext::HostInteger) { return true; }
 }  // namespace minihost
 
 namespace bench {

@@ -16,13 +16,16 @@ inline constexpr std::uint32_t kMethodFlags = kFlagDesktop;          // 0x200
 inline constexpr std::uint32_t kPropertyFlags = kFlagDesktop | 0x2;  // 0x202
 inline constexpr std::uint32_t kDebuggingFlags = 0x26;
 
-// Where the host places the instance data of a class without superclass, for
-// a host that leaves a record's forSystemUse at 0.
-inline constexpr std::uint64_t kDefaultInstanceDataOffset = 48;
+// Where a 64-bit host places the instance data of a class without
+// superclass, for a host that leaves a record's forSystemUse at 0: past its
+// object header. The fallback belongs to that header; a 32-bit host that
+// leaves forSystemUse at 0 gets no fixed offset (see LayoutManagerHandle).
+inline constexpr HostWord kDefaultInstanceDataOffset = 48;
+inline constexpr bool kHasDefaultInstanceDataOffset = sizeof(void*) == 8;
 
 // Shared stubs. They read no argument (the host passes the instance first,
 // then the declared parameters) and keep no state.
-std::int64_t ReturnZero() noexcept;  // 0: nil, a null string, 0
+HostInteger ReturnZero() noexcept;  // 0: nil, a null string, 0
 void DoNothing() noexcept;
 bool ReturnFalse() noexcept;
 double ReturnZeroDouble() noexcept;

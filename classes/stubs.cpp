@@ -5,7 +5,7 @@
 
 namespace nstext {
 
-std::int64_t ReturnZero() noexcept { return 0; }
+HostInteger ReturnZero() noexcept { return 0; }
 
 void DoNothing() noexcept {}
 

@@ -1,6 +1,6 @@
 // The four layout classes: NSLayoutManagerQZV, NSTextStorageQZV,
 // NSTextContainerQZV and NSTextFinderQZV. The three without superclass carry
-// one field of instance data, the Handle (signed 64-bit at offset 0), which
+// one field of instance data, the Handle (the host's Integer at offset 0), which
 // the host reads and writes itself through a direct-access property. The
 // layout manager and the text finder construct; the storage and container
 // constructors raise.
@@ -17,8 +17,8 @@ namespace nstext {
 
 namespace {
 
-constexpr std::uint64_t kHandleOffset = 0;  // in the instance data
-constexpr std::uint64_t kInstanceDataSize = 8;
+constexpr std::int32_t kHandleOffset = 0;  // in the instance data
+constexpr HostWord kInstanceDataSize = 8;
 
 // --- callbacks ---------------------------------------------------------------
 // Each trace line tests the switch itself, so a change takes effect at the
@@ -26,13 +26,17 @@ constexpr std::uint64_t kInstanceDataSize = 8;
 
 // The Handle of a layout manager instance. The instance data starts at the
 // offset the host wrote into the record's forSystemUse when it registered
-// the class, or at byte 48 when the host left it 0. Reads only.
-std::int64_t LayoutManagerHandle(REALobject instance) noexcept {
+// the class. A 64-bit host that left it 0 has the data at byte 48, past its
+// object header; for a 32-bit one no offset is known, and the Handle counts
+// as 0 without any read. Reads only.
+HostInteger LayoutManagerHandle(REALobject instance) noexcept {
   if (!instance) return 0;
-  const std::uint64_t offset = gNSLayoutManagerQZV.forSystemUse != 0
-                                   ? gNSLayoutManagerQZV.forSystemUse
-                                   : kDefaultInstanceDataOffset;
-  std::int64_t handle = 0;
+  HostWord offset = gNSLayoutManagerQZV.forSystemUse;
+  if (offset == 0) {
+    if (!kHasDefaultInstanceDataOffset) return 0;
+    offset = kDefaultInstanceDataOffset;
+  }
+  HostInteger handle = 0;
   std::memcpy(&handle, reinterpret_cast<const unsigned char*>(instance) + offset + kHandleOffset,
               sizeof handle);
   return handle;
@@ -52,22 +56,22 @@ void NSLayoutManagerDestructor(REALobject) noexcept {
   if (Debugging()) Trace("NSLayoutManagerDestructor");
 }
 
-void replaceGlyphAtIndex(REALobject, std::int64_t, std::int64_t) noexcept {
+void replaceGlyphAtIndex(REALobject, HostInteger, HostInteger) noexcept {
   if (Debugging()) Trace("replaceGlyphAtIndex");
 }
 
-void setCharacterIndex(REALobject, std::int64_t, std::int64_t) noexcept {
+void setCharacterIndex(REALobject, HostInteger, HostInteger) noexcept {
   if (Debugging()) Trace("setCharacterIndex");
 }
 
 // Setter of "InvisibleCharMapping(character as integer) as string": the
 // string is dropped, the caller keeps it.
-void setInvisibleCharMapping(REALobject, std::int64_t, REALstring) noexcept {
+void setInvisibleCharMapping(REALobject, HostInteger, REALstring) noexcept {
   if (Debugging()) Trace("setInvisibleCharMapping");
 }
 
 // Getter of the same pair: a null string for every character.
-REALstring getInvisibleCharMapping(REALobject, std::int64_t) noexcept {
+REALstring getInvisibleCharMapping(REALobject, HostInteger) noexcept {
   if (Debugging()) Trace("getInvisibleCharMapping");
   return nullptr;
 }
@@ -87,7 +91,7 @@ REALobject ReturnEmptyObjectArray() noexcept {
 // The line fragment rectangles: nil. An object in the caller's byref
 // effectiveRange is released once and the variable set to nil; a nil
 // variable is left alone. No trace.
-REALobject ClearRangeReturnNil(REALobject, std::int64_t, REALobject* effectiveRange) noexcept {
+REALobject ClearRangeReturnNil(REALobject, HostInteger, REALobject* effectiveRange) noexcept {
   if (effectiveRange && *effectiveRange) {
     REALUnlockObject(*effectiveRange);
     *effectiveRange = nullptr;

@@ -39,7 +39,7 @@ void ConstructorFrame(REALobject instance, double left, double top, double width
 
 // "Constructor(Handle as Integer)": traces the instance and the handle
 // (signed 64-bit), then raises.
-void ConstructorHandle(REALobject instance, std::int64_t handle) noexcept {
+void ConstructorHandle(REALobject instance, HostInteger handle) noexcept {
   if (Debugging()) TracePointer("ConstructorHandle", instance);
   if (Debugging()) TraceInt64("handle", handle);
   RaiseViewMacOnly();

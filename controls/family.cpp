@@ -11,8 +11,9 @@ namespace {
 
 // The user's handlers as the host calls them: the instance first, then the
 // event's declared parameters; Boolean answers count by their low byte.
-using MouseDownHandler = int (*)(REALcontrolInstance, std::int64_t, std::int64_t, std::int64_t);
-using MouseMoveHandler = void (*)(REALcontrolInstance, std::int64_t, std::int64_t);
+// The events declare their parameters as Integer (HostInteger).
+using MouseDownHandler = int (*)(REALcontrolInstance, HostInteger, HostInteger, HostInteger);
+using MouseMoveHandler = void (*)(REALcontrolInstance, HostInteger, HostInteger);
 using EnableMenuItemsHandler = void (*)(REALcontrolInstance);
 using MenuActionHandler = int (*)(REALcontrolInstance, REALobject);
 using ScaleFactorHandler = void (*)(REALcontrolInstance, double);
@@ -35,8 +36,8 @@ Rect16 BoundsOf(REALcontrolInstance instance) noexcept {
 }
 
 // A host coordinate relative to the bounds' edge, in 32-bit arithmetic that
-// wraps instead of overflowing, then widened.
-std::int64_t Relative(std::int32_t position, std::int16_t edge) noexcept {
+// wraps instead of overflowing, then widened to the host's Integer.
+HostInteger Relative(std::int32_t position, std::int16_t edge) noexcept {
   const std::uint32_t difference =
       static_cast<std::uint32_t>(position) - static_cast<std::uint32_t>(std::int32_t{edge});
   return static_cast<std::int32_t>(difference);

@@ -23,8 +23,8 @@ inline constexpr std::uint32_t kControlPropertyFlags = 0x200;
 
 // Instance data of the three field controls: the View property's field and
 // the size the host reserves.
-inline constexpr std::uint64_t kFieldViewOffset = 8;
-inline constexpr std::uint64_t kFieldDataSize = 16;
+inline constexpr std::int32_t kFieldViewOffset = 8;
+inline constexpr HostWord kFieldDataSize = 16;
 
 // The IDE's Library finds a control's icon by these numbers.
 inline constexpr std::uint32_t kPaletteTextField = 40009;  // also the secure text field
@@ -37,14 +37,14 @@ inline constexpr std::uint32_t kPaletteSearchField = 40011;
 struct ControlFamily {
   const char* name;         // the classic record's, also the placeholder caption
   const char* desktopName;
-  std::uint64_t dataSize;
+  HostWord dataSize;
   std::uint32_t paletteIcon;
   std::uint32_t defaultWidth;
   std::uint32_t defaultHeight;
   PropertyEntry* properties;
-  std::uint64_t propertyCount;
+  HostWord propertyCount;
   EventEntry* events;
-  std::uint64_t eventCount;
+  HostWord eventCount;
   ControlBehaviour* behaviour;
 };
 
@@ -247,7 +247,7 @@ struct Lifecycle {
 };
 
 // No native view on these systems: the handle is always 0.
-inline std::int64_t NoHandle(REALcontrolInstance) noexcept { return 0; }
+inline HostInteger NoHandle(REALcontrolInstance) noexcept { return 0; }
 
 // A family's behaviour table: its life cycle, its six forwarders and its
 // handle getter. The drawing slots stay empty until InstallPlaceholderDrawing.

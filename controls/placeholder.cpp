@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/log.h"
 #include "core/plugin.h"
@@ -20,23 +21,26 @@ constexpr const char* kDrawLineDouble =
 constexpr const char* kDrawLineInteger =
     "DrawLine( x1 as Integer, y1 as Integer, x2 as Integer, y2 as Integer )";
 using DrawLineDouble = void (*)(REALobject, double, double, double, double);
-using DrawLineInteger = void (*)(REALobject, std::int64_t, std::int64_t, std::int64_t,
-                                 std::int64_t);
+using DrawLineInteger = void (*)(REALobject, HostInteger, HostInteger, HostInteger,
+                                 HostInteger);
 
 constexpr std::uint32_t kBlack = 0;
 constexpr const char* kFont = "System";
-constexpr std::int64_t kCaptionInset = 15;    // from the left edge
-constexpr std::int64_t kCaptionBaseline = 20;  // from the top edge
-constexpr std::int64_t kCaptionMargins = 30;
-constexpr std::int64_t kNarrowestWrap = 20;  // narrower wrap widths become 0
+constexpr HostInteger kCaptionInset = 15;    // from the left edge
+constexpr HostInteger kCaptionBaseline = 20;  // from the top edge
+constexpr HostInteger kCaptionMargins = 30;
+constexpr HostInteger kNarrowestWrap = 20;  // narrower wrap widths become 0
 
-// Truncated toward zero; NaN gives 0 and values beyond the 64-bit range stop
-// at its ends.
-std::int64_t Truncated(double value) noexcept {
+// Truncated toward zero to the host's Integer; NaN gives 0 and values beyond
+// its range (64-bit or 32-bit) stop at its ends.
+HostInteger Truncated(double value) noexcept {
+  constexpr HostInteger kMost = std::numeric_limits<HostInteger>::max();
+  constexpr HostInteger kLeast = std::numeric_limits<HostInteger>::min();
+  constexpr double kBeyond = -static_cast<double>(kLeast);  // 2^63 or 2^31
   if (std::isnan(value)) return 0;
-  if (value >= 9223372036854775808.0) return INT64_MAX;
-  if (value < -9223372036854775808.0) return INT64_MIN;
-  return static_cast<std::int64_t>(value);
+  if (value >= kBeyond) return kMost;
+  if (value < -kBeyond) return kLeast;
+  return static_cast<HostInteger>(value);
 }
 
 }  // namespace
@@ -123,10 +127,10 @@ void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption,
 
   REALstring text = CString2RB(caption, kEncodingASCII);
   if (!text) return;
-  std::int64_t wrap = std::int64_t{x1} - x0 - kCaptionMargins;
+  HostInteger wrap = HostInteger{x1} - x0 - kCaptionMargins;
   if (wrap < kNarrowestWrap) wrap = 0;
-  RuntimeGraphicsDrawString(graphics, text, std::int64_t{x0} + kCaptionInset,
-                            std::int64_t{y0} + kCaptionBaseline, wrap);
+  RuntimeGraphicsDrawString(graphics, text, HostInteger{x0} + kCaptionInset,
+                            HostInteger{y0} + kCaptionBaseline, wrap);
   REALUnlockString(text);
 }
 

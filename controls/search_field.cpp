@@ -29,7 +29,7 @@ constexpr LifecycleLabels kLabels = {
 using Life = Lifecycle<kLabels, gNSSearchFieldControlQZV, gDesktopNSSearchFieldControlQZV, true>;
 
 // No native view on these systems: always 0, traced.
-std::int64_t NSSearchFieldControlHandleGetter(REALcontrolInstance instance) noexcept {
+HostInteger NSSearchFieldControlHandleGetter(REALcontrolInstance instance) noexcept {
   if (Debugging()) TracePointer("NSSearchFieldControlHandleGetter", instance);
   return 0;
 }

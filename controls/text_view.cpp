@@ -9,10 +9,10 @@ namespace {
 constexpr char kCaption[] = "NSTextViewControlQZV";
 
 // Instance data: the View, AcceptTabs and Scrollview fields.
-constexpr std::uint64_t kViewOffset = 16;
-constexpr std::uint64_t kAcceptTabsOffset = 24;
-constexpr std::uint64_t kScrollviewOffset = 32;
-constexpr std::uint64_t kDataSize = 40;
+constexpr std::int32_t kViewOffset = 16;
+constexpr std::int32_t kAcceptTabsOffset = 24;
+constexpr std::int32_t kScrollviewOffset = 32;
+constexpr HostWord kDataSize = 40;
 
 PropertyEntry sProperties[] = {
     {.group  = "Appearance",

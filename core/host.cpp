@@ -1,5 +1,7 @@
 #include "core/host.h"
 
+#include <cstdint>
+
 #include "core/platform.h"
 #include "core/plugin.h"
 
@@ -20,6 +22,10 @@ struct EntryPoint {
   }
 };
 
+// Every entry point's type follows the target's data model: the host's
+// Integer is HostInteger and its pointer-wide words are HostWord, so a 32-bit
+// host is never called through a 64-bit signature.
+
 // Boolean answers count by their low byte.
 bool LowByte(int answer) { return (answer & 0xFF) != 0; }
 
@@ -34,23 +40,22 @@ EntryPoint<void(REALobject)> sUnlockObject{"REALUnlockObject", nullptr};
 EntryPoint<REALobject(const char*)> sNewInstance{"PluginNewInstance", nullptr};
 EntryPoint<int(REALobject, const char*, REALstring)> sSetString{"REALSetPropValueString",
                                                                  nullptr};
-EntryPoint<int(REALobject, const char*, std::int64_t)> sSetInteger{"REALSetPropValueInteger",
+EntryPoint<int(REALobject, const char*, HostInteger)> sSetInteger{"REALSetPropValueInteger",
                                                                     nullptr};
 EntryPoint<int(REALobject, const char*, bool)> sSetBoolean{"REALSetPropValueBoolean", nullptr};
 EntryPoint<int(REALobject, const char*, std::uint32_t)> sSetColor{"REALSetPropValueColor",
                                                                    nullptr};
 EntryPoint<int(REALobject, const char*, double)> sSetDouble{"REALSetPropValueDouble", nullptr};
 EntryPoint<void(REALobject)> sRaiseException{"RuntimeRaiseException", nullptr};
-EntryPoint<REALobject(std::int32_t, std::int64_t)> sCreateArray{
+EntryPoint<REALobject(std::int32_t, HostInteger)> sCreateArray{
     "RuntimeArrayCreateSingleDimBoundedArray", nullptr};
 EntryPoint<void*(REALobject, const char*)> sLoadObjectMethod{"REALLoadObjectMethod", nullptr};
-EntryPoint<void(REALobject, REALstring, std::int64_t, std::int64_t, std::int64_t)>
+EntryPoint<void(REALobject, REALstring, HostInteger, HostInteger, HostInteger)>
     sDrawStringInteger{"RuntimeGraphicsDrawString", nullptr};
 EntryPoint<void(REALobject, REALstring, double, double, double)> sDrawStringDouble{
     "RuntimeGraphicsDrawString", nullptr};
 EntryPoint<void(REALcontrolInstance, Rect16*)> sGetControlBounds{"GetControlBounds", nullptr};
-EntryPoint<void*(REALcontrolInstance, std::uint64_t)> sGetEventInstance{"GetEventInstance",
-                                                                        nullptr};
+EntryPoint<void*(REALcontrolInstance, HostWord)> sGetEventInstance{"GetEventInstance", nullptr};
 EntryPoint<int()> sInRuntime{"REALinRuntime", nullptr};
 EntryPoint<void(ClassDefinition*)> sRegisterClass{"PluginRegisterClass", nullptr};
 EntryPoint<void(ClassDefinition*)> sRegisterClassExtension{"PluginRegisterClassExtension",
@@ -98,7 +103,7 @@ bool REALSetPropValueString(REALobject object, const char* name, REALstring valu
   return fn && LowByte(fn(object, name, value));
 }
 
-bool REALSetPropValueInteger(REALobject object, const char* name, std::int64_t value) {
+bool REALSetPropValueInteger(REALobject object, const char* name, HostInteger value) {
   auto fn = sSetInteger.get();
   return fn && LowByte(fn(object, name, value));
 }
@@ -123,7 +128,7 @@ void RuntimeRaiseException(REALobject exception) {
 }
 
 REALobject RuntimeArrayCreateSingleDimBoundedArray(std::int32_t elementType,
-                                                   std::int64_t upperBound) {
+                                                   HostInteger upperBound) {
   auto fn = sCreateArray.get();
   return fn ? fn(elementType, upperBound) : nullptr;
 }
@@ -133,8 +138,8 @@ void* REALLoadObjectMethod(REALobject object, const char* declaration) {
   return fn ? fn(object, declaration) : nullptr;
 }
 
-void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, std::int64_t x,
-                               std::int64_t y, std::int64_t width) {
+void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x,
+                               HostInteger y, HostInteger width) {
   if (gHostVersion < 2018.02) {
     if (auto fn = sDrawStringInteger.get()) fn(graphics, text, x, y, width);
   } else if (auto fn = sDrawStringDouble.get()) {
@@ -149,12 +154,13 @@ void GetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
 
 // The host identifies an event by the value it wrote into the entry's
 // hostSlot; hosts of interface version 9 write the address of a record whose
-// second word is that value. An unfilled slot there means no handler.
+// second pointer-wide word is that value. An unfilled slot there means no
+// handler.
 void* GetEventInstance(REALcontrolInstance instance, const EventEntry* event) {
-  std::uint64_t key = reinterpret_cast<std::uintptr_t>(event->hostSlot);
+  HostWord key = reinterpret_cast<HostWord>(event->hostSlot);
   if (gPluginInterfaceVersion == 9) {
     if (!event->hostSlot) return nullptr;
-    key = static_cast<const std::uint64_t*>(event->hostSlot)[1];
+    key = static_cast<const HostWord*>(event->hostSlot)[1];
   }
   auto fn = sGetEventInstance.get();
   return fn ? fn(instance, key) : nullptr;
@@ -182,7 +188,8 @@ void PluginRegisterModule(ModuleDefinition* record) {
 }
 
 void* BlockAlloc(std::int64_t size) {
-  return size > 0 ? platform::AllocZeroed(static_cast<std::size_t>(size)) : nullptr;
+  if (size <= 0 || static_cast<std::uint64_t>(size) > SIZE_MAX) return nullptr;
+  return platform::AllocZeroed(static_cast<std::size_t>(size));
 }
 
 void BlockFree(void* block) { platform::FreeBlock(block); }

@@ -21,17 +21,18 @@ void REALUnlockString(REALstring string);
 void REALUnlockObject(REALobject object);
 REALobject PluginNewInstance(const char* className);
 bool REALSetPropValueString(REALobject object, const char* name, REALstring value);
-bool REALSetPropValueInteger(REALobject object, const char* name, std::int64_t value);
+bool REALSetPropValueInteger(REALobject object, const char* name, HostInteger value);
 bool REALSetPropValueBoolean(REALobject object, const char* name, bool value);
 bool REALSetPropValueColor(REALobject object, const char* name, std::uint32_t value);
 bool REALSetPropValueDouble(REALobject object, const char* name, double value);
 void RuntimeRaiseException(REALobject exception);
 REALobject RuntimeArrayCreateSingleDimBoundedArray(std::int32_t elementType,
-                                                   std::int64_t upperBound);
+                                                   HostInteger upperBound);
 void* REALLoadObjectMethod(REALobject object, const char* declaration);
-// x, y and width pass as integers before host 2018.02 and as doubles from it.
-void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, std::int64_t x,
-                               std::int64_t y, std::int64_t width);
+// x, y and width pass as the host's Integers before host 2018.02 and as
+// doubles from it.
+void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x,
+                               HostInteger y, HostInteger width);
 void GetControlBounds(REALcontrolInstance instance, Rect16* bounds);
 // The user's handler of `event` for this instance, or null.
 void* GetEventInstance(REALcontrolInstance instance, const EventEntry* event);
@@ -41,7 +42,8 @@ void PluginRegisterClassExtension(ClassDefinition* record);
 void PluginRegisterControl(ControlDefinition* record);
 void PluginRegisterModule(ModuleDefinition* record);
 
-// Block memory: a fixed, zero-filled block; null for n <= 0 or on failure.
+// Block memory: a fixed, zero-filled block; null for n <= 0, for a size the
+// target cannot address, or on failure.
 void* BlockAlloc(std::int64_t size);
 void BlockFree(void* block);
 

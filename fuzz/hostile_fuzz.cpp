@@ -209,7 +209,8 @@ std::size_t SizeOf(const Param& p) {
   if (Lower(p.className) == "color" || Lower(p.className) == "int32" ||
       Lower(p.className) == "uint32")
     return 4;
-  return 8;
+  if (p.type == Type::kDouble) return 8;
+  return sizeof(nstext::HostInteger);  // Integer, strings and objects: a word
 }
 
 std::string Label(const char* owner, const char* what) {
@@ -250,8 +251,10 @@ void AddProperties(std::vector<Member>& out, std::vector<Field>* fields,
     if (!p.type) continue;
     const Param type = ParamOf(p.type, false);
     const bool direct = nstext::isDirectAccess(p.getter) || nstext::isDirectAccess(p.setter);
+    if (direct && p.param < 0) Finding("%s has a negative field offset", Label(owner, p.name).c_str());
     if (direct && fields)
-      fields->push_back({fieldOwner, p.param, SizeOf(type), type.type == Type::kObject});
+      fields->push_back({fieldOwner, static_cast<std::uint64_t>(p.param), SizeOf(type),
+                         type.type == Type::kObject});
     if (p.getter && !nstext::isDirectAccess(p.getter))
       out.push_back({Label(owner, p.name), p.getter, takesInstance, {}, true, type});
     if (p.setter && !nstext::isDirectAccess(p.setter))
@@ -302,7 +305,7 @@ void BuildTargets() {
 
 struct Arg {
   bool real = false;
-  std::int64_t integer = 0;
+  nstext::HostInteger integer = 0;
   double value = 0.0;
 };
 
@@ -325,10 +328,8 @@ __attribute__((no_sanitize("function"))) R Dispatch(Callback function, const std
   }
 }
 
-Arg Integer(std::int64_t v) { return {false, v, 0.0}; }
-Arg Pointer(const void* p) {
-  return Integer(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p)));
-}
+Arg Integer(nstext::HostInteger v) { return {false, v, 0.0}; }
+Arg Pointer(const void* p) { return Integer(reinterpret_cast<nstext::HostInteger>(p)); }
 Arg Real(double v) { return {true, 0, v}; }
 
 // --- the input -----------------------------------------------------------------------
@@ -371,10 +372,14 @@ double AnyDouble() {
   return d;
 }
 
-std::int64_t AnyInteger() {
-  static const std::int64_t kSpecial[] = {0, 1, -1, INT32_MAX, INT32_MIN, INT64_MAX, INT64_MIN};
+// Any of the host's Integers (64-bit or 32-bit), the ends of both ranges
+// among the special ones.
+nstext::HostInteger AnyInteger() {
+  using Limits = std::numeric_limits<nstext::HostInteger>;
+  static const nstext::HostInteger kSpecial[] = {0, 1, -1, INT32_MAX, INT32_MIN, Limits::max(),
+                                                 Limits::min()};
   return gIn->ConsumeBool() ? gIn->PickValueInArray(kSpecial)
-                            : gIn->ConsumeIntegral<std::int64_t>();
+                            : gIn->ConsumeIntegral<nstext::HostInteger>();
 }
 
 std::int32_t AnyInt32() {
@@ -507,7 +512,7 @@ void CallMember(const Member& m, REALobject instance) {
   } else if (m.result.type == Type::kDouble) {
     Dispatch<double>(m.function, call.args);
   } else {
-    const std::int64_t answer = Dispatch<std::int64_t>(m.function, call.args);
+    const nstext::HostInteger answer = Dispatch<nstext::HostInteger>(m.function, call.args);
     if ((m.result.type == Type::kString || m.result.type == Type::kObject) && answer != 0) {
       const void* v = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(answer));
       if (!IsLiveValue(v)) Finding("%s answered %p, no live value", m.label.c_str(), v);
@@ -520,12 +525,12 @@ void CallMember(const Member& m, REALobject instance) {
 // --- class instances ---------------------------------------------------------------
 
 std::uint64_t DataOffset(const ClassDefinition* c) {
-  return c->forSystemUse != 0 ? c->forSystemUse : nstext::kDefaultInstanceDataOffset;
+  return c->forSystemUse != 0 ? c->forSystemUse : kObjectHeader;
 }
 
 // As the host lays it out: each class's data at the offset in its record.
 void NewClassInstance(ClassTarget& t) {
-  std::size_t size = nstext::kDefaultInstanceDataOffset;
+  std::size_t size = kObjectHeader;
   for (const ClassDefinition* c : t.chain)
     size = std::max<std::size_t>(size, DataOffset(c) + c->dataSize);
   REALobject instance = NewInstanceBuffer(nstext::Text(t.record->name), size);
@@ -553,7 +558,7 @@ void TouchField(unsigned char* data, const Field& f) {
   unsigned char bytes[8] = {};
   if (gIn->ConsumeBool()) {
     if (!f.object) {
-      const std::int64_t v = AnyInteger();
+      const nstext::HostInteger v = AnyInteger();
       std::memcpy(bytes, &v, sizeof v);
     }
     std::memcpy(data + f.offset, bytes, f.size);
@@ -603,7 +608,7 @@ void FinalizeControl(std::size_t index) {
 }
 
 // A mouse position relative to an edge, as the library computes it.
-std::int64_t Relative(std::int32_t position, std::int16_t edge) {
+nstext::HostInteger Relative(std::int32_t position, std::int16_t edge) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(position) -
                                    static_cast<std::uint32_t>(std::int32_t{edge}));
 }
@@ -653,7 +658,7 @@ bool CheckForwarder(const char* slot, REALcontrolInstance instance, Event event,
   return true;
 }
 
-bool LowByte(std::int64_t v) { return (v & 0xFF) != 0; }
+bool LowByte(nstext::HostInteger v) { return (v & 0xFF) != 0; }
 
 // One behaviour slot, called as the host calls it, on a live control or
 // the null instance.
@@ -694,7 +699,7 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
     case nstext::kSlotClick: {
       const std::int32_t x = AnyInt32(), y = AnyInt32(), modifiers = AnyInt32();
       const bool answer =
-          LowByte(Dispatch<std::int64_t>(f, {self, Integer(x), Integer(y), Integer(modifiers)}));
+          LowByte(Dispatch<nstext::HostInteger>(f, {self, Integer(x), Integer(y), Integer(modifiers)}));
       const bool called = CheckForwarder("MouseDown", instance, kMouseDown,
                                          {kMouseDown, instance, x, y, modifiers});
       if (answer != (called && LowByte(state->mouseDownAnswer)))
@@ -717,7 +722,7 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
     }
     case nstext::kSlotMenuItemAction: {
       const void* item = AnyObject("MenuItem", call);
-      const bool answer = LowByte(Dispatch<std::int64_t>(f, {self, Pointer(item)}));
+      const bool answer = LowByte(Dispatch<nstext::HostInteger>(f, {self, Pointer(item)}));
       HandlerCall expected{kMenuAction, instance};
       expected.item = static_cast<REALobject>(const_cast<void*>(item));
       const bool called = CheckForwarder("MenuAction", instance, kMenuAction, expected);
@@ -734,7 +739,7 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
       break;
     }
     case nstext::kSlotHandleGetter:
-      if (Dispatch<std::int64_t>(f, {self}) != 0) Finding("a handle getter answered nonzero");
+      if (Dispatch<nstext::HostInteger>(f, {self}) != 0) Finding("a handle getter answered nonzero");
       break;
     default:  // the initializer and finalizer once more, as a confused host might
       Dispatch<void>(f, {self});
@@ -764,11 +769,11 @@ void ChooseRecordWords() {
     switch (gIn->ConsumeIntegralInRange<int>(0, 2)) {
       case 0: t.record->forSystemUse = RegisteredDataOffset(t.record); break;
       case 1: t.record->forSystemUse = 0; break;
-      default: t.record->forSystemUse = gIn->ConsumeIntegralInRange<std::uint64_t>(1, 1024);
+      default: t.record->forSystemUse = gIn->ConsumeIntegralInRange<nstext::HostWord>(1, 1024);
     }
   }
   for (ControlTarget& t : gControlTargets)
-    t.record->forSystemUse = gIn->ConsumeBool() ? 0 : gIn->ConsumeIntegral<std::uint64_t>();
+    t.record->forSystemUse = gIn->ConsumeBool() ? 0 : gIn->ConsumeIntegral<nstext::HostWord>();
 }
 
 enum Op {

@@ -104,18 +104,18 @@ Answered gAnswered;
 struct EventKey {
   const nstext::EventEntry* entry;
 };
-std::unordered_map<std::uint64_t, EventKey> gEventKeys;
-std::vector<std::unique_ptr<std::uint64_t[]>> gSlotRecords;
-constexpr std::uint64_t kSlotRecordMarker = 0x51A7'0000'0000'0000;
+std::unordered_map<nstext::HostWord, EventKey> gEventKeys;
+std::vector<std::unique_ptr<nstext::HostWord[]>> gSlotRecords;
+constexpr nstext::HostWord kSlotRecordMarker = static_cast<nstext::HostWord>(0x51A7'0000'51A7'0000ULL);
 
 void FillEventSlots(nstext::EventEntry* events, std::uint64_t count) {
   if (!events) return;
   for (std::uint64_t i = 0; i < count; ++i) {
     nstext::EventEntry& entry = events[i];
-    const auto slot = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(entry.hostSlot));
+    const auto slot = reinterpret_cast<nstext::HostWord>(entry.hostSlot);
     if (entry.hostSlot && gEventKeys.count(slot)) continue;  // a desktop twin's shared entry
-    const std::uint64_t key = gSlotRecords.size() + 1;
-    gSlotRecords.push_back(std::make_unique<std::uint64_t[]>(2));
+    const nstext::HostWord key = gSlotRecords.size() + 1;
+    gSlotRecords.push_back(std::make_unique<nstext::HostWord[]>(2));
     gSlotRecords.back()[0] = kSlotRecordMarker;
     gSlotRecords.back()[1] = key;
     entry.hostSlot = gSlotRecords.back().get();
@@ -144,14 +144,14 @@ int ForwardedEvent(const char* declaration) {
 Registered& gRegistered = *new Registered;
 std::unordered_map<const ClassDefinition*, std::uint64_t> gDataOffsets;
 
-// Byte 48 for a class without registered superclass, after its superclass's
+// Past the object header for a class without registered superclass, after its superclass's
 // data else.
 std::uint64_t DataOffsetFor(const ClassDefinition* record) {
   if (record->superName)
     for (const ClassDefinition* c : gRegistered.classes)
       if (c != record && c->name && std::strcmp(c->name, record->superName) == 0)
         return RegisteredDataOffset(c) + c->dataSize;
-  return 48;
+  return kObjectHeader;
 }
 
 // --- answers ----------------------------------------------------------------------
@@ -272,7 +272,7 @@ int SetStringEntry(REALobject object, const char* name, REALstring value) {
   return answer;
 }
 
-int SetIntegerEntry(REALobject object, const char* name, std::int64_t) {
+int SetIntegerEntry(REALobject object, const char* name, nstext::HostInteger) {
   return Set(kSetInteger, object, name, "REALSetPropValueInteger");
 }
 
@@ -298,7 +298,7 @@ void RaiseExceptionEntry(REALobject exception) {
   gPendingException = exception;
 }
 
-REALobject CreateArrayEntry(std::int32_t elementType, std::int64_t upperBound) {
+REALobject CreateArrayEntry(std::int32_t elementType, nstext::HostInteger upperBound) {
   if (elementType != nstext::kArrayOfStrings && elementType != nstext::kArrayOfObjects)
     Finding("RuntimeArrayCreateSingleDimBoundedArray: element type %d", elementType);
   if (upperBound != -1)
@@ -318,7 +318,8 @@ void DrawLineDouble(REALobject graphics, double, double, double, double) {
     Finding("DrawLine (Double) on an object that offers no such method");
 }
 
-void DrawLineInteger(REALobject graphics, std::int64_t, std::int64_t, std::int64_t, std::int64_t) {
+void DrawLineInteger(REALobject graphics, nstext::HostInteger, nstext::HostInteger, nstext::HostInteger,
+                     nstext::HostInteger) {
   if (!LiveObject(graphics, "DrawLine (Integer)").graphics)
     Finding("DrawLine (Integer) on an object that offers no such method");
 }
@@ -339,8 +340,8 @@ void CheckDrawString(REALobject graphics, REALstring text, const char* what) {
   LiveString(text, what);
 }
 
-void DrawStringIntegerEntry(REALobject graphics, REALstring text, std::int64_t, std::int64_t,
-                            std::int64_t) {
+void DrawStringIntegerEntry(REALobject graphics, REALstring text, nstext::HostInteger,
+                            nstext::HostInteger, nstext::HostInteger) {
   if (nstext::gHostVersion >= 2018.02)
     Finding("RuntimeGraphicsDrawString: the integer form at host %f", nstext::gHostVersion);
   CheckDrawString(graphics, text, "RuntimeGraphicsDrawString (integer)");
@@ -364,19 +365,19 @@ void GetControlBoundsEntry(REALcontrolInstance instance, Rect16* bounds) {
 }
 
 // The user's handlers, with exactly the types the library calls them with.
-int MouseDownHandler(REALcontrolInstance instance, std::int64_t x, std::int64_t y,
-                     std::int64_t modifiers) {
+int MouseDownHandler(REALcontrolInstance instance, nstext::HostInteger x, nstext::HostInteger y,
+                     nstext::HostInteger modifiers) {
   ControlState& c = LiveControl(instance, "MouseDown handler");
   gHandlerCalls.push_back({kMouseDown, instance, x, y, modifiers});
   return c.mouseDownAnswer;
 }
 
-void MouseDragHandler(REALcontrolInstance instance, std::int64_t x, std::int64_t y) {
+void MouseDragHandler(REALcontrolInstance instance, nstext::HostInteger x, nstext::HostInteger y) {
   LiveControl(instance, "MouseDrag handler");
   gHandlerCalls.push_back({kMouseDrag, instance, x, y});
 }
 
-void MouseUpHandler(REALcontrolInstance instance, std::int64_t x, std::int64_t y) {
+void MouseUpHandler(REALcontrolInstance instance, nstext::HostInteger x, nstext::HostInteger y) {
   LiveControl(instance, "MouseUp handler");
   gHandlerCalls.push_back({kMouseUp, instance, x, y});
 }
@@ -408,7 +409,7 @@ void* const kHandlers[kEventCount] = {
 };
 
 // The key must be one this host gave an entry of the instance's own record.
-void* GetEventInstanceEntry(REALcontrolInstance instance, std::uint64_t key) {
+void* GetEventInstanceEntry(REALcontrolInstance instance, nstext::HostWord key) {
   ControlState& c = LiveControl(instance, "GetEventInstance");
   auto it = gEventKeys.find(key);
   if (it == gEventKeys.end())
@@ -591,7 +592,7 @@ const Registered& Registrations() { return gRegistered; }
 
 std::uint64_t RegisteredDataOffset(const ClassDefinition* record) {
   auto it = gDataOffsets.find(record);
-  return it == gDataOffsets.end() ? 48 : it->second;
+  return it == gDataOffsets.end() ? kObjectHeader : it->second;
 }
 
 void EndInput() {

@@ -145,7 +145,7 @@ enum Event : unsigned {
 
 struct ControlState {
   ControlDefinition* record = nullptr;
-  std::vector<unsigned char> memory;  // 48 bytes of host header, then the data
+  std::vector<unsigned char> memory;  // kControlHeader bytes of host header, then the data
   Rect16 bounds{};                    // what GetControlBounds writes
   unsigned handlers = 0;              // bit per Event: the user wrote a handler
   int mouseDownAnswer = 0;
@@ -153,7 +153,9 @@ struct ControlState {
   bool alive = true;
 };
 
-inline constexpr std::size_t kControlHeader = 48;
+// The host's object header before instance data: 48 bytes on 64-bit targets.
+inline constexpr std::size_t kObjectHeader = 6 * sizeof(void*);
+inline constexpr std::size_t kControlHeader = kObjectHeader;
 
 REALcontrolInstance NewControl(ControlDefinition* record);
 ControlState& LiveControl(REALcontrolInstance instance, const char* what);
@@ -164,7 +166,7 @@ void EndControl(REALcontrolInstance instance);
 struct HandlerCall {
   Event event;
   REALcontrolInstance instance;
-  std::int64_t a = 0, b = 0, c = 0;  // x, y, modifiers
+  nstext::HostInteger a = 0, b = 0, c = 0;  // x, y, modifiers
   double factor = 0.0;
   REALobject item = nullptr;
 };

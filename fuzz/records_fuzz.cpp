@@ -98,7 +98,7 @@ struct Builder {
       p[i].flags = in.ConsumeIntegral<std::uint32_t>();
       p[i].getter = fn();
       p[i].setter = fn();
-      p[i].param = in.ConsumeIntegral<std::uint64_t>();
+      p[i].param = in.ConsumeIntegral<std::int32_t>();
       p[i].enumCount = count(1000);
       p[i].enumEntries = array<const char*>(p[i].enumCount);
       p[i].attributes = attributes(p[i].attributeCount);
@@ -127,8 +127,9 @@ template <class Record>
 void FillCommon(Builder& b, Record& r) {
   r.version = b.in.ConsumeBool() ? kCurrentRecordVersion : b.in.ConsumeIntegral<std::uint32_t>();
   r.name = b.text();
-  r.dataSize = b.in.ConsumeIntegral<std::uint64_t>() >> b.in.ConsumeIntegralInRange<int>(0, 63);
-  r.forSystemUse = b.in.ConsumeBool() ? 0 : b.in.ConsumeIntegral<std::uint64_t>();
+  r.dataSize = b.in.ConsumeIntegral<nstext::HostWord>() >>
+               b.in.ConsumeIntegralInRange<int>(0, 8 * sizeof(nstext::HostWord) - 1);
+  r.forSystemUse = b.in.ConsumeBool() ? 0 : b.in.ConsumeIntegral<nstext::HostWord>();
   r.propertyCount = b.count(1000);
   r.properties = b.properties(r.propertyCount);
   r.methodCount = b.count(1000);

@@ -6,7 +6,6 @@ namespace hostsim {
 
 namespace {
 
-constexpr std::uint64_t kHostHeader = 48;  // bytes before the data of a class without superclass
 
 std::string trimmed(const std::string& s) {
   std::size_t begin = s.find_first_not_of(' ');
@@ -64,13 +63,14 @@ Parameter parseParameter(const std::string& text, const std::string& whole) {
 }
 
 // The typed call behind Invoke: each step takes the next argument in the
-// register class its Passing names (std::int64_t or double) and appends it
+// register class its Passing names (the host's Integer or double) and appends it
 // to the parameter pack; once the pack holds every argument, the callback is
-// called through a pointer of exactly that type. Both x86-64 calling
-// conventions assign registers by these types alone (a Boolean travels as
-// an integer whose low byte the callee reads), so the 2^n instantiations for
-// n <= 6 arguments cover every declaration. The result type R is chosen the
-// same way by the caller: void, std::int64_t, bool or double.
+// called through a pointer of exactly that type. The calling conventions of
+// every target assign registers and stack slots by these types alone (a
+// Boolean travels as a pointer-wide integer whose low byte the callee reads),
+// so the 2^n instantiations for n <= 6 arguments cover every declaration.
+// The result type R is chosen the same way by the caller: void, HostInteger,
+// bool or double.
 constexpr std::size_t kMaxArguments = 6;  // the instance and five parameters
 
 template <class R, class... P>
@@ -164,7 +164,7 @@ Value Invoke(nstext::Callback function, Passing result, const std::vector<Value>
       Dispatch<void>(function, arguments);
       return {};
     case Passing::kInteger:
-      return Value::Integer(Dispatch<std::int64_t>(function, arguments));
+      return Value::Integer(Dispatch<nstext::HostInteger>(function, arguments));
     case Passing::kBoolean:
       return Value::Boolean(Dispatch<bool>(function, arguments));
     case Passing::kDouble:
@@ -178,7 +178,7 @@ Value Invoke(nstext::Callback function, Passing result, const std::vector<Value>
 struct Instance::Object {
   ClassDefinition* record = nullptr;
   std::vector<std::uint64_t> memory;  // 8-byte aligned, zero-filled
-  std::uint64_t dataOffset = 0;
+  nstext::HostWord dataOffset = 0;
   bool alive = true;
 };
 
@@ -273,7 +273,7 @@ Instance Classes::create(const std::string& className) {
   object->record = &c;
   // The host wrote the data offset into forSystemUse at registration; a
   // record without it gets the header of a class without superclass.
-  object->dataOffset = c.forSystemUse != 0 ? c.forSystemUse : kHostHeader;
+  object->dataOffset = c.forSystemUse != 0 ? c.forSystemUse : kObjectHeader;
   std::uint64_t bytes = object->dataOffset + c.dataSize;
   object->memory.assign((bytes + 7) / 8, 0);
   Instance instance(host_, object.get());

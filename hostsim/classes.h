@@ -4,14 +4,15 @@
 // every class without knowing the declarations in advance.
 //
 //   auto lm = host.classes().create("NSLayoutManagerQZV");
-//   lm.set<std::int64_t>("Handle", 1);
+//   lm.set<nstext::HostInteger>("Handle", 1);
 //   lm.call<void>("Constructor");
 //   bool b = host.classes().create("NSTextFinderQZV")
-//                .call<bool>("validateAction(operation as Integer) as Boolean", std::int64_t{3});
+//                .call<bool>("validateAction(operation as Integer) as Boolean", nstext::HostInteger{3});
 //
 // Every call into the plugin runs inside Host::run, so its debug lines land
-// in host.log(). Arguments travel as the C++ types given: pass std::int64_t
-// for Integer, double for Double, bool for Boolean, host strings and objects
+// in host.log(). Arguments travel as the C++ types given: pass
+// nstext::HostInteger for Integer (an integer of another width does not
+// compile), double for Double, bool for Boolean, host strings and objects
 // as REALstring / REALobject, and the address of a variable for a byref
 // parameter. A call whose arguments do not fit the declaration (count,
 // floating-point against integer, byref without an address) throws
@@ -30,6 +31,16 @@
 #include "interface/records.h"
 
 namespace hostsim {
+
+// Bytes before the instance data of a class without superclass, where the
+// host records leave it to the host (48 on 64-bit targets).
+inline constexpr nstext::HostWord kObjectHeader = 6 * sizeof(void*);
+
+// An integer argument of a call by declaration is the host's Integer: any
+// other width would reach the callee in the wrong register or stack slot.
+template <class A>
+inline constexpr bool kIntegerWidthFits =
+    !std::is_integral_v<A> || std::is_same_v<A, bool> || sizeof(A) == sizeof(nstext::HostInteger);
 
 using nstext::MethodEntry;
 using nstext::PropertyEntry;
@@ -71,12 +82,12 @@ Passing ResultPassingOf(const Declaration& declaration);
 // A value for a dynamic call, or its result.
 struct Value {
   Passing passing = Passing::kNone;
-  std::int64_t integer = 0;  // integers, Booleans (0 or 1), addresses
+  nstext::HostInteger integer = 0;  // integers, Booleans (0 or 1), addresses
   double real = 0.0;
 
-  static Value Integer(std::int64_t v) { return {Passing::kInteger, v, 0.0}; }
+  static Value Integer(nstext::HostInteger v) { return {Passing::kInteger, v, 0.0}; }
   static Value Address(const void* p) {
-    return {Passing::kInteger, static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p)), 0.0};
+    return {Passing::kInteger, reinterpret_cast<nstext::HostInteger>(p), 0.0};
   }
   static Value Boolean(bool v) { return {Passing::kBoolean, v ? 1 : 0, 0.0}; }
   static Value Double(double v) { return {Passing::kDouble, 0, v}; }
@@ -158,7 +169,7 @@ class Classes {
   // library that is not loaded).
   ClassDefinition* superclass(const ClassDefinition& record) const;
 
-  // A new instance: 48 bytes of host header (or as many as the record's
+  // A new instance: kObjectHeader bytes of host header (or as many as the record's
   // forSystemUse says) and the instance data, all zero. The record
   // constructors run from the farthest registered superclass to the class.
   Instance create(const std::string& className);
@@ -199,6 +210,7 @@ class Classes {
 
 template <class R, class... A>
 R Instance::call(const std::string& declaration, A... args) {
+  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger");
   live();
   const MethodEntry& m = host_->classes().method(record(), declaration);
   checkArguments(declaration,
@@ -211,6 +223,7 @@ R Instance::call(const std::string& declaration, A... args) {
 
 template <class T, class... A>
 T Instance::get(const std::string& name, A... parameters) {
+  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger");
   Accessor a = accessor(name);
   void* instance = pointer();
   if (a.property && nstext::isDirectAccess(a.property->getter)) {
@@ -226,6 +239,7 @@ T Instance::get(const std::string& name, A... parameters) {
 
 template <class T, class... A>
 void Instance::set(const std::string& name, T value, A... parameters) {
+  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger");
   Accessor a = accessor(name);
   void* instance = pointer();
   nstext::Callback setter = a.property ? a.property->setter : a.pair->setterFunction;

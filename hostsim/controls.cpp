@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kDoubleDrawStringFrom = 2018.02;
 constexpr std::uint64_t kMostEventsFilled = 1000;  // a longer array is not trusted
-constexpr std::uint64_t kSlotRecordMarker = 0x9;   // first word of a version-9 slot record
+constexpr nstext::HostWord kSlotRecordMarker = 0x9;   // first word of a version-9 slot record
 
 Controls& C() { return Host::current().controls(); }
 Values& V() { return Host::current().values(); }
@@ -72,7 +72,7 @@ void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
 // The instance's handler of the event the key names, or null. A key the host
 // never gave, or one of an event the instance's control did not register, is
 // misuse.
-void* EntryGetEventInstance(REALcontrolInstance instance, std::uint64_t key) {
+void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) {
   Host::current().record("GetEventInstance", describe(instance) + ", " + hex(key));
   Control::State* state = C().instance(instance);
   if (!state) {
@@ -117,8 +117,8 @@ void MethodDrawLineDouble(REALobject g, double x1, double y1, double x2, double 
   addLine("DrawLine", g, x1, y1, x2, y2, true);
 }
 
-void MethodDrawLineInteger(REALobject g, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                           std::int64_t y2) {
+void MethodDrawLineInteger(REALobject g, nstext::HostInteger x1, nstext::HostInteger y1,
+                           nstext::HostInteger x2, nstext::HostInteger y2) {
   Host::current().record("DrawLine", describe(g) + ", " + std::to_string(x1) + ", " +
                                          std::to_string(y1) + ", " + std::to_string(x2) + ", " +
                                          std::to_string(y2));
@@ -167,8 +167,8 @@ void drawString(REALobject g, REALstring s, double x, double y, double width, bo
 }
 
 // Hosts before 2018.02.
-void EntryDrawStringInteger(REALobject g, REALstring s, std::int64_t x, std::int64_t y,
-                            std::int64_t width) {
+void EntryDrawStringInteger(REALobject g, REALstring s, nstext::HostInteger x,
+                            nstext::HostInteger y, nstext::HostInteger width) {
   drawString(g, s, static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
              false, std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width));
 }
@@ -282,8 +282,8 @@ void Control::scaleFactorChanged(double factor) {
   callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotScaleFactorChanged, factor);
 }
 
-std::int64_t Control::handleGetter() {
-  return callSlot<std::int64_t>(owner_->host_, record_, handle(), nstext::kSlotHandleGetter);
+nstext::HostInteger Control::handleGetter() {
+  return callSlot<nstext::HostInteger>(owner_->host_, record_, handle(), nstext::kSlotHandleGetter);
 }
 
 // --- Controls ----------------------------------------------------------------
@@ -312,15 +312,15 @@ void Controls::fillEventSlots(ControlDefinition& record) {
   for (std::uint64_t i = 0; i < record.eventCount; ++i) {
     EventEntry& entry = record.events[i];
     if (filledSlots_.count(entry.hostSlot)) continue;
-    const std::uint64_t key = nextKey_++;
+    const nstext::HostWord key = nextKey_++;
     keys_[key] = &entry;
     if (record.version == 9) {
-      slotRecords_.push_back(std::make_unique<std::uint64_t[]>(2));
+      slotRecords_.push_back(std::make_unique<nstext::HostWord[]>(2));
       slotRecords_.back()[0] = kSlotRecordMarker;
       slotRecords_.back()[1] = key;
       entry.hostSlot = slotRecords_.back().get();
     } else {
-      entry.hostSlot = reinterpret_cast<void*>(static_cast<std::uintptr_t>(key));
+      entry.hostSlot = reinterpret_cast<void*>(key);
     }
     filledSlots_.insert(entry.hostSlot);
   }
@@ -351,7 +351,7 @@ Control Controls::nullInstance(const std::string& controlName) {
   return Control(*this, registered(controlName), nullptr);
 }
 
-void Controls::assignForSystemUse(const std::string& controlName, std::uint64_t value) {
+void Controls::assignForSystemUse(const std::string& controlName, nstext::HostWord value) {
   registered(controlName)->forSystemUse = value;
 }
 
@@ -359,8 +359,8 @@ EventEntry* Controls::event(const std::string& controlName, const std::string& d
   return const_cast<EventEntry*>(findEvent(host_.findControl(controlName), declaration));
 }
 
-std::uint64_t Controls::eventKey(const std::string& controlName,
-                                 const std::string& declaration) const {
+nstext::HostWord Controls::eventKey(const std::string& controlName,
+                                    const std::string& declaration) const {
   const EventEntry* entry = event(controlName, declaration);
   for (const auto& [key, keyed] : keys_)
     if (keyed == entry) return key;
@@ -402,7 +402,7 @@ Control::State* Controls::instance(REALcontrolInstance handle) const {
   return nullptr;
 }
 
-const EventEntry* Controls::entryForKey(std::uint64_t key) const {
+const EventEntry* Controls::entryForKey(nstext::HostWord key) const {
   auto it = keys_.find(key);
   return it == keys_.end() ? nullptr : it->second;
 }

@@ -99,7 +99,7 @@ class Control {
   void enableMenuItems();
   bool menuAction(REALobject item);
   void scaleFactorChanged(double factor);
-  std::int64_t handleGetter();
+  nstext::HostInteger handleGetter();
 
  private:
   friend class Controls;
@@ -124,11 +124,11 @@ class Controls {
 
   // --- records -------------------------------------------------------------
   // What the host assigns to a registered record after registration.
-  void assignForSystemUse(const std::string& controlName, std::uint64_t value);
+  void assignForSystemUse(const std::string& controlName, nstext::HostWord value);
   // The registered event entry of this exact declaration, and the key the
   // host gave it; null and 0 when there is none.
   EventEntry* event(const std::string& controlName, const std::string& declaration) const;
-  std::uint64_t eventKey(const std::string& controlName, const std::string& declaration) const;
+  nstext::HostWord eventKey(const std::string& controlName, const std::string& declaration) const;
 
   // --- graphics ------------------------------------------------------------
   // A graphics object made by the host (one reference, held by the test).
@@ -142,7 +142,7 @@ class Controls {
 
   // --- used by the entry points --------------------------------------------
   Control::State* instance(REALcontrolInstance handle) const;
-  const EventEntry* entryForKey(std::uint64_t key) const;
+  const EventEntry* entryForKey(nstext::HostWord key) const;
   bool offersMethod(const std::string& declaration) const;
   void addStroke(REALobject graphics, Stroke stroke);
 
@@ -153,10 +153,10 @@ class Controls {
 
   Host& host_;
   std::vector<std::unique_ptr<Control::State>> instances_;
-  std::map<std::uint64_t, const EventEntry*> keys_;
+  std::map<nstext::HostWord, const EventEntry*> keys_;
   std::set<const void*> filledSlots_;
-  std::vector<std::unique_ptr<std::uint64_t[]>> slotRecords_;  // interface version 9
-  std::uint64_t nextKey_ = 0x51070;
+  std::vector<std::unique_ptr<nstext::HostWord[]>> slotRecords_;  // interface version 9
+  nstext::HostWord nextKey_ = 0x51070;
   std::set<std::string> removedMethods_;
   std::map<const void*, std::vector<Stroke>> drawings_;
 };

@@ -61,14 +61,14 @@ bool EntryInRuntime() {
   return host.options().runtime;
 }
 
-// Where the host lays out a class's instance data: byte 48 of the instance
+// Where the host lays out a class's instance data: past its object header
 // for a class without (known) superclass, after the superclass's data else.
-std::uint64_t instanceDataOffset(const Host& host, const ClassDefinition* record) {
+nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* record) {
   if (record->superName) {
     if (ClassDefinition* super = host.findClass(record->superName))
       return super->forSystemUse + super->dataSize;
   }
-  return 48;
+  return kObjectHeader;
 }
 
 void EntryRegisterClass(ClassDefinition* record) {

@@ -127,8 +127,8 @@ bool EntrySetString(REALobject o, const char* name, REALstring value) {
   return true;
 }
 
-bool EntrySetInteger(REALobject o, const char* name, std::int64_t value) {
-  return setProperty("REALSetPropValueInteger", o, name, value, std::to_string(value));
+bool EntrySetInteger(REALobject o, const char* name, nstext::HostInteger value) {
+  return setProperty("REALSetPropValueInteger", o, name, std::int64_t{value}, std::to_string(value));
 }
 
 bool EntrySetBoolean(REALobject o, const char* name, bool value) {
@@ -150,7 +150,7 @@ void EntryRaiseException(REALobject o) {
   V().raise(o);
 }
 
-REALobject EntryCreateArray(std::int32_t elementType, std::int64_t upperBound) {
+REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperBound) {
   Host::current().record("RuntimeArrayCreateSingleDimBoundedArray",
                          std::to_string(elementType) + ", " + std::to_string(upperBound));
   REALobject array = V().newObject("Array", true);

@@ -64,7 +64,7 @@ void RaiseHostException(const char* className, const char* message) {
 // null name) falls back to RuntimeException; when the host knows neither,
 // nothing is raised.
 void RaiseHostExceptionWithString(const char* className, REALstring message,
-                                  std::int64_t errorNumber) {
+                                  HostInteger errorNumber) {
   REALobject exception = className ? PluginNewInstance(className) : nullptr;
   if (!exception) exception = PluginNewInstance(kFallbackClass);
   if (!exception) return;

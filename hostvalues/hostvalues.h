@@ -25,7 +25,7 @@ std::uint64_t ConvertUTF32ToUTF16(const std::uint32_t* source, std::uint64_t cod
 // with error number 0. Returns normally; the exception is then pending.
 void RaiseHostException(const char* className, const char* message);
 void RaiseHostExceptionWithString(const char* className, REALstring message,
-                                  std::int64_t errorNumber);
+                                  HostInteger errorNumber);
 void TranslateStdException(const std::exception& caught);
 
 }  // namespace nstext

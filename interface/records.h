@@ -1,8 +1,11 @@
 // Definition records: the binary interface between the plugin and the host.
 //
 // Every record and member entry below is read by the host exactly as laid
-// out here (64-bit, natural alignment). The static_asserts at the end pin
-// every offset and size, so no edit can move a byte unnoticed.
+// out here, as a C compiler lays out the host's structs on the target:
+// pointers, counts, sizes and the words the host writes have the pointer's
+// width (HostWord), 32-bit fields stay 32-bit, each field naturally aligned.
+// The static_asserts at the end pin every offset and size of both data
+// models (64-bit and 32-bit), so no edit can move a byte unnoticed.
 #pragma once
 
 #include <cstddef>
@@ -65,7 +68,7 @@ struct MethodEntry {
   Callback setterFunction;
   const char* declaration;
   std::uint32_t flags;
-  std::uint64_t attributeCount;
+  HostWord attributeCount;
   AttributeEntry* attributes;
 };
 
@@ -76,18 +79,18 @@ struct PropertyEntry {
   std::uint32_t flags;
   Callback getter;
   Callback setter;
-  std::uint64_t param;
+  std::int32_t param;  // direct access: the field's byte offset (padded to 8 on 64-bit)
   void* editor;
-  std::uint64_t enumCount;
+  HostWord enumCount;
   const char** enumEntries;
-  std::uint64_t attributeCount;
+  HostWord attributeCount;
   AttributeEntry* attributes;
 };
 
 struct EventEntry {
   const char* declaration;
   void* hostSlot;  // written by the host at registration, never by the plugin
-  std::uint64_t attributeCount;
+  HostWord attributeCount;
   AttributeEntry* attributes;
 };
 
@@ -95,7 +98,7 @@ struct ConstantEntry {
   const char* declaration;
   void* reserved;
   std::uint32_t flags;
-  std::uint64_t attributeCount;
+  HostWord attributeCount;
   AttributeEntry* attributes;
 };
 
@@ -105,8 +108,8 @@ struct EnumEntry {
   const char* type;
   std::uint32_t flags;
   const char** fields;  // "Name" or "Name = value" texts
-  std::uint64_t fieldCount;
-  std::uint64_t attributeCount;
+  HostWord fieldCount;
+  HostWord attributeCount;
   AttributeEntry* attributes;
 };
 
@@ -114,32 +117,32 @@ struct ClassDefinition {
   std::uint32_t version;
   const char* name;
   const char* superName;
-  std::uint64_t dataSize;
-  std::uint64_t forSystemUse;
+  HostWord dataSize;
+  HostWord forSystemUse;
   Callback constructor;
   Callback destructor;
   PropertyEntry* properties;
-  std::uint64_t propertyCount;
+  HostWord propertyCount;
   MethodEntry* methods;
-  std::uint64_t methodCount;
+  HostWord methodCount;
   EventEntry* events;
-  std::uint64_t eventCount;
+  HostWord eventCount;
   EventInstanceEntry* eventInstances;
-  std::uint64_t eventInstanceCount;
+  HostWord eventInstanceCount;
   const char* interfaces;  // the interfaces the class implements, comma-separated
   AttributeEntry* attributes;
-  std::uint64_t attributeCount;
+  HostWord attributeCount;
   ConstantEntry* constants;
-  std::uint64_t constantCount;
+  HostWord constantCount;
   std::uint32_t flags;
   PropertyEntry* sharedProperties;
-  std::uint64_t sharedPropertyCount;
+  HostWord sharedPropertyCount;
   MethodEntry* sharedMethods;
-  std::uint64_t sharedMethodCount;
+  HostWord sharedMethodCount;
   DelegateEntry* delegates;
-  std::uint64_t delegateCount;
+  HostWord delegateCount;
   EnumEntry* enums;
-  std::uint64_t enumCount;
+  HostWord enumCount;
 };
 
 // The callback table of a control: 32 pointer-sized slots, each of its own
@@ -156,7 +159,7 @@ using ControlKeyFunction = bool (*)(REALcontrolInstance, std::int32_t charCode,
                                     std::int32_t keyCode, std::int32_t modifiers) noexcept;
 using ControlStringFunction = void (*)(REALcontrolInstance, REALstring) noexcept;
 using ControlWordFunction = void (*)(REALcontrolInstance, std::uintptr_t) noexcept;
-using ControlHandleFunction = std::int64_t (*)(REALcontrolInstance) noexcept;
+using ControlHandleFunction = HostInteger (*)(REALcontrolInstance) noexcept;
 using ControlWheelFunction = bool (*)(REALcontrolInstance, std::int32_t x, std::int32_t y,
                                       std::int32_t delta) noexcept;
 using ControlMenuFunction = bool (*)(REALcontrolInstance, REALobject menuItem) noexcept;
@@ -218,70 +221,74 @@ inline constexpr int kBehaviourSlots = 32;
 struct ControlDefinition {
   std::uint32_t version;
   const char* name;
-  std::uint64_t dataSize;
+  HostWord dataSize;
   std::uint32_t flags;
   std::uint32_t paletteIcon;      // the IDE's Library icon number (the host's toolbarPICT)
   std::uint32_t paletteIconDown;  // the same when pressed (toolbarDownPICT)
   std::uint32_t defaultWidth;
   std::uint32_t defaultHeight;
   PropertyEntry* properties;
-  std::uint64_t propertyCount;
+  HostWord propertyCount;
   MethodEntry* methods;
-  std::uint64_t methodCount;
+  HostWord methodCount;
   EventEntry* events;
-  std::uint64_t eventCount;
+  HostWord eventCount;
   ControlBehaviour* behaviour;
-  std::uint64_t forSystemUse;
+  HostWord forSystemUse;
   EventInstanceEntry* eventInstances;
-  std::uint64_t eventInstanceCount;
+  HostWord eventInstanceCount;
   const char* interfaces;  // the interfaces the class implements, comma-separated
   AttributeEntry* attributes;
-  std::uint64_t attributeCount;
+  HostWord attributeCount;
   ConstantEntry* constants;
-  std::uint64_t constantCount;
+  HostWord constantCount;
   PropertyEntry* sharedProperties;
-  std::uint64_t sharedPropertyCount;
+  HostWord sharedPropertyCount;
   MethodEntry* sharedMethods;
-  std::uint64_t sharedMethodCount;
+  HostWord sharedMethodCount;
   DelegateEntry* delegates;
-  std::uint64_t delegateCount;
+  HostWord delegateCount;
   EnumEntry* enums;
-  std::uint64_t enumCount;
+  HostWord enumCount;
 };
 
 struct ModuleDefinition {
   std::uint32_t version;
   const char* name;
   MethodEntry* methods;
-  std::uint64_t methodCount;
+  HostWord methodCount;
   ConstantEntry* constants;
-  std::uint64_t constantCount;
+  HostWord constantCount;
   PropertyEntry* properties;
-  std::uint64_t propertyCount;
+  HostWord propertyCount;
   StructureEntry* structures;
-  std::uint64_t structureCount;
+  HostWord structureCount;
   EnumEntry* enums;
-  std::uint64_t enumCount;
+  HostWord enumCount;
   AttributeEntry* attributes;
-  std::uint64_t attributeCount;
+  HostWord attributeCount;
   DelegateEntry* delegates;
-  std::uint64_t delegateCount;
+  HostWord delegateCount;
   ClassDefinition* classes;  // nested classes
-  std::uint64_t classCount;
+  HostWord classCount;
   InterfaceEntry* interfaces;
-  std::uint64_t interfaceCount;
+  HostWord interfaceCount;
   ModuleDefinition* modules;  // nested modules
-  std::uint64_t moduleCount;
+  HostWord moduleCount;
   ControlDefinition* controls;
-  std::uint64_t controlCount;
+  HostWord controlCount;
   std::uint32_t flags;
   MobileControlDefinition* mobileControls;
-  std::uint64_t mobileControlCount;
+  HostWord mobileControlCount;
 };
 
-// ---- the layout, byte for byte ----
-static_assert(sizeof(void*) == 8, "the host interface is 64-bit");
+// ---- the layout, byte for byte, per data model ----
+static_assert(sizeof(HostWord) == sizeof(void*) && sizeof(HostInteger) == sizeof(void*));
+static_assert(sizeof(Callback) == sizeof(void*));
 
+#if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+// 64-bit targets (Windows x86-64, Linux x86-64, Linux arm64): 8-byte words;
+// a 32-bit field followed by a word is followed by 4 bytes of padding.
 static_assert(sizeof(AttributeEntry) == 16);
 static_assert(offsetof(AttributeEntry, value) == 8);
 
@@ -430,5 +437,177 @@ static_assert(offsetof(ModuleDefinition, controlCount) == 184);
 static_assert(offsetof(ModuleDefinition, flags) == 192);
 static_assert(offsetof(ModuleDefinition, mobileControls) == 200);
 static_assert(offsetof(ModuleDefinition, mobileControlCount) == 208);
+
+#elif UINTPTR_MAX == 0xFFFFFFFFu
+// 32-bit targets (Windows, Linux X86, Linux ARM): 4-byte words, so every
+// field is 4 bytes and none is padded.
+static_assert(sizeof(AttributeEntry) == 8);
+static_assert(offsetof(AttributeEntry, value) == 4);
+
+static_assert(sizeof(MethodEntry) == 24);
+static_assert(offsetof(MethodEntry, setterFunction) == 4);
+static_assert(offsetof(MethodEntry, declaration) == 8);
+static_assert(offsetof(MethodEntry, flags) == 12);
+static_assert(offsetof(MethodEntry, attributeCount) == 16);
+static_assert(offsetof(MethodEntry, attributes) == 20);
+
+static_assert(sizeof(PropertyEntry) == 48);
+static_assert(offsetof(PropertyEntry, name) == 4);
+static_assert(offsetof(PropertyEntry, type) == 8);
+static_assert(offsetof(PropertyEntry, flags) == 12);
+static_assert(offsetof(PropertyEntry, getter) == 16);
+static_assert(offsetof(PropertyEntry, setter) == 20);
+static_assert(offsetof(PropertyEntry, param) == 24);
+static_assert(offsetof(PropertyEntry, editor) == 28);
+static_assert(offsetof(PropertyEntry, enumCount) == 32);
+static_assert(offsetof(PropertyEntry, enumEntries) == 36);
+static_assert(offsetof(PropertyEntry, attributeCount) == 40);
+static_assert(offsetof(PropertyEntry, attributes) == 44);
+
+static_assert(sizeof(EventEntry) == 16);
+static_assert(offsetof(EventEntry, hostSlot) == 4);
+static_assert(offsetof(EventEntry, attributeCount) == 8);
+static_assert(offsetof(EventEntry, attributes) == 12);
+
+static_assert(sizeof(ConstantEntry) == 20);
+static_assert(offsetof(ConstantEntry, reserved) == 4);
+static_assert(offsetof(ConstantEntry, flags) == 8);
+static_assert(offsetof(ConstantEntry, attributeCount) == 12);
+static_assert(offsetof(ConstantEntry, attributes) == 16);
+
+static_assert(sizeof(EnumEntry) == 28);
+static_assert(offsetof(EnumEntry, type) == 4);
+static_assert(offsetof(EnumEntry, flags) == 8);
+static_assert(offsetof(EnumEntry, fields) == 12);
+static_assert(offsetof(EnumEntry, fieldCount) == 16);
+static_assert(offsetof(EnumEntry, attributeCount) == 20);
+static_assert(offsetof(EnumEntry, attributes) == 24);
+
+static_assert(sizeof(ClassDefinition) == 116);
+static_assert(offsetof(ClassDefinition, name) == 4);
+static_assert(offsetof(ClassDefinition, superName) == 8);
+static_assert(offsetof(ClassDefinition, dataSize) == 12);
+static_assert(offsetof(ClassDefinition, forSystemUse) == 16);
+static_assert(offsetof(ClassDefinition, constructor) == 20);
+static_assert(offsetof(ClassDefinition, destructor) == 24);
+static_assert(offsetof(ClassDefinition, properties) == 28);
+static_assert(offsetof(ClassDefinition, propertyCount) == 32);
+static_assert(offsetof(ClassDefinition, methods) == 36);
+static_assert(offsetof(ClassDefinition, methodCount) == 40);
+static_assert(offsetof(ClassDefinition, events) == 44);
+static_assert(offsetof(ClassDefinition, eventCount) == 48);
+static_assert(offsetof(ClassDefinition, eventInstances) == 52);
+static_assert(offsetof(ClassDefinition, eventInstanceCount) == 56);
+static_assert(offsetof(ClassDefinition, interfaces) == 60);
+static_assert(offsetof(ClassDefinition, attributes) == 64);
+static_assert(offsetof(ClassDefinition, attributeCount) == 68);
+static_assert(offsetof(ClassDefinition, constants) == 72);
+static_assert(offsetof(ClassDefinition, constantCount) == 76);
+static_assert(offsetof(ClassDefinition, flags) == 80);
+static_assert(offsetof(ClassDefinition, sharedProperties) == 84);
+static_assert(offsetof(ClassDefinition, sharedPropertyCount) == 88);
+static_assert(offsetof(ClassDefinition, sharedMethods) == 92);
+static_assert(offsetof(ClassDefinition, sharedMethodCount) == 96);
+static_assert(offsetof(ClassDefinition, delegates) == 100);
+static_assert(offsetof(ClassDefinition, delegateCount) == 104);
+static_assert(offsetof(ClassDefinition, enums) == 108);
+static_assert(offsetof(ClassDefinition, enumCount) == 112);
+
+static_assert(sizeof(ControlBehaviour) == 128);
+static_assert(offsetof(ControlBehaviour, finalizer) == 4);
+static_assert(offsetof(ControlBehaviour, redrawFunction) == 8);
+static_assert(offsetof(ControlBehaviour, clickFunction) == 12);
+static_assert(offsetof(ControlBehaviour, mouseDragFunction) == 16);
+static_assert(offsetof(ControlBehaviour, mouseUpFunction) == 20);
+static_assert(offsetof(ControlBehaviour, gainedFocusFunction) == 24);
+static_assert(offsetof(ControlBehaviour, lostFocusFunction) == 28);
+static_assert(offsetof(ControlBehaviour, keyDownFunction) == 32);
+static_assert(offsetof(ControlBehaviour, openFunction) == 36);
+static_assert(offsetof(ControlBehaviour, closeFunction) == 40);
+static_assert(offsetof(ControlBehaviour, backgroundIdleFunction) == 44);
+static_assert(offsetof(ControlBehaviour, drawOffscreenFunction) == 48);
+static_assert(offsetof(ControlBehaviour, setSpecialBackground) == 52);
+static_assert(offsetof(ControlBehaviour, constantChanging) == 56);
+static_assert(offsetof(ControlBehaviour, droppedNewInstance) == 60);
+static_assert(offsetof(ControlBehaviour, mouseEnterFunction) == 64);
+static_assert(offsetof(ControlBehaviour, mouseExitFunction) == 68);
+static_assert(offsetof(ControlBehaviour, mouseMoveFunction) == 72);
+static_assert(offsetof(ControlBehaviour, stateChangedFunction) == 76);
+static_assert(offsetof(ControlBehaviour, actionEventFunction) == 80);
+static_assert(offsetof(ControlBehaviour, handleGetter) == 84);
+static_assert(offsetof(ControlBehaviour, mouseWheelFunction) == 88);
+static_assert(offsetof(ControlBehaviour, enableMenuItemsFunction) == 92);
+static_assert(offsetof(ControlBehaviour, menuItemActionFunction) == 96);
+static_assert(offsetof(ControlBehaviour, controlAcceptFocus) == 100);
+static_assert(offsetof(ControlBehaviour, keyUpFunction) == 104);
+static_assert(offsetof(ControlBehaviour, redrawWithRectsFunction) == 108);
+static_assert(offsetof(ControlBehaviour, unfilteredKeyDownFunction) == 112);
+static_assert(offsetof(ControlBehaviour, scaleFactorChangedFunction) == 116);
+static_assert(offsetof(ControlBehaviour, reserved30) == 120);
+static_assert(offsetof(ControlBehaviour, reserved31) == 124);
+
+static_assert(sizeof(ControlDefinition) == 124);
+static_assert(offsetof(ControlDefinition, name) == 4);
+static_assert(offsetof(ControlDefinition, dataSize) == 8);
+static_assert(offsetof(ControlDefinition, flags) == 12);
+static_assert(offsetof(ControlDefinition, paletteIcon) == 16);
+static_assert(offsetof(ControlDefinition, paletteIconDown) == 20);
+static_assert(offsetof(ControlDefinition, defaultWidth) == 24);
+static_assert(offsetof(ControlDefinition, defaultHeight) == 28);
+static_assert(offsetof(ControlDefinition, properties) == 32);
+static_assert(offsetof(ControlDefinition, propertyCount) == 36);
+static_assert(offsetof(ControlDefinition, methods) == 40);
+static_assert(offsetof(ControlDefinition, methodCount) == 44);
+static_assert(offsetof(ControlDefinition, events) == 48);
+static_assert(offsetof(ControlDefinition, eventCount) == 52);
+static_assert(offsetof(ControlDefinition, behaviour) == 56);
+static_assert(offsetof(ControlDefinition, forSystemUse) == 60);
+static_assert(offsetof(ControlDefinition, eventInstances) == 64);
+static_assert(offsetof(ControlDefinition, eventInstanceCount) == 68);
+static_assert(offsetof(ControlDefinition, interfaces) == 72);
+static_assert(offsetof(ControlDefinition, attributes) == 76);
+static_assert(offsetof(ControlDefinition, attributeCount) == 80);
+static_assert(offsetof(ControlDefinition, constants) == 84);
+static_assert(offsetof(ControlDefinition, constantCount) == 88);
+static_assert(offsetof(ControlDefinition, sharedProperties) == 92);
+static_assert(offsetof(ControlDefinition, sharedPropertyCount) == 96);
+static_assert(offsetof(ControlDefinition, sharedMethods) == 100);
+static_assert(offsetof(ControlDefinition, sharedMethodCount) == 104);
+static_assert(offsetof(ControlDefinition, delegates) == 108);
+static_assert(offsetof(ControlDefinition, delegateCount) == 112);
+static_assert(offsetof(ControlDefinition, enums) == 116);
+static_assert(offsetof(ControlDefinition, enumCount) == 120);
+
+static_assert(sizeof(ModuleDefinition) == 108);
+static_assert(offsetof(ModuleDefinition, name) == 4);
+static_assert(offsetof(ModuleDefinition, methods) == 8);
+static_assert(offsetof(ModuleDefinition, methodCount) == 12);
+static_assert(offsetof(ModuleDefinition, constants) == 16);
+static_assert(offsetof(ModuleDefinition, constantCount) == 20);
+static_assert(offsetof(ModuleDefinition, properties) == 24);
+static_assert(offsetof(ModuleDefinition, propertyCount) == 28);
+static_assert(offsetof(ModuleDefinition, structures) == 32);
+static_assert(offsetof(ModuleDefinition, structureCount) == 36);
+static_assert(offsetof(ModuleDefinition, enums) == 40);
+static_assert(offsetof(ModuleDefinition, enumCount) == 44);
+static_assert(offsetof(ModuleDefinition, attributes) == 48);
+static_assert(offsetof(ModuleDefinition, attributeCount) == 52);
+static_assert(offsetof(ModuleDefinition, delegates) == 56);
+static_assert(offsetof(ModuleDefinition, delegateCount) == 60);
+static_assert(offsetof(ModuleDefinition, classes) == 64);
+static_assert(offsetof(ModuleDefinition, classCount) == 68);
+static_assert(offsetof(ModuleDefinition, interfaces) == 72);
+static_assert(offsetof(ModuleDefinition, interfaceCount) == 76);
+static_assert(offsetof(ModuleDefinition, modules) == 80);
+static_assert(offsetof(ModuleDefinition, moduleCount) == 84);
+static_assert(offsetof(ModuleDefinition, controls) == 88);
+static_assert(offsetof(ModuleDefinition, controlCount) == 92);
+static_assert(offsetof(ModuleDefinition, flags) == 96);
+static_assert(offsetof(ModuleDefinition, mobileControls) == 100);
+static_assert(offsetof(ModuleDefinition, mobileControlCount) == 104);
+
+#else
+#error "the host interface has a 32-bit and a 64-bit data model only"
+#endif
 
 }  // namespace nstext

@@ -7,6 +7,16 @@
 
 namespace nstext {
 
+// The host's Integer: as wide as a pointer (64-bit on 64-bit targets, 32-bit
+// on 32-bit ones). Every callback parameter, result, property value and host
+// call that the host declares as Integer uses it; mouse coordinates and
+// modifiers are 32-bit everywhere and do not.
+using HostInteger = std::intptr_t;
+
+// A pointer-wide unsigned word of the records: counts, sizes, and the words
+// the host writes (forSystemUse, an event's hostSlot key).
+using HostWord = std::uintptr_t;
+
 // Answers the address of a host entry point by name, or null.
 using Resolver = void* (*)(const char* name);
 

@@ -214,7 +214,7 @@ void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries,
   for (std::uint64_t i = 0; i < count; ++i) {
     const PropertyEntry& p = entries[i];
     if (!HasDirectAccess(p)) continue;
-    const std::int64_t offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.param));
+    const std::int64_t offset = p.param;  // signed 32-bit on every target
     if (offset + 4 > static_cast<std::int64_t>(dataSize))
       LogError("Error: Offset for variable too big: %s.%s %d %d", Text(owner), Text(p.name),
                static_cast<int>(offset), Shown(dataSize));

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+
+#include "interface/types.h"
 
 namespace nstext {
 
@@ -16,13 +19,13 @@ inline int Shown(std::uint64_t value) {
   return static_cast<int>(static_cast<std::int32_t>(value));
 }
 
-// The next multiple of 16; a size with no such multiple in 64 bits stays as
-// it is rather than wrapping to 0.
-inline std::uint64_t RoundedDataSize(std::uint64_t size) {
-  const std::uint64_t rest = size % kDataSizeAlignment;
+// The next multiple of 16; a size with no such multiple in the record's
+// word (64 or 32 bits) stays as it is rather than wrapping to 0.
+inline HostWord RoundedDataSize(HostWord size) {
+  const HostWord rest = size % kDataSizeAlignment;
   if (rest == 0) return size;
-  const std::uint64_t step = kDataSizeAlignment - rest;
-  return size > UINT64_MAX - step ? size : size + step;
+  const HostWord step = kDataSizeAlignment - rest;
+  return size > std::numeric_limits<HostWord>::max() - step ? size : size + step;
 }
 
 }  // namespace nstext

@@ -190,7 +190,7 @@ TEST_F(TextClasses, EveryMemberAnswersItsNeutralValueSilentlyAndKeepsNothing) {
       const PropertyEntry& p = c->properties[i];
       SCOPED_TRACE(p.name);
       if (nstext::isDirectAccess(p.getter)) {
-        EXPECT_EQ(instance.get<std::int64_t>(p.name), 0);  // zero-filled by the host
+        EXPECT_EQ(instance.get<nstext::HostInteger>(p.name), 0);  // zero-filled by the host
       } else {
         Declaration d{p.name, {}, p.type, false};
         ReadAssignRead(values(), instance, d, p.getter, p.setter);

@@ -63,7 +63,7 @@ Lines Journal(const Host& host) {
 struct Got {
   std::string event;
   REALcontrolInstance instance = nullptr;
-  std::int64_t x = 0, y = 0, modifiers = 0;
+  nstext::HostInteger x = 0, y = 0, modifiers = 0;
   REALobject item = nullptr;
   double factor = 0;
   bool operator==(const Got&) const = default;
@@ -71,14 +71,14 @@ struct Got {
 std::vector<Got> gGot;
 bool gAnswer = true;
 
-bool OnMouseDown(REALcontrolInstance i, std::int64_t x, std::int64_t y, std::int64_t m) {
+bool OnMouseDown(REALcontrolInstance i, nstext::HostInteger x, nstext::HostInteger y, nstext::HostInteger m) {
   gGot.push_back({.event = "MouseDown", .instance = i, .x = x, .y = y, .modifiers = m});
   return gAnswer;
 }
-void OnMouseDrag(REALcontrolInstance i, std::int64_t x, std::int64_t y) {
+void OnMouseDrag(REALcontrolInstance i, nstext::HostInteger x, nstext::HostInteger y) {
   gGot.push_back({.event = "MouseDrag", .instance = i, .x = x, .y = y});
 }
-void OnMouseUp(REALcontrolInstance i, std::int64_t x, std::int64_t y) {
+void OnMouseUp(REALcontrolInstance i, nstext::HostInteger x, nstext::HostInteger y) {
   gGot.push_back({.event = "MouseUp", .instance = i, .x = x, .y = y});
 }
 void OnEnableMenuItems(REALcontrolInstance i) {
@@ -559,7 +559,7 @@ TEST_F(Forwarding, VersionNineFollowsTheHostRecordAndNeverAnUnfilledSlot) {
   c.on(kMouseDown, &OnMouseDown);
   nstext::EventEntry* entry = host.controls().event("NSTextFieldControlQZV", kMouseDown);
   ASSERT_NE(entry->hostSlot, nullptr);
-  const std::uint64_t key = static_cast<const std::uint64_t*>(entry->hostSlot)[1];
+  const nstext::HostWord key = static_cast<const nstext::HostWord*>(entry->hostSlot)[1];
   EXPECT_EQ(key, host.controls().eventKey("NSTextFieldControlQZV", kMouseDown));
   EXPECT_NE(key, reinterpret_cast<std::uintptr_t>(entry->hostSlot));
 

@@ -23,7 +23,7 @@ TEST_P(FieldClass, EveryConstructorRaisesWithoutATraceEvenWithTheSwitchOn) {
   Instance field = classes().create(GetParam());  // no record constructor: nothing to trace
   field.call<void>("Constructor");
   EXPECT_EQ(delivered(), kViewMacOnly);
-  field.call<void>("Constructor(Handle as Integer)", std::int64_t{-1});
+  field.call<void>("Constructor(Handle as Integer)", nstext::HostInteger{-1});
   EXPECT_EQ(delivered(), kViewMacOnly);
   field.call<void>(
       "Constructor(left as double, top as double, width as double, height as double)", 0.0, 0.0,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "tests/blackbox/text_classes.h"
 
@@ -48,39 +49,47 @@ TEST_F(TextClasses, LayoutManagerConstructsOnAFreshInstanceAndTracesItsLifeCycle
 
 TEST_F(TextClasses, LayoutManagerConstructorRefusesAnInstanceWithAHandle) {
   Instance layout = fresh("NSLayoutManagerQZV");
-  layout.set<std::int64_t>("Handle", 1);
+  layout.set<nstext::HostInteger>("Handle", 1);
   layout.call<void>("Constructor");
   EXPECT_EQ(delivered(), kInitialized);
-  EXPECT_EQ(layout.get<std::int64_t>("Handle"), 1);  // left as it was
+  EXPECT_EQ(layout.get<nstext::HostInteger>("Handle"), 1);  // left as it was
 
-  layout.set<std::int64_t>("Handle", 0);
+  layout.set<nstext::HostInteger>("Handle", 0);
   layout.call<void>("Constructor");
   EXPECT_FALSE(values().pendingException().has_value());
 
-  layout.set<std::int64_t>("Handle", -7);
+  layout.set<nstext::HostInteger>("Handle", -7);
   layout.call<void>("Constructor");
   EXPECT_EQ(delivered(), kInitialized);
-  EXPECT_EQ(layout.get<std::int64_t>("Handle"), -7);
+  EXPECT_EQ(layout.get<nstext::HostInteger>("Handle"), -7);
   EXPECT_EQ(values().leaks(), Lines{});
 }
 
 // The Handle is found where the host put the instance data: at the offset it
-// wrote into the record's forSystemUse, or at byte 48 when it wrote nothing.
-class HandleLocation : public TextClasses, public testing::WithParamInterface<std::uint64_t> {};
+// wrote into the record's forSystemUse or, when it wrote nothing, at byte 48
+// past a 64-bit host's object header. A 32-bit host that wrote nothing gets
+// no read at all: the Handle counts as 0 whatever the instance holds.
+class HandleLocation : public TextClasses, public testing::WithParamInterface<nstext::HostWord> {};
 
 TEST_P(HandleLocation, ConstructorReadsTheHandleWhereTheHostPutIt) {
+  constexpr bool k64Bit = sizeof(void*) == 8;
   host.findClass("NSLayoutManagerQZV")->forSystemUse = GetParam();
   Instance layout = fresh("NSLayoutManagerQZV");
   const auto offset = layout.data() - static_cast<unsigned char*>(layout.pointer());
-  ASSERT_EQ(static_cast<std::uint64_t>(offset), GetParam() != 0 ? GetParam() : 48u);
+  ASSERT_EQ(static_cast<nstext::HostWord>(offset),
+            GetParam() != 0 ? GetParam() : hostsim::kObjectHeader);
+  const bool located = GetParam() != 0 || k64Bit;
   layout.call<void>("Constructor");
   EXPECT_FALSE(values().pendingException().has_value());
-  layout.set<std::int64_t>("Handle", 1);
-  layout.call<void>("Constructor");
-  EXPECT_EQ(delivered(), kInitialized);
-  layout.set<std::int64_t>("Handle", INT64_MIN);  // only the sign byte set
-  layout.call<void>("Constructor");
-  EXPECT_EQ(delivered(), kInitialized);
+  for (nstext::HostInteger handle : {nstext::HostInteger{1},
+                                     std::numeric_limits<nstext::HostInteger>::min()}) {
+    layout.set<nstext::HostInteger>("Handle", handle);  // the minimum: only the sign byte set
+    layout.call<void>("Constructor");
+    if (located)
+      EXPECT_EQ(delivered(), kInitialized) << handle;
+    else
+      EXPECT_FALSE(values().pendingException().has_value()) << handle;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, HandleLocation, testing::Values(48u, 64u, 0u));
@@ -94,11 +103,14 @@ INSTANTIATE_TEST_SUITE_P(AllThree, HandleClass,
 TEST_P(HandleClass, HandleStartsAtZeroAndReadsBackWhatWasAssigned) {
   debugging(true);
   Instance instance = fresh(GetParam());
-  EXPECT_EQ(instance.get<std::int64_t>("Handle"), 0);
-  for (std::int64_t v : {std::int64_t{-1}, INT64_MIN, INT64_MAX, std::int64_t{0x123456789}}) {
-    instance.set<std::int64_t>("Handle", v);
-    EXPECT_EQ(instance.get<std::int64_t>("Handle"), v);
-    std::int64_t stored = 0;  // a field of the instance data at offset 0
+  EXPECT_EQ(instance.get<nstext::HostInteger>("Handle"), 0);
+  using Limits = std::numeric_limits<nstext::HostInteger>;
+  // A value that needs every byte of the target's Integer.
+  const auto wide = static_cast<nstext::HostInteger>(sizeof(void*) == 8 ? 0x123456789LL : 0x12345678LL);
+  for (nstext::HostInteger v : {nstext::HostInteger{-1}, Limits::min(), Limits::max(), wide}) {
+    instance.set<nstext::HostInteger>("Handle", v);
+    EXPECT_EQ(instance.get<nstext::HostInteger>("Handle"), v);
+    nstext::HostInteger stored = 0;  // a field of the instance data at offset 0
     std::memcpy(&stored, instance.data(), sizeof stored);
     EXPECT_EQ(stored, v);
   }
@@ -109,9 +121,9 @@ TEST_F(TextClasses, TextFinderLivesWithoutATraceOrAnError) {
   debugging(true);
   Instance finder = fresh("NSTextFinderQZV");
   finder.call<void>("Constructor");
-  EXPECT_EQ(finder.get<std::int64_t>("Handle"), 0);
+  EXPECT_EQ(finder.get<nstext::HostInteger>("Handle"), 0);
   EXPECT_FALSE(finder.call<bool>("validateAction(operation as Integer) as Boolean",
-                                 std::int64_t{1}));
+                                 nstext::HostInteger{1}));
   finder.destroy();
   EXPECT_FALSE(values().pendingException().has_value());
   EXPECT_EQ(host.log(), Lines{});
@@ -138,12 +150,12 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
       {"replaceGlyphAtIndex",
        [&] {
          layout.call<void>("replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)",
-                           std::int64_t{1}, std::int64_t{2});
+                           nstext::HostInteger{1}, nstext::HostInteger{2});
        }},
       {"setCharacterIndex",
        [&] {
          layout.call<void>("setCharacterIndex(charIndex as integer, glyphIndex as integer)",
-                           std::int64_t{3}, std::int64_t{4});
+                           nstext::HostInteger{3}, nstext::HostInteger{4});
        }},
       {"glyphRangeForTextContainer",
        [&] {
@@ -153,10 +165,10 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
                    nullptr);
        }},
       {"setInvisibleCharMapping",
-       [&] { layout.set<REALstring>("InvisibleCharMapping", mapping, std::int64_t{32}); }},
+       [&] { layout.set<REALstring>("InvisibleCharMapping", mapping, nstext::HostInteger{32}); }},
       {"getInvisibleCharMapping",
        [&] {
-         EXPECT_EQ(layout.get<REALstring>("InvisibleCharMapping", std::int64_t{32}), nullptr);
+         EXPECT_EQ(layout.get<REALstring>("InvisibleCharMapping", nstext::HostInteger{32}), nullptr);
        }},
   };
   for (const Case& c : cases) {
@@ -268,7 +280,7 @@ TEST_F(TextClasses, RectArraysAreNewEmptyObjectArraysAndLeaveTheCountAlone) {
   Instance layout = fresh("NSLayoutManagerQZV");
   for (const char* declaration : kRectArrays) {
     SCOPED_TRACE(declaration);
-    std::int64_t rectCount = 7;
+    nstext::HostInteger rectCount = 7;
     REALobject array = layout.call<REALobject>(declaration, REALobject{}, REALobject{},
                                                REALobject{}, &rectCount);
     const hostsim::ObjectValue* value = values().object(array);
@@ -289,7 +301,7 @@ TEST_F(TextClasses, WithoutArraysFromTheHostTheArrayMembersAnswerNilSilently) {
   Instance layout = fresh("NSLayoutManagerQZV");
   Instance search = fresh("NSSearchFieldQZV");
   for (const char* declaration : kRectArrays) {
-    std::int64_t rectCount = 7;
+    nstext::HostInteger rectCount = 7;
     EXPECT_EQ(layout.call<REALobject>(declaration, REALobject{}, REALobject{}, REALobject{},
                                       &rectCount),
               nullptr);
@@ -311,8 +323,8 @@ class ClearRange : public TextClasses, public testing::WithParamInterface<RangeM
  protected:
   REALobject call(Instance& layout, REALobject* range) {
     if (GetParam().withLayoutFlag)
-      return layout.call<REALobject>(GetParam().declaration, std::int64_t{3}, range, true);
-    return layout.call<REALobject>(GetParam().declaration, std::int64_t{3}, range);
+      return layout.call<REALobject>(GetParam().declaration, nstext::HostInteger{3}, range, true);
+    return layout.call<REALobject>(GetParam().declaration, nstext::HostInteger{3}, range);
   }
 };
 

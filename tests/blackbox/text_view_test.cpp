@@ -2,6 +2,7 @@
 // raise, the traced members write their lines only while the switch is on,
 // and the shared property Debugging is the switch.
 #include <cstdint>
+#include <limits>
 
 #include "tests/blackbox/text_classes.h"
 
@@ -47,14 +48,17 @@ TEST_P(ViewClass, FrameAndHandleConstructorsTraceTheirArgumentsAndRaise) {
   EXPECT_EQ(delivered(), kViewMacOnly);
 
   host.clearLog();
-  view.call<void>("Constructor(Handle as Integer)", std::int64_t{-1});
+  view.call<void>("Constructor(Handle as Integer)", nstext::HostInteger{-1});
   EXPECT_EQ(host.log(), Traced({"ConstructorHandle " + Hex16(view.pointer()), "handle -1"}));
   EXPECT_EQ(delivered(), kViewMacOnly);
 
   host.clearLog();
-  view.call<void>("Constructor(Handle as Integer)", INT64_MIN);
+  // The least Integer of the target, printed in full.
+  view.call<void>("Constructor(Handle as Integer)",
+                  std::numeric_limits<nstext::HostInteger>::min());
   EXPECT_EQ(host.log(), Traced({"ConstructorHandle " + Hex16(view.pointer()),
-                                "handle -9223372036854775808"}));
+                                sizeof(void*) == 8 ? "handle -9223372036854775808"
+                                                   : "handle -2147483648"}));
   EXPECT_EQ(delivered(), kViewMacOnly);
 }
 
@@ -62,7 +66,7 @@ TEST_P(ViewClass, WithTheSwitchOffEveryConstructorStillRaisesSilently) {
   Instance view = classes().create(GetParam());
   view.call<void>("Constructor");
   EXPECT_EQ(delivered(), kViewMacOnly);
-  view.call<void>("Constructor(Handle as Integer)", std::int64_t{5});
+  view.call<void>("Constructor(Handle as Integer)", nstext::HostInteger{5});
   EXPECT_EQ(delivered(), kViewMacOnly);
   view.call<void>(kFrame, 1.0, 2.0, 3.0, 4.0);
   EXPECT_EQ(delivered(), kViewMacOnly);

@@ -42,7 +42,7 @@ TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   Host host;
   host.removeAll();
   nstext::AttachHost(&Host::resolve);
-  std::uint64_t hostRecord[2] = {};  // what a version-9 host slot points at
+  nstext::HostWord hostRecord[2] = {};  // what a version-9 host slot points at
   EXPECT_EQ(nstext::REALBuildString("a", 1), nullptr);
   EXPECT_EQ(nstext::REALBuildStringWithEncoding("a", 1, nstext::kEncodingUTF8), nullptr);
   EXPECT_EQ(nstext::REALConvertString(nullptr, nstext::kEncodingUTF8), nullptr);

@@ -27,7 +27,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-std::int64_t Answer() noexcept { return 0; }
+nstext::HostInteger Answer() noexcept { return 0; }
 void Assign() noexcept {}
 
 const Callback kGet = nstext::callback(Answer);
@@ -408,7 +408,7 @@ const FaultCase kFaults[] = {
      "TextFieldNSTextExtensionQZV"},
     {"Delegates", [](ClassDefinition& r) { r.delegateCount = 1; },
      {"Error: The class extension TextField has delegates 1"}, "TextFieldNSTextExtensionQZV"},
-    {"Enums", [](ClassDefinition& r) { r.enumCount = 0x100000002ULL; },  // low 32 bits shown
+    {"Enums", [](ClassDefinition& r) { r.enumCount = static_cast<nstext::HostWord>(0x100000002ULL); },  // low 32 bits shown
      {"Error: The class extension TextField has enums: 2"}, "TextFieldNSTextExtensionQZV"},
     {"Properties",
      [](ClassDefinition& r) {

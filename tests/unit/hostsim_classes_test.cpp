@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -61,12 +62,12 @@ TEST(HostDeclarations, ReadsNamesParametersAndResults) {
 // Writes its arguments where the test can see them.
 struct Seen {
   void* self;
-  std::int64_t a, c;
+  nstext::HostInteger a, c;
   double b, d;
   bool e;
 } gSeen;
 
-double Mixed(void* self, std::int64_t a, double b, std::int64_t c, double d, bool e) noexcept {
+double Mixed(void* self, nstext::HostInteger a, double b, nstext::HostInteger c, double d, bool e) noexcept {
   gSeen = {self, a, c, b, d, e};
   return b * 2;
 }
@@ -75,12 +76,12 @@ TEST(HostDynamicCalls, PassIntegersAndDoublesInTheirOrder) {
   int self = 0;
   Value r = hostsim::Invoke(nstext::callback(Mixed), Passing::kDouble,
                             {Value::Address(&self), Value::Integer(-3), Value::Double(1.25),
-                             Value::Integer(INT64_MAX), Value::Double(-8.5), Value::Boolean(true)});
+                             Value::Integer(std::numeric_limits<nstext::HostInteger>::max()), Value::Double(-8.5), Value::Boolean(true)});
   EXPECT_EQ(r.real, 2.5);
   EXPECT_EQ(gSeen.self, &self);
   EXPECT_EQ(gSeen.a, -3);
   EXPECT_EQ(gSeen.b, 1.25);
-  EXPECT_EQ(gSeen.c, INT64_MAX);
+  EXPECT_EQ(gSeen.c, std::numeric_limits<nstext::HostInteger>::max());
   EXPECT_EQ(gSeen.d, -8.5);
   EXPECT_TRUE(gSeen.e);
   EXPECT_THROW(hostsim::Invoke(nstext::callback(Mixed), Passing::kNone,
@@ -97,11 +98,11 @@ void BaseDestructor(void*) noexcept { gEvents.push_back("base destructor"); }
 void LeafConstructor(void*) noexcept { gEvents.push_back("leaf constructor"); }
 void LeafDestructor(void*) noexcept { gEvents.push_back("leaf destructor"); }
 
-std::int64_t gMapping[4];
-std::int64_t GetMapping(void*, std::int64_t index) noexcept { return gMapping[index]; }
-void SetMapping(void*, std::int64_t index, std::int64_t value) noexcept { gMapping[index] = value; }
-std::int64_t Scale(void*, std::int64_t by, double factor) noexcept {
-  return static_cast<std::int64_t>(by * factor);
+nstext::HostInteger gMapping[4];
+nstext::HostInteger GetMapping(void*, nstext::HostInteger index) noexcept { return gMapping[index]; }
+void SetMapping(void*, nstext::HostInteger index, nstext::HostInteger value) noexcept { gMapping[index] = value; }
+nstext::HostInteger Scale(void*, nstext::HostInteger by, double factor) noexcept {
+  return static_cast<nstext::HostInteger>(by * factor);
 }
 bool gShared = false;
 bool GetShared() noexcept { return gShared; }
@@ -166,30 +167,30 @@ class HostClasses : public testing::Test {
 };
 
 TEST_F(HostClasses, LaysOutInstancesAfterTheirSuperclassAndRunsConstructorsBaseFirst) {
-  EXPECT_EQ(sBase.forSystemUse, 48u);
-  EXPECT_EQ(sLeaf.forSystemUse, 56u);  // after the base's 8 bytes
+  EXPECT_EQ(sBase.forSystemUse, hostsim::kObjectHeader);  // 48 on 64-bit targets
+  EXPECT_EQ(sLeaf.forSystemUse, hostsim::kObjectHeader + 8);  // after the base's 8 bytes
   Instance leaf = host.classes().create("Leaf");
-  EXPECT_EQ(leaf.data(), static_cast<unsigned char*>(leaf.pointer()) + 56);
-  leaf.set<std::int64_t>("Field", -2);
-  std::int64_t stored = 0;
+  EXPECT_EQ(leaf.data(), static_cast<unsigned char*>(leaf.pointer()) + hostsim::kObjectHeader + 8);
+  leaf.set<nstext::HostInteger>("Field", -2);
+  nstext::HostInteger stored = 0;
   std::memcpy(&stored, leaf.data() + 8, sizeof stored);
   EXPECT_EQ(stored, -2);
-  EXPECT_EQ(leaf.get<std::int64_t>("Field"), -2);
+  EXPECT_EQ(leaf.get<nstext::HostInteger>("Field"), -2);
   leaf.destroy();
   EXPECT_EQ(gEvents, (std::vector<std::string>{"base constructor", "leaf constructor",
                                                 "leaf destructor", "base destructor"}));
   EXPECT_FALSE(leaf.alive());
-  EXPECT_THROW(leaf.get<std::int64_t>("Field"), std::logic_error);
+  EXPECT_THROW(leaf.get<nstext::HostInteger>("Field"), std::logic_error);
 }
 
 TEST_F(HostClasses, CallsInheritedMembersPairsAndSharedProperties) {
   Instance leaf = host.classes().create("Leaf");
-  EXPECT_EQ(leaf.call<std::int64_t>("Scale(by as integer, factor as double) as integer",
-                                    std::int64_t{6}, 2.5),
+  EXPECT_EQ(leaf.call<nstext::HostInteger>("Scale(by as integer, factor as double) as integer",
+                                    nstext::HostInteger{6}, 2.5),
             15);
-  leaf.set<std::int64_t>("Mapping", 42, std::int64_t{3});
+  leaf.set<nstext::HostInteger>("Mapping", 42, nstext::HostInteger{3});
   EXPECT_EQ(gMapping[3], 42);
-  EXPECT_EQ(leaf.get<std::int64_t>("Mapping", std::int64_t{3}), 42);
+  EXPECT_EQ(leaf.get<nstext::HostInteger>("Mapping", nstext::HostInteger{3}), 42);
   host.classes().setShared<bool>("Base", "Shared", true);
   EXPECT_TRUE(host.classes().getShared<bool>("Base", "Shared"));
 }
@@ -197,10 +198,10 @@ TEST_F(HostClasses, CallsInheritedMembersPairsAndSharedProperties) {
 TEST_F(HostClasses, RefusesCallsThatDoNotFitTheDeclaration) {
   Instance leaf = host.classes().create("Leaf");
   const std::string scale = "Scale(by as integer, factor as double) as integer";
-  EXPECT_THROW(leaf.call<std::int64_t>(scale, 1.0, 2.0), std::invalid_argument);
-  EXPECT_THROW(leaf.call<std::int64_t>(scale, std::int64_t{1}), std::invalid_argument);
+  EXPECT_THROW(leaf.call<nstext::HostInteger>(scale, 1.0, 2.0), std::invalid_argument);
+  EXPECT_THROW(leaf.call<nstext::HostInteger>(scale, nstext::HostInteger{1}), std::invalid_argument);
   EXPECT_THROW(leaf.call<void>("Scale"), std::out_of_range);
-  EXPECT_THROW(leaf.get<std::int64_t>("Missing"), std::out_of_range);
+  EXPECT_THROW(leaf.get<nstext::HostInteger>("Missing"), std::out_of_range);
   EXPECT_THROW(host.classes().create("Unknown"), std::out_of_range);
 }
 

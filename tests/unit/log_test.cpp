@@ -33,9 +33,11 @@ const FormCase kForms[] = {
      "QZV Debug: width 100.125000"},
     {"TracePointerNull", [] { nstext::TracePointer("result", nullptr); },
      "QZV Debug: result 0000000000000000"},
+    // An address any edition can hold, top bit set: zero-extended, never
+    // sign-extended, to sixteen digits on 32-bit editions as on 64-bit ones.
     {"TracePointer",
-     [] { nstext::TracePointer("instance", reinterpret_cast<void*>(0xABCDEF0123456789ULL)); },
-     "QZV Debug: instance ABCDEF0123456789"},
+     [] { nstext::TracePointer("instance", reinterpret_cast<void*>(std::uintptr_t{0x89ABCDEF})); },
+     "QZV Debug: instance 0000000089ABCDEF"},
     {"MissingText", [] { nstext::TraceWith(nullptr, nullptr); }, "QZV Debug: nil nil"},
 };
 

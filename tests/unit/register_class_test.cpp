@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <limits>
 
 #include "core/log.h"
 #include "core/plugin.h"
@@ -214,10 +215,12 @@ TEST_F(Registering, ClassLimitsAre1000AndForConstants2000) {
 
 struct SizeCase {
   const char* superName;
-  std::uint64_t dataSize;
-  std::uint64_t registered;
+  nstext::HostWord dataSize;
+  nstext::HostWord registered;
   Lines lines;
 };
+
+constexpr nstext::HostWord kMostWord = std::numeric_limits<nstext::HostWord>::max();
 
 const SizeCase kSizeCases[] = {
     {nullptr, 8, 16, {}},
@@ -225,8 +228,8 @@ const SizeCase kSizeCases[] = {
     {nullptr, 16, 16, {}},
     {nullptr, 0, 0, {}},
     {nullptr, 17, 32, {}},
-    // No multiple of 16 above it in 64 bits: kept rather than wrapped to 0.
-    {nullptr, UINT64_MAX, UINT64_MAX, {}},
+    // No multiple of 16 above it in the word: kept rather than wrapped to 0.
+    {nullptr, kMostWord, kMostWord, {}},
     {"NSViewQZV", 8, 16, {"Warning: The subclass Cls of NSViewQZV has data size: 8"}},
     {"NSViewQZV", 0, 0, {}},
     {"NSView", 8, 16, {}},

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <limits>
 
 #include "core/log.h"
 #include "core/plugin.h"
@@ -230,8 +231,9 @@ TEST_F(RegisteringControls, EdgeCasesWriteExactlyTheirLines) {
 }
 
 TEST_F(RegisteringControls, DataSizeIsRoundedUpToSixteen) {
-  const std::uint64_t sizes[][2] = {{1, 16}, {16, 16}, {17, 32}, {40, 48}, {48, 48},
-                                    {UINT64_MAX - 3, UINT64_MAX - 3}};
+  constexpr nstext::HostWord kMost = std::numeric_limits<nstext::HostWord>::max();
+  const nstext::HostWord sizes[][2] = {{1, 16}, {16, 16}, {17, 32}, {40, 48}, {48, 48},
+                                       {kMost - 3, kMost - 3}};
   for (const auto& [declared, registered] : sizes) {
     ControlDefinition record = Control("Ctl");
     record.dataSize = declared;

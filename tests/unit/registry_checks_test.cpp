@@ -224,9 +224,9 @@ const PropertyCase kPropertyCases[] = {
     {"UnalignedDirectSetterOnly",
      {.name = "p", .type = "Integer", .getter = kFn, .setter = directAccess(), .param = 6},
      {"Error: The property Cls.p has unaligned offset 6."}},
-    {"UnalignedOffsetUsesLow32Bits",
-     {.name = "p", .type = "Integer", .getter = directAccess(), .param = 0x700000006ULL},
-     {"Error: The property Cls.p has unaligned offset 6."}},
+    {"UnalignedNegativeOffset",
+     {.name = "p", .type = "Integer", .getter = directAccess(), .param = -6},
+     {"Error: The property Cls.p has unaligned offset -6."}},
     {"UnalignedWithoutDirectAccess",
      {.name = "p", .type = "Integer", .getter = kFn, .param = 6},
      {}},
@@ -340,7 +340,7 @@ struct OffsetCase {
   const char* name;
   bool getterDirect;
   bool setterDirect;
-  std::uint64_t param;
+  std::int32_t param;
   std::uint64_t dataSize;
   Lines lines;
 };
@@ -352,10 +352,8 @@ const OffsetCase kOffsetCases[] = {
     {"AtTheEnd", true, true, 16, 16, {"Error: Offset for variable too big: Cls.p 16 16"}},
     {"SetterOnlyDirect", false, true, 16, 16, {"Error: Offset for variable too big: Cls.p 16 16"}},
     {"NotDirect", false, false, 100, 0, {}},
-    // The low 32 bits of param are a signed offset, compared in 64 bits.
-    {"NegativeOffset", true, false, 0xFFFFFFFCULL, 0, {}},
-    {"OffsetUsesLow32Bits", true, false, 0x500000010ULL, 16,
-     {"Error: Offset for variable too big: Cls.p 16 16"}},
+    // param is a signed 32-bit offset, compared in 64 bits.
+    {"NegativeOffset", true, false, -4, 0, {}},
     {"SizeAbove32Bits", true, false, 16, 0x100000000ULL, {}},
 };
 
