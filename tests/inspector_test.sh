@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The inspector as a user runs it: its reports of the real plugin, --diff,
 # and every bad input with its message and exit status.
-# Arguments: RUNNER (empty, or wine) INSPECTOR PLUGIN CRASH HANG NOENTRY
+# Arguments: RUNNER (empty, wine, or a QEMU command line) INSPECTOR PLUGIN CRASH HANG NOENTRY
 set -uo pipefail
 runner=$1 inspector=$2 plugin=$3 crash=$4 hang=$5 noentry=$6
 passed=0 failed=0
@@ -107,7 +107,31 @@ run --host-version 20x1 "$plugin"
 check "malformed version: status 2" test "$status" -eq 2
 run
 check "no plugin: status 2" test "$status" -eq 2
-if [ -z "$runner" ]; then
+# The real plugin with its header's machine field set to another architecture.
+foreign=$work/foreign.${plugin##*.}
+cp "$plugin" "$foreign"
+case $plugin in
+  *.dll) at=$(( $(od -An -tu4 -j60 -N4 "$plugin") + 4 )) ;;
+  *) at=18 ;;
+esac
+mine=$(od -An -tx2 -j"$at" -N2 "$plugin" | tr -d ' ')
+case $plugin:$mine in
+  *.dll:aa64) patch='\144\206' name=x86-64 ;;           # PE 0x8664
+  *.dll:*) patch='\144\252' name=AArch64 ;;             # PE 0xAA64
+  *:00b7) patch='\076\000' name=x86-64 ;;               # EM_X86_64
+  *) patch='\267\000' name=AArch64 ;;                   # EM_AARCH64
+esac
+printf "$patch" | dd of="$foreign" bs=1 seek="$at" conv=notrunc status=none
+run "$foreign"
+check "other architecture: status 2" test "$status" -eq 2
+check "other architecture: one message" test "$(grep -c . <<<"$err")" -eq 1
+check "other architecture: names it" has "a library for $name; this inspector is built for" "$err"
+
+case $inspector in
+  *.exe) windows=1 ;;
+  *) windows= ;;
+esac
+if [ -z "$windows" ]; then
   other=${plugin%.so}.dll
   printf 'MZ' >"$work/fake.dll"
   run "$work/fake.dll"

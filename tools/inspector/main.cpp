@@ -19,6 +19,7 @@
 #include "hostsim/host.h"
 #include "tools/inspector/child.h"
 #include "tools/inspector/draw.h"
+#include "tools/inspector/machine.h"
 #include "tools/inspector/report.h"
 
 #if defined(_WIN32)
@@ -71,7 +72,7 @@ bool ParseVersion(const char* text, double& version) {
 std::string CheckBinary(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "no such file";
-  unsigned char head[64] = {};
+  unsigned char head[1024] = {};  // room for the PE header behind the DOS stub
   in.read(reinterpret_cast<char*>(head), sizeof head);
   std::streamsize got = in.gcount();
   bool pe = got >= 2 && head[0] == 'M' && head[1] == 'Z';
@@ -79,11 +80,11 @@ std::string CheckBinary(const std::string& path) {
 #if defined(_WIN32)
   if (elf) return "a Linux library; use the Linux build of the inspector";
   if (!pe) return "not a loadable library (no PE header)";
+  if (std::string other = inspector::MachineMismatch(head, static_cast<std::size_t>(got)); !other.empty()) return other;
 #else
   if (pe) return "a Windows library; use the Windows build of the inspector under Wine";
   if (!elf) return "not a loadable library (no ELF header)";
-  if (head[4] != 2 || (head[18] | (head[19] << 8)) != 62)
-    return "a library for another architecture; the inspector loads x86-64 plugins";
+  if (std::string other = inspector::MachineMismatch(head, static_cast<std::size_t>(got)); !other.empty()) return other;
 #endif
   return "";
 }
