@@ -6,9 +6,9 @@
 #include <iterator>
 #include <new>
 #include <stdexcept>
-#include <string>
 #include <typeinfo>
 
+#include "core/host.h"
 #include "core/log.h"
 #include "hostvalues/guard.h"
 #include "hostvalues/hostvalues.h"
@@ -77,26 +77,26 @@ void RaiseHostExceptionWithString(const char* className, REALstring message,
 // Raises the host exception that matches the caught exception's type, with
 // the row's prefix followed by ": " and what(), or by "." when what() is
 // empty or null. Should the message itself not fit in memory, the bare
-// prefix is raised.
+// prefix is raised. The message is built in block memory, not in a
+// std::string, so that no part of the library can throw while it handles a
+// thrown exception (and the string's throwing paths stay out of the binary).
 void TranslateStdException(const std::exception& caught) {
   const Translation& row = TranslationFor(caught);
   const char* what = caught.what();
   if (!what) what = "";
-  std::string message;
-  bool built = true;
-  try {
-    message.reserve(std::strlen(row.prefix) + 2 + std::strlen(what));
-    message += row.prefix;
-    if (*what) {
-      message += ": ";
-      message += what;
-    } else {
-      message += ".";
-    }
-  } catch (...) {
-    built = false;
+  const std::size_t prefix = std::strlen(row.prefix);
+  const std::size_t rest = std::strlen(what);
+  const char* tail = *what ? ": " : ".";
+  const std::size_t size = prefix + 2 + rest + 1;  // the longer tail, the terminating zero
+  BlockHolder block(size > rest ? BlockAlloc(static_cast<std::int64_t>(size)) : nullptr);
+  if (auto* message = static_cast<char*>(block.get())) {
+    std::memcpy(message, row.prefix, prefix);
+    std::memcpy(message + prefix, tail, std::strlen(tail));
+    if (*what) std::memcpy(message + prefix + 2, what, rest);
+    RaiseHostException(row.hostClass, message);  // the block is zero-filled: terminated
+  } else {
+    RaiseHostException(row.hostClass, row.prefix);
   }
-  RaiseHostException(row.hostClass, built ? message.c_str() : row.prefix);
 }
 
 void RaiseUnnamedException() {

@@ -1,55 +1,47 @@
-// The translated message over a heap that can fail: when the message cannot
-// be assembled, the matching host exception is still raised, with the bare
-// prefix as its message.
+// The translated message over block memory that can fail: when the message
+// cannot be assembled, the matching host exception is still raised, with the
+// bare prefix as its message, and no block is left behind.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 
 #include "core/plugin.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 #include "hostvalues/hostvalues.h"
-
-namespace {
-bool sFailNextNew = false;
-
-void* Allocate(std::size_t size) {
-  if (sFailNextNew) {
-    sFailNextNew = false;
-    throw std::bad_alloc();
-  }
-  if (void* block = std::malloc(size ? size : 1)) return block;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-// The whole test binary allocates through these; only an armed test fails.
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+#include "tests/seam/fake_platform.h"
 
 namespace {
 
-TEST(MessageAllocation, FailedMessageRaisesTheBarePrefix) {
+struct MessageCase {
+  int failing;  // the allocation that fails, 0 for none
+  hostsim::Raised raised;
+};
+
+class MessageAllocation : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(MessageAllocation, FailedMessageRaisesTheBarePrefix) {
   hostsim::Host host{{.version = 2021.03}};
   nstext::AttachHost(&hostsim::Host::resolve);
   nstext::gpartname = "NSText";
+  fake_platform::Reset();
   const std::out_of_range caught("index 7");
   host.run([&] {
-    sFailNextNew = true;
+    fake_platform::FailAllocation(GetParam().failing);
     nstext::TranslateStdException(caught);
+    fake_platform::FailAllocation(0);
   });
-  EXPECT_FALSE(sFailNextNew);  // the message did ask for memory
-  EXPECT_EQ(host.values().pendingException(),
-            (hostsim::Raised{"OutOfBoundsException", "C++ reports range error", 0}));
+  EXPECT_EQ(host.values().pendingException(), GetParam().raised);
+  EXPECT_EQ(fake_platform::Allocations(), 0);  // the message block was freed
   EXPECT_THAT(host.values().leaks(), testing::IsEmpty());
   EXPECT_THAT(host.values().errors(), testing::IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    All, MessageAllocation,
+    testing::Values(
+        MessageCase{0, {"OutOfBoundsException", "C++ reports range error: index 7", 0}},
+        MessageCase{1, {"OutOfBoundsException", "C++ reports range error", 0}}));
 
 }  // namespace
