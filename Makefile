@@ -1,13 +1,28 @@
-# Two commands: `make` builds both editions, packages the plugin and shows it
-# loaded in the simulated host; `make test` runs every test suite.
+# Two commands: `make` builds the six editions, packages the plugin and shows
+# each loaded in the simulated host of its own target; `make test` runs every
+# test suite of every edition.
 JOBS ?= $(shell nproc)
 export WINEDEBUG := -all
+# The project's own Wine prefix, made once wine32 is installed; 32-bit and
+# 64-bit Windows tests share it.
+export WINEPREFIX := $(CURDIR)/build/wine
 # A fresh Wine prefix installs neither Mono nor Gecko, which nothing here needs.
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: all deps build-linux build-asan build-windows build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean
+# The editions beside Linux x86-64 and Windows x86-64, each built by its
+# preset with its tests and tools (Windows 32-bit: the shipped DLL from
+# windows32-plugin, tests and tools from windows32).
+CROSS := linux-x86 linux-arm linux-arm64
+QEMU_ARM := qemu-arm -L /usr/arm-linux-gnueabihf
+QEMU_ARM64 := qemu-aarch64 -L /usr/aarch64-linux-gnu
 
-all: deps build-linux build-windows package show
+.PHONY: all deps build-linux build-asan build-windows build-windows32 build-cross build-all \
+	build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean \
+	$(addprefix build-,$(CROSS)) $(addprefix ctest-,linux linux-asan windows windows32 $(CROSS))
+
+all: deps build-all package show
+
+build-all: build-linux build-windows build-windows32 build-cross
 
 deps:
 	@scripts/deps.sh
@@ -30,6 +45,19 @@ build-windows:
 	cmake --preset windows >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 
+# The same for Windows 32-bit x86 (cdecl, DWARF unwinding), under 32-bit Wine.
+build-windows32:
+	cmake --preset windows32-plugin >/dev/null
+	cmake --build --preset windows32-plugin -j $(JOBS)
+	cmake --preset windows32 >/dev/null
+	cmake --build --preset windows32 -j $(JOBS)
+
+build-cross: $(addprefix build-,$(CROSS))
+
+$(addprefix build-,$(CROSS)): build-%:
+	cmake --preset $* >/dev/null
+	cmake --build --preset $* -j $(JOBS)
+
 build-fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
@@ -43,43 +71,71 @@ fuzz-smoke: build-fuzz
 	scripts/fuzz.sh 10
 
 # Benchmarks (Google Benchmark), then instruction counts and allocations per
-# call (callgrind) beside the budgets, and the size of the shipped DLL.
-bench: build-linux build-windows
+# call (callgrind) beside the budgets, also for the Linux X86 edition, and the
+# stripped size of every shipped binary (each DLL within 200 KB).
+bench: build-all
 	build/linux/nstext_bench --benchmark_min_time=0.2
 	bench/count.sh build/linux
-	@size=$$(stat -c %s build/windows-plugin/NSText.dll); \
-	  echo "NSText.dll (stripped, as packaged): $$size bytes (budget 204800)"; \
-	  test $$size -le 204800
+	bench/count.sh build/linux-x86
+	bench/sizes.sh $(EDITIONS)
+
+# The six binaries by the host's folder names, as scripts/package.sh and
+# tests/package_test.sh take them.
+EDITIONS := "Windows=build/windows32-plugin/NSText.dll" \
+	"Windows x86-64=build/windows-plugin/NSText.dll" \
+	"Linux X86=build/linux-x86/NSText.so" "Linux x86-64=build/linux/NSText.so" \
+	"Linux ARM=build/linux-arm/NSText.so" "Linux arm64=build/linux-arm64/NSText.so"
 
 # What the package holds beside the binaries is prepared under build/ide-resources
 # and copied as "NSText/IDE Resources/".
 IDE_RESOURCES := build/ide-resources
 
-package: build-linux build-windows
+package: build-all
 	rm -rf $(IDE_RESOURCES)
 	scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
-	scripts/package.sh build/windows-plugin/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin $(IDE_RESOURCES)
+	scripts/package.sh dist/NSText.xojo_plugin --ide-resources $(IDE_RESOURCES) $(EDITIONS)
 
 # The Windows plugin as the IDE of host 2021.03 sees it, with its API
-# reference and the controls' placeholder pictures under dist/.
-show: build-windows wine-prefix
+# reference and the controls' placeholder pictures under dist/; then every
+# other edition loaded by the inspector built for its own target (under Wine
+# or QEMU where needed), the head of its report.
+SHOWN := grep -E '^(host version|plugin-interface version|registered)'
+show: build-all wine-prefix
 	wine build/windows/inspector.exe --host-version 2021.03 build/windows-plugin/NSText.dll
 	@mkdir -p dist
 	wine build/windows/inspector.exe --host-version 2021.03 --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md
 	wine build/windows/inspector.exe --host-version 2021.03 --draw dist/placeholders build/windows-plugin/NSText.dll > /dev/null
 	@if command -v rsvg-convert >/dev/null; then \
 	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f"; done; fi
+	@echo "== Windows (32-bit x86, under 32-bit Wine)"
+	@wine build/windows32/inspector.exe --host-version 2021.03 build/windows32-plugin/NSText.dll | $(SHOWN)
+	@echo "== Linux x86-64"
+	@build/linux/inspector --host-version 2021.03 build/linux/NSText.so | $(SHOWN)
+	@echo "== Linux X86 (i686)"
+	@build/linux-x86/inspector --host-version 2021.03 build/linux-x86/NSText.so | $(SHOWN)
+	@echo "== Linux ARM (ARMv7 hard-float, under qemu-arm)"
+	@$(QEMU_ARM) build/linux-arm/inspector --host-version 2021.03 build/linux-arm/NSText.so | $(SHOWN)
+	@echo "== Linux arm64 (AArch64, under qemu-aarch64)"
+	@$(QEMU_ARM64) build/linux-arm64/inspector --host-version 2021.03 build/linux-arm64/NSText.so | $(SHOWN)
 	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md and dist/placeholders/"
 
 # Wine sets up its prefix on first use; do it once, before tests run in parallel.
 wine-prefix:
 	@wine cmd /c exit >/dev/null 2>&1 || true
 
-test: deps build-linux build-asan build-windows package wine-prefix
-	ctest --preset linux -j $(JOBS)
-	ctest --preset linux-asan -j $(JOBS)
-	ctest --preset windows -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz-smoke
+# Every edition's suites: its black-box suites against its own shipped
+# binary, its unit suites and the inspector's, built for its target. The
+# suites of different editions are independent and run side by side, each
+# ctest with a share of the JOBS; the fuzz smoke run beside them.
+SUITES := linux linux-asan windows windows32 $(CROSS)
+SUITE_JOBS ?= $(shell j=$$(( $(JOBS) / 3 )); [ $$j -ge 1 ] && echo $$j || echo 1)
+
+test: deps build-all build-asan build-fuzz package wine-prefix
+	$(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES)) fuzz-smoke
+
+$(addprefix ctest-,$(SUITES)): ctest-%:
+	@echo "== $* suites"
+	ctest --preset $* -j $(SUITE_JOBS)
 
 clean:
 	rm -rf build dist

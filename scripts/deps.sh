@@ -4,21 +4,33 @@
 set -euo pipefail
 # Everything `make` and `make test` compile or run against. Compilers by
 # their versioned names, as the presets call them.
+# The editions beyond x86-64: MinGW i686 for Windows 32-bit, Debian's cross
+# compilers for Linux X86, ARM and arm64 (tests of the two ARM editions run
+# under QEMU user mode over the cross sysroots), and 32-bit Wine with the
+# i386 C library, for which the i386 architecture must be enabled first.
 packages=(cmake make g++-12 zip unzip jq googletest libgtest-dev libgmock-dev
           libbenchmark-dev valgrind g++-mingw-w64-x86-64 wine wine64 clang-14 libclang-rt-14-dev
-          librsvg2-bin imagemagick libtiff-tools "$@")
+          librsvg2-bin imagemagick libtiff-tools
+          g++-mingw-w64-i686 g++-12-i686-linux-gnu g++-12-arm-linux-gnueabihf
+          g++-12-aarch64-linux-gnu qemu-user binutils wine32:i386 libc6:i386 "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+# An i386 package needs the architecture enabled before apt-get update.
+add_i386=
+case " ${missing[*]} " in
+  *":i386 "*) dpkg --print-foreign-architectures | grep -qx i386 || add_i386=1 ;;
+esac
 if [ "$(id -u)" -eq 0 ]; then
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  [ -z "$add_i386" ] || dpkg --add-architecture i386
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 else
   echo "missing packages; run as root:" >&2
-  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  echo "  ${add_i386:+dpkg --add-architecture i386 && }apt-get update && apt-get install -y ${missing[*]}" >&2
   exit 1
 fi

@@ -1,36 +1,68 @@
 #!/usr/bin/env bash
-# The shipped artifacts: the package holds exactly the two binaries and the
-# controls' Library icons at their fixed paths; each binary exports only
-# REALPluginMain; the DLL imports only system DLLs.
+# The shipped artifacts: the package holds exactly the six binaries and the
+# controls' Library icons at their fixed paths; each binary is built for its
+# folder's machine, exports only REALPluginMain and imports only the system's
+# (Windows: KERNEL32 and msvcrt; Linux: the C library and its loader).
+#   tests/package_test.sh ROOT TARGET=BINARY...   (the six, as scripts/package.sh takes them)
 set -euo pipefail
-dll=$1 so=$2 root=$3
+root=$1; shift
 fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -f "$dll" ] || fail "$dll is missing (build the windows preset first)"
+declare -A binary=()
+for pair in "$@"; do
+  binary[${pair%%=*}]=${pair#*=}
+  [ -f "${pair#*=}" ] || fail "${pair#*=} is missing (build its preset first)"
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out=$work/NSText.xojo_plugin
 "$root/scripts/icons.sh" "$root/icons" "$work/ide/Controls Palette" >/dev/null
-"$root/scripts/package.sh" "$dll" "$so" "$out" "$work/ide" >/dev/null
+"$root/scripts/package.sh" "$out" --ide-resources "$work/ide" "$@" >/dev/null
 entries=$(unzip -Z1 "$out" | LC_ALL=C sort)
+build="NSText/Build Resources"
 palette="NSText/IDE Resources/Controls Palette"
-expected=$(printf '%s\n' "NSText/Build Resources/Linux x86-64/NSText.so" \
-                         "NSText/Build Resources/Windows x86-64/NSText.dll" \
+expected=$(printf '%s\n' \
+  "$build/Linux ARM/NSText.so" "$build/Linux X86/NSText.so" "$build/Linux arm64/NSText.so" \
+  "$build/Linux x86-64/NSText.so" "$build/Windows x86-64/NSText.dll" "$build/Windows/NSText.dll" \
   "$palette/40009-library-large.tiff" "$palette/40009-library-small.tiff" "$palette/40009.bmp" "$palette/40009mask.bmp" \
   "$palette/40010-library-large.tiff" "$palette/40010-library-small.tiff" "$palette/40010.bmp" "$palette/40010mask.bmp" \
-  "$palette/40011-library-large.tiff" "$palette/40011-library-small.tiff" "$palette/40011.bmp" "$palette/40011mask.bmp")
+  "$palette/40011-library-large.tiff" "$palette/40011-library-small.tiff" "$palette/40011.bmp" "$palette/40011mask.bmp" \
+  | LC_ALL=C sort)
 [ "$entries" = "$expected" ] || fail "package entries: $entries"
-unzip -p "$out" "NSText/Build Resources/Windows x86-64/NSText.dll" | cmp -s - "$dll" || fail "dll differs"
 for f in "$work/ide/Controls Palette"/*; do
   unzip -p "$out" "$palette/$(basename "$f")" | cmp -s - "$f" || fail "$(basename "$f") differs"
 done
 
-exports=$(nm -D --defined-only "$so" | awk '{print $3}')
-[ "$exports" = "REALPluginMain" ] || fail "so exports: $exports"
-
-dump=$(x86_64-w64-mingw32-objdump -p "$dll")
-dllexports=$(echo "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -v 'Table' | grep -o '\] .*' | cut -c3-)
-[ "$dllexports" = "REALPluginMain" ] || fail "dll exports: $dllexports"
-imports=$(echo "$dump" | awk '/DLL Name:/ {print $3}' | sort | tr '\n' ' ')
-[ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "dll imports: $imports"
-echo "package, exports and imports as required (1 passed, 0 failed)"
+# The x86-64 MinGW objdump reads both PE formats, so it can tell them apart.
+objdump=x86_64-w64-mingw32-objdump
+check_dll() {  # FOLDER FORMAT
+  local folder=$1 format=$2 f="$work/$1.dll" dump exports imports
+  unzip -p "$out" "$build/$folder/NSText.dll" >"$f"
+  cmp -s "$f" "${binary[$folder]}" || fail "$folder: the packaged dll differs from ${binary[$folder]}"
+  dump=$($objdump -p "$f")
+  $objdump -f "$f" | grep -q "file format $format\$" || fail "$folder: not $format: $($objdump -f "$f" | grep format)"
+  exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | grep -v 'Table' | grep -o '\] .*' | cut -c3-)
+  [ "$exports" = "REALPluginMain" ] || fail "$folder: dll exports: $exports"
+  imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
+  [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$folder: dll imports: $imports"
+}
+check_so() {  # FOLDER CLASS MACHINE [FLAGS]
+  local folder=$1 class=$2 machine=$3 flags=${4:-} f="$work/$1.so" header exports needed
+  unzip -p "$out" "$build/$folder/NSText.so" >"$f"
+  cmp -s "$f" "${binary[$folder]}" || fail "$folder: the packaged so differs from ${binary[$folder]}"
+  header=$(readelf -h "$f")
+  grep -qE "Class: +$class\$" <<<"$header" || fail "$folder: not $class"
+  grep -qE "Machine: +$machine\$" <<<"$header" || fail "$folder: machine $(grep Machine <<<"$header")"
+  [ -z "$flags" ] || grep -qE "Flags: .*$flags" <<<"$header" || fail "$folder: flags $(grep Flags <<<"$header")"
+  exports=$(readelf --dyn-syms -W "$f" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {print $8}' | sort -u)
+  [ "$exports" = "REALPluginMain" ] || fail "$folder: so exports: $exports"
+  needed=$(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vE '^(libc\.so\.6|libm\.so\.6|ld-linux[-a-z0-9_]*\.so\.[0-9])$' || true)
+  [ -z "$needed" ] || fail "$folder: so needs more than the C library: $needed"
+}
+check_dll "Windows" pei-i386
+check_dll "Windows x86-64" pei-x86-64
+check_so "Linux X86" ELF32 "Intel 80386"
+check_so "Linux x86-64" ELF64 "Advanced Micro Devices X86-64"
+check_so "Linux ARM" ELF32 ARM "Version5 EABI, hard-float ABI"
+check_so "Linux arm64" ELF64 AArch64
+echo "package: six editions, machines, exports and imports as required (1 passed, 0 failed)"
