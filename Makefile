@@ -2,6 +2,9 @@
 # loaded in the simulated host; `make test` runs every test suite.
 JOBS ?= $(shell nproc)
 export WINEDEBUG := -all
+# The project's own Wine prefix, made after wine32 is installed (a prefix made
+# before it stops working).
+export WINEPREFIX := $(CURDIR)/build/wine
 # A fresh Wine prefix installs neither Mono nor Gecko, which nothing here needs.
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
