@@ -68,7 +68,7 @@ void PluginStartup() {
 
 }  // namespace nstext
 
-NSTEXT_EXPORT void REALPluginMain(nstext::Resolver resolver) {
+NSTEXT_EXPORT void REALPluginMain(nstext::Resolver resolver) noexcept {
   using namespace nstext;
   AttachHost(resolver);
   if (!resolver) return;
