@@ -5,6 +5,7 @@
 // never look at the switch.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #if defined(__GNUC__)
@@ -24,8 +25,10 @@ inline const char* Text(const char* text) { return text ? text : "nil"; }
 // Formats like printf; text beyond 4095 characters is cut. Never allocates.
 void LogError(const char* format, ...) NSTEXT_PRINTF(1, 2);
 
-extern unsigned char gDebugSwitch;
-inline bool Debugging() { return gDebugSwitch != 0; }
+// The debug switch, 0 or 1. Host threads may test it while another sets it;
+// relaxed order is enough, since no other data is published through it.
+extern std::atomic<unsigned char> gDebugSwitch;
+inline bool Debugging() { return gDebugSwitch.load(std::memory_order_relaxed) != 0; }
 
 // Accessors of the shared property `Debugging`.
 bool GetDebugging();
