@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 
 using hostsim::Host;
@@ -15,6 +16,7 @@ namespace {
 
 TEST(PluginIdentity, WarnsOncePerBlankInTheName) {
   Host host({.version = 2021.03, .runtime = true});
+  nstext::ResetEntryPointCache();
   nstext::AttachHost(&Host::resolve);
   nstext::SetDebugging(false);
   static const char kName[] = "NS Text Plugin";
