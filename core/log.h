@@ -1,8 +1,13 @@
 // Diagnostics log: single lines to the debug channel, and the debug switch.
 //
-// LogError lines are always written. Trace lines are written by callers only
-// after testing Debugging() before each line; the trace forms themselves
-// never look at the switch.
+// Neither LogError nor the trace forms look at the switch: every call writes
+// its line, and whether a line waits for the switch is up to the caller.
+// Callback traces (entry, arguments, results) test Debugging() before each
+// line, so a change of the switch takes effect at the next line. Findings
+// about faulty records, failed allocations and a faulty plugin name are
+// written whatever the switch, through LogError or through a trace form
+// (which still puts "QZV Debug: " first). The start-up line goes through
+// LogError, but only while the switch is on.
 #pragma once
 
 #include <atomic>
