@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -euo pipefail
-packages=(cmake make g++ zip unzip jq googletest libgtest-dev libgmock-dev libbenchmark-dev
+packages=(cmake make g++ libtsan2 zip unzip jq googletest libgtest-dev libgmock-dev libbenchmark-dev
           g++-mingw-w64-x86-64 wine wine64 clang libclang-rt-14-dev librsvg2-bin "$@")
 missing=()
 for p in "${packages[@]}"; do
