@@ -8,7 +8,7 @@ export WINEPREFIX := $(CURDIR)/build/wine
 # A fresh Wine prefix installs neither Mono nor Gecko, which nothing here needs.
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: all deps build-linux build-asan build-windows build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean
+.PHONY: all deps build-linux build-asan build-tsan build-windows build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean
 
 all: deps build-linux build-windows package show
 
@@ -24,6 +24,10 @@ build-linux:
 build-asan:
 	cmake --preset linux-asan >/dev/null
 	cmake --build --preset linux-asan -j $(JOBS)
+
+build-tsan:
+	cmake --preset linux-tsan >/dev/null
+	cmake --build --preset linux-tsan -j $(JOBS)
 
 # The shipped DLL (Win32-threads compiler), then the Windows tests and tools
 # that load it (POSIX-threads compiler, which the test framework needs).
@@ -78,9 +82,10 @@ show: build-windows wine-prefix
 wine-prefix:
 	@wine cmd /c exit >/dev/null 2>&1 || true
 
-test: deps build-linux build-asan build-windows package wine-prefix
+test: deps build-linux build-asan build-tsan build-windows package wine-prefix
 	ctest --preset linux -j $(JOBS)
 	ctest --preset linux-asan -j $(JOBS)
+	ctest --preset linux-tsan -j $(JOBS)
 	ctest --preset windows -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-smoke
 

@@ -8,6 +8,7 @@
 #include "classes/classes.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "registry/registry.h"
 #include "tests/seam/fake_platform.h"
@@ -20,6 +21,7 @@ namespace {
 // Registers a copy of `source` on a host that takes modules, with the
 // `failAt`-th allocation failing (0: none).
 void RegisterWithFailure(Host& host, const nstext::ClassDefinition& source, int failAt) {
+  nstext::ResetEntryPointCache();
   nstext::AttachHost(&Host::resolve);
   nstext::gpartname = "NSText";
   nstext::SetDebugging(0);

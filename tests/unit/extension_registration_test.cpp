@@ -13,6 +13,7 @@
 #include "classes/classes.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "registry/extension_module.h"
 #include "registry/registry.h"
@@ -39,6 +40,7 @@ class ExtensionTest : public testing::Test {
 
   void attach(double version) {
     host_.options().version = version;
+    nstext::ResetEntryPointCache();
     nstext::AttachHost(&Host::resolve);
     nstext::gpartname = "NSText";
     nstext::SetDebugging(0);
