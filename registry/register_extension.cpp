@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "classes/classes.h"
 #include "core/host.h"
 #include "core/log.h"
 #include "core/platform.h"
@@ -217,7 +216,7 @@ char* RewriteSetterDeclaration(const char* text, RewriteStatus* status) {
   return CopyResult(buffer, formatted, status);
 }
 
-void BuildExtensionModule(const ClassDefinition& record) {
+void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* moduleProperty) {
   if (record.methodCount == 0) return;
   if (!record.name) {
     // No class to extend: a declaration must not name one that was made up.
@@ -281,8 +280,8 @@ void BuildExtensionModule(const ClassDefinition& record) {
   module.version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
   module.methods = parts.methods();
   module.methodCount = parts.filled();
-  module.properties = gDebuggingProperty;
-  module.propertyCount = 1;
+  module.properties = moduleProperty;
+  module.propertyCount = moduleProperty ? 1 : 0;
   module.flags = kFlagConsoleSafe;
   CheckAndRegisterModule(parts.take());
 }
@@ -290,10 +289,10 @@ void BuildExtensionModule(const ClassDefinition& record) {
 // Checks an extension record and writes every finding; then, on hosts below
 // 2013.0 or from 3000.0, registers the record itself (version set, dataSize
 // left as it is), and on the hosts in between builds and registers its
-// extension module instead, leaving the record with the host unseen. Only a
-// null record or a missing plugin name stops, with one line, leaving the
-// record untouched.
-void CheckAndRegisterClassExtension(ClassDefinition* record) {
+// extension module, carrying `moduleProperty`, instead, leaving the record
+// with the host unseen. Only a null record or a missing plugin name stops,
+// with one line, leaving the record untouched.
+void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* moduleProperty) {
   if (!record) {
     LogError("Error: A class extension registered is nil.");
     return;
@@ -369,7 +368,7 @@ void CheckAndRegisterClassExtension(ClassDefinition* record) {
     record->version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
     PluginRegisterClassExtension(record);
   } else {
-    BuildExtensionModule(*record);
+    BuildExtensionModule(*record, moduleProperty);
   }
 }
 

@@ -26,7 +26,7 @@ void RegisterWithFailure(Host& host, const nstext::ClassDefinition& source, int 
   fake_platform::Reset();
   fake_platform::FailAllocation(failAt);
   nstext::ClassDefinition record = source;
-  host.run([&] { nstext::CheckAndRegisterClassExtension(&record); });
+  host.run([&] { nstext::CheckAndRegisterClassExtension(&record, nstext::gDebuggingProperty); });
   fake_platform::FailAllocation(0);
 }
 

@@ -44,8 +44,9 @@ class ExtensionTest : public testing::Test {
     nstext::SetDebugging(0);
   }
 
-  void registerExtension(ClassDefinition* record) {
-    host_.run([&] { nstext::CheckAndRegisterClassExtension(record); });
+  void registerExtension(ClassDefinition* record,
+                         nstext::PropertyEntry* moduleProperty = nstext::gDebuggingProperty) {
+    host_.run([&] { nstext::CheckAndRegisterClassExtension(record, moduleProperty); });
   }
 
   // The only registration so far, which must be a module.
@@ -133,6 +134,23 @@ TEST_F(ExtensionTest, TextAreaModuleHasTheSetterBeforeTheGetterAndTheDebuggingPr
   EXPECT_EQ(module.version, 13u);
   EXPECT_EQ(module.constants, nullptr);
   EXPECT_EQ(module.enums, nullptr);
+}
+
+TEST_F(ExtensionTest, ModuleCarriesThePropertyItIsGivenOrNone) {
+  nstext::PropertyEntry level[1] = {nstext::gDebuggingProperty[0]};
+  level[0].name = "Level";
+  ClassDefinition given = nstext::gTextFieldExtension;
+  ClassDefinition bare = nstext::gTextFieldExtension;
+  registerExtension(&given, level);
+  registerExtension(&bare, nullptr);
+  EXPECT_TRUE(host_.log().empty());  // in particular no count without array
+  ASSERT_EQ(host_.registrations().size(), 2u);
+  const auto& withLevel = *static_cast<const ModuleDefinition*>(host_.registrations()[0].record);
+  const auto& without = *static_cast<const ModuleDefinition*>(host_.registrations()[1].record);
+  EXPECT_EQ(withLevel.properties, level);
+  EXPECT_EQ(withLevel.propertyCount, 1u);
+  EXPECT_EQ(without.properties, nullptr);
+  EXPECT_EQ(without.propertyCount, 0u);
 }
 
 TEST_F(ExtensionTest, GeneratedMethodsKeepTheSourceAttributesAndAddTheExtensionScope) {
