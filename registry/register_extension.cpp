@@ -2,7 +2,7 @@
 // hosts, or rewritten into a generated extension module on the hosts in
 // between.
 #include <cstdint>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
 
 #include "core/host.h"
@@ -31,116 +31,141 @@ void WarnPresent(const char* message, const char* name, std::uint64_t count) {
   if (count != 0) LogError(message, name, Shown(count));
 }
 
-bool Fits(int written, std::size_t capacity) {
-  return written >= 0 && static_cast<std::size_t>(written) < capacity;
-}
+// A text measured before it is written: up to five pieces joined without
+// separator.
+class Pieces {
+ public:
+  void add(const char* text, std::size_t length) {
+    pieces_[count_++] = {text, length};
+    length_ += length;
+  }
+  template <std::size_t N>
+  void add(const char (&literal)[N]) {
+    add(literal, N - 1);
+  }
+  std::size_t length() const { return length_; }  // terminating zero not counted
+  // Writes the text and its terminating zero at `out`, which has room for
+  // length() + 1 characters; returns `out`.
+  char* write(char* out) const {
+    char* end = out;
+    for (int i = 0; i < count_; ++i) {
+      std::memcpy(end, pieces_[i].text, pieces_[i].length);
+      end += pieces_[i].length;
+    }
+    *end = '\0';
+    return out;
+  }
 
-// The getter form of a declaration in `out`; kTooLong when it would not fit.
-RewriteStatus FormatExtensionDeclaration(char (&out)[kDeclarationCapacity],
-                                         const char* declaration, const char* className) {
+ private:
+  struct Piece {
+    const char* text;
+    std::size_t length;
+  };
+  Piece pieces_[5];
+  int count_ = 0;
+  std::size_t length_ = 0;
+};
+
+// A setter form is always this much longer than its getter form: the ")"
+// gives way to ", assigns value" and a ")" ends the text, or "(assigns
+// value" and a closing ")" go in, or "(assigns value)" goes at the end.
+constexpr std::size_t kSetterGrowth = 15;
+
+// The getter form of a declaration; kTooLong when it would not fit a work
+// buffer. `classLength` is strlen(className).
+RewriteStatus ExtensionForm(const char* declaration, const char* className,
+                            std::size_t classLength, Pieces& form) {
   if (!declaration || !className) return RewriteStatus::kNoText;
-  // The rewritten form is always longer than the declaration, which also
-  // keeps the name length below INT_MAX for "%.*s".
-  if (std::strlen(declaration) >= kDeclarationCapacity) return RewriteStatus::kTooLong;
-  const int nameLength = static_cast<int>(std::strcspn(declaration, "( "));
+  const std::size_t declarationLength = std::strlen(declaration);
+  if (declarationLength >= kDeclarationCapacity) return RewriteStatus::kTooLong;
+  const std::size_t nameLength = std::strcspn(declaration, "( ");
   const char* stop = declaration + nameLength;
-  int written;
+  const char* end = declaration + declarationLength;
+  form.add(declaration, nameLength);
+  form.add("(extends ref as ");
+  form.add(className, classLength);
   if (*stop == '(') {
     const char* list = stop + 1;
     const char* first = list;
     while (*first == ' ') ++first;
-    if (*first == ')')  // an empty list takes the one parameter alone
-      written = std::snprintf(out, sizeof out, "%.*s(extends ref as %s%s", nameLength, declaration,
-                              className, first);
-    else
-      written = std::snprintf(out, sizeof out, "%.*s(extends ref as %s, %s", nameLength,
-                              declaration, className, list);
-  } else if (*stop == ' ') {
-    written = std::snprintf(out, sizeof out, "%.*s(extends ref as %s)%s", nameLength, declaration,
-                            className, stop);
+    if (*first == ')') {  // an empty list takes the one parameter alone
+      form.add(first, static_cast<std::size_t>(end - first));
+    } else {
+      form.add(", ");
+      form.add(list, static_cast<std::size_t>(end - list));
+    }
   } else {
-    written = std::snprintf(out, sizeof out, "%s(extends ref as %s)", declaration, className);
+    form.add(")");
+    form.add(stop, static_cast<std::size_t>(end - stop));  // empty when nothing follows
   }
-  return Fits(written, sizeof out) ? RewriteStatus::kDone : RewriteStatus::kTooLong;
+  return form.length() < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
 }
 
 // The ")" that closes the first "(" of `text` (parameters such as "a() as
 // Integer" nest), the first ")" when there is no "(", or null.
 const char* ClosingParenthesis(const char* text) {
-  const char* open = std::strchr(text, '(');
-  if (!open) return std::strchr(text, ')');
+  const char* firstClose = nullptr;
   int depth = 0;
-  for (const char* c = open; *c; ++c) {
-    if (*c == '(') ++depth;
-    if (*c == ')' && --depth == 0) return c;
+  for (const char* c = text; *c; ++c) {
+    if (*c == '(') {
+      ++depth;
+    } else if (*c == ')') {
+      if (depth > 0 && --depth == 0) return c;
+      if (!firstClose) firstClose = c;  // counts only when no "(" follows
+    }
   }
-  return nullptr;
+  return depth > 0 ? nullptr : firstClose;
 }
 
-// The setter form of a getter form in `out`; kTooLong when it would not fit.
-RewriteStatus FormatSetterDeclaration(char (&out)[kDeclarationCapacity], const char* text) {
-  if (!text) return RewriteStatus::kNoText;
-  if (std::strlen(text) >= kDeclarationCapacity) return RewriteStatus::kTooLong;
-  int written;
+// The setter form of a getter form `text` of `length` characters; kTooLong
+// when it would not fit a work buffer.
+RewriteStatus SetterForm(const char* text, std::size_t length, Pieces& form) {
+  if (length >= kDeclarationCapacity) return RewriteStatus::kTooLong;
+  const char* end = text + length;
   if (const char* close = ClosingParenthesis(text)) {
-    written = std::snprintf(out, sizeof out, "%.*s, assigns value%s)",
-                            static_cast<int>(close - text), text, close + 1);
+    form.add(text, static_cast<std::size_t>(close - text));
+    form.add(", assigns value");
+    form.add(close + 1, static_cast<std::size_t>(end - (close + 1)));
+    form.add(")");
   } else if (const char* blank = std::strchr(text, ' ')) {
     // A list that was opened and never closed.
-    written = std::snprintf(out, sizeof out, "%.*s(assigns value%s)",
-                            static_cast<int>(blank - text), text, blank);
+    form.add(text, static_cast<std::size_t>(blank - text));
+    form.add("(assigns value");
+    form.add(blank, static_cast<std::size_t>(end - blank));
+    form.add(")");
   } else {
-    written = std::snprintf(out, sizeof out, "%s(assigns value)", text);
+    form.add(text, length);
+    form.add("(assigns value)");
   }
-  return Fits(written, sizeof out) ? RewriteStatus::kDone : RewriteStatus::kTooLong;
+  return form.length() < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
 }
 
-// The formatted text copied to the runtime library's heap.
-char* CopyResult(const char* buffer, RewriteStatus formatted, RewriteStatus* status) {
-  char* copy = nullptr;
-  if (formatted == RewriteStatus::kDone) {
-    copy = platform::DuplicateText(buffer);
-    if (!copy) formatted = RewriteStatus::kNoMemory;
+// The measured text written to a text of its own on the runtime library's
+// heap.
+char* WriteResult(const Pieces& form, RewriteStatus formed, RewriteStatus* status) {
+  char* text = nullptr;
+  if (formed == RewriteStatus::kDone) {
+    text = platform::AllocateText(form.length() + 1);
+    if (text)
+      form.write(text);
+    else
+      formed = RewriteStatus::kNoMemory;
   }
-  if (status) *status = formatted;
-  return copy;
+  if (status) *status = formed;
+  return text;
 }
-
-// A text on the runtime library's heap, released on every way out of its
-// scope unless taken.
-class HeapText {
- public:
-  explicit HeapText(char* text) : text_(text) {}
-  ~HeapText() { platform::FreeText(text_); }
-  HeapText(const HeapText&) = delete;
-  HeapText& operator=(const HeapText&) = delete;
-  const char* get() const { return text_; }
-  char* take() {
-    char* text = text_;
-    text_ = nullptr;
-    return text;
-  }
-
- private:
-  char* text_;
-};
 
 // What BuildExtensionModule has made so far: the module record, its method
-// array and every text they hold. All of it is released on every way out
-// unless handed over with take().
+// array and the one block that holds every text of the module (its
+// declarations and its name). All of it is released on every way out unless
+// handed over with take().
 class ModuleParts {
  public:
   ModuleParts() = default;
   ~ModuleParts() {
-    if (methods_) {
-      for (std::uint64_t i = 0; i < filled_; ++i)
-        platform::FreeText(const_cast<char*>(methods_[i].declaration));
-      BlockFree(methods_);
-    }
-    if (module_) {
-      platform::FreeText(const_cast<char*>(module_->name));
-      BlockFree(module_);
-    }
+    if (texts_) platform::FreeText(texts_);
+    if (methods_) BlockFree(methods_);
+    if (module_) BlockFree(module_);
   }
   ModuleParts(const ModuleParts&) = delete;
   ModuleParts& operator=(const ModuleParts&) = delete;
@@ -156,8 +181,20 @@ class ModuleParts {
         BlockAlloc(static_cast<std::int64_t>(count * sizeof(MethodEntry))));
     return methods_ != nullptr;
   }
-  // Appends a generated method that owns `declaration`.
-  void add(const MethodEntry& source, Callback function, char* declaration) {
+  // Room for `size` characters of text, handed out in turn by text().
+  bool allocateTexts(std::size_t size) {
+    texts_ = platform::AllocateText(size);
+    next_ = texts_;
+    return texts_ != nullptr;
+  }
+  // The next `size` characters of the text block.
+  char* text(std::size_t size) {
+    char* text = next_;
+    next_ += size;
+    return text;
+  }
+  // Appends a generated method with a declaration from the text block.
+  void add(const MethodEntry& source, Callback function, const char* declaration) {
     methods_[filled_++] = {
         .function = function,
         .setterFunction = nullptr,
@@ -174,6 +211,7 @@ class ModuleParts {
     ModuleDefinition* taken = module_;
     module_ = nullptr;
     methods_ = nullptr;
+    texts_ = nullptr;
     filled_ = 0;
     return taken;
   }
@@ -181,6 +219,8 @@ class ModuleParts {
  private:
   ModuleDefinition* module_ = nullptr;
   MethodEntry* methods_ = nullptr;
+  char* texts_ = nullptr;
+  char* next_ = nullptr;
   std::uint64_t filled_ = 0;
 };
 
@@ -194,6 +234,33 @@ std::uint64_t CountGeneratedMethods(const ClassDefinition& record) {
   return count;
 }
 
+// What becomes of one method of an extension record in its module.
+enum class Fate {
+  kNothing,        // neither function nor setter: nothing to generate
+  kNoDeclaration,  // left out with a line
+  kTooLong,        // left out with a line: a form would not fit its work buffer
+  kGenerated,      // `getter` holds its getter form
+};
+
+Fate FateOf(const MethodEntry& source, const char* owner, std::size_t ownerLength,
+            Pieces& getter) {
+  if (!source.function && !source.setterFunction) return Fate::kNothing;
+  if (!source.declaration) return Fate::kNoDeclaration;
+  if (ExtensionForm(source.declaration, owner, ownerLength, getter) != RewriteStatus::kDone)
+    return Fate::kTooLong;
+  if (source.setterFunction && getter.length() + kSetterGrowth >= kDeclarationCapacity)
+    return Fate::kTooLong;
+  return Fate::kGenerated;
+}
+
+// Room a generated method's declarations take in the text block, zeros
+// included.
+std::size_t TextRoom(const MethodEntry& source, const Pieces& getter) {
+  std::size_t room = getter.length() + 1;
+  if (source.setterFunction) room += getter.length() + kSetterGrowth + 1;
+  return room;
+}
+
 void ReportTooLong(const char* owner, const char* declaration, const char* module) {
   LogError(
       "Error: The method %s.%s does not fit in %d characters once rewritten; it is left out of "
@@ -205,15 +272,16 @@ void ReportTooLong(const char* owner, const char* declaration, const char* modul
 
 char* RewriteExtensionDeclaration(const char* declaration, const char* className,
                                   RewriteStatus* status) {
-  char buffer[kDeclarationCapacity] = {};
-  RewriteStatus formatted = FormatExtensionDeclaration(buffer, declaration, className);
-  return CopyResult(buffer, formatted, status);
+  Pieces form;
+  RewriteStatus formed =
+      ExtensionForm(declaration, className, className ? std::strlen(className) : 0, form);
+  return WriteResult(form, formed, status);
 }
 
 char* RewriteSetterDeclaration(const char* text, RewriteStatus* status) {
-  char buffer[kDeclarationCapacity] = {};
-  RewriteStatus formatted = FormatSetterDeclaration(buffer, text);
-  return CopyResult(buffer, formatted, status);
+  Pieces form;
+  RewriteStatus formed = text ? SetterForm(text, std::strlen(text), form) : RewriteStatus::kNoText;
+  return WriteResult(form, formed, status);
 }
 
 void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* moduleProperty) {
@@ -224,17 +292,21 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
     return;
   }
   const char* owner = record.name;
+  const std::size_t ownerLength = std::strlen(owner);
 
-  char moduleName[kModuleNameCapacity] = {};
-  int written = std::snprintf(moduleName, sizeof moduleName, "%s%s%s", owner, Text(gpartname),
-                              "ExtensionQZV");
-  if (!Fits(written, sizeof moduleName)) {
+  Pieces name;
+  name.add(owner, ownerLength);
+  name.add(Text(gpartname), std::strlen(Text(gpartname)));
+  name.add("ExtensionQZV");
+  if (name.length() >= kModuleNameCapacity) {
     LogError(
         "Error: The module name for the class extension %s would be longer than %d characters; "
         "no module is built.",
         owner, static_cast<int>(kModuleNameCapacity - 1));
     return;
   }
+  char moduleName[kModuleNameCapacity];
+  name.write(moduleName);
 
   ModuleParts parts;
   if (!parts.allocateModule()) {
@@ -246,37 +318,47 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
     return;
   }
 
+  // Measure every text first, so that they all go into one block.
+  std::size_t room = name.length() + 1;
+  bool anyGenerated = false;
   for (std::uint64_t i = 0; i < record.methodCount; ++i) {
     const MethodEntry& source = record.methods[i];
-    if (!source.function && !source.setterFunction) continue;
-    if (!source.declaration) {
-      LogError("Error: The method %s.%d has no declaration; it is left out of the module %s.",
-               owner, Shown(i), moduleName);
-      continue;
-    }
-    RewriteStatus status;
-    HeapText getter(RewriteExtensionDeclaration(source.declaration, owner, &status));
-    if (status == RewriteStatus::kNoMemory) return;
-    if (status != RewriteStatus::kDone) {
-      ReportTooLong(owner, source.declaration, moduleName);
-      continue;
-    }
-    if (source.setterFunction) {
-      char* setter = RewriteSetterDeclaration(getter.get(), &status);
-      if (status == RewriteStatus::kNoMemory) return;
-      if (status != RewriteStatus::kDone) {
+    Pieces getter;
+    switch (FateOf(source, owner, ownerLength, getter)) {
+      case Fate::kNothing:
+        break;
+      case Fate::kNoDeclaration:
+        LogError("Error: The method %s.%d has no declaration; it is left out of the module %s.",
+                 owner, Shown(i), moduleName);
+        break;
+      case Fate::kTooLong:
         ReportTooLong(owner, source.declaration, moduleName);
-        continue;
-      }
-      parts.add(source, source.setterFunction, setter);
+        break;
+      case Fate::kGenerated:
+        room += TextRoom(source, getter);
+        anyGenerated = true;
+        break;
     }
-    if (source.function) parts.add(source, source.function, getter.take());
   }
-  if (parts.filled() == 0) return;  // every method was left out, each with its line
+  if (!anyGenerated) return;  // every method was left out, each with its line
+  if (!parts.allocateTexts(room)) return;
+
+  for (std::uint64_t i = 0; i < record.methodCount; ++i) {
+    const MethodEntry& source = record.methods[i];
+    Pieces getterForm;
+    if (FateOf(source, owner, ownerLength, getterForm) != Fate::kGenerated) continue;
+    const char* getter = getterForm.write(parts.text(getterForm.length() + 1));
+    if (source.setterFunction) {
+      Pieces setterForm;
+      SetterForm(getter, getterForm.length(), setterForm);
+      parts.add(source, source.setterFunction,
+                setterForm.write(parts.text(setterForm.length() + 1)));
+    }
+    if (source.function) parts.add(source, source.function, getter);
+  }
 
   ModuleDefinition& module = *parts.module();
-  module.name = platform::DuplicateText(moduleName);
-  if (!module.name) return;
+  module.name = name.write(parts.text(name.length() + 1));
   module.version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
   module.methods = parts.methods();
   module.methodCount = parts.filled();
