@@ -31,39 +31,44 @@ void WarnPresent(const char* message, const char* name, std::uint64_t count) {
   if (count != 0) LogError(message, name, Shown(count));
 }
 
-// A text measured before it is written: up to five pieces joined without
-// separator.
-class Pieces {
- public:
-  void add(const char* text, std::size_t length) {
-    pieces_[count_++] = {text, length};
-    length_ += length;
-  }
-  template <std::size_t N>
-  void add(const char (&literal)[N]) {
-    add(literal, N - 1);
-  }
-  std::size_t length() const { return length_; }  // terminating zero not counted
-  // Writes the text and its terminating zero at `out`, which has room for
-  // length() + 1 characters; returns `out`.
+// Appends `literal` (without its zero) at `out`; returns the end.
+template <std::size_t N>
+char* Put(char* out, const char (&literal)[N]) {
+  std::memcpy(out, literal, N - 1);
+  return out + (N - 1);
+}
+
+char* Put(char* out, const char* text, std::size_t length) {
+  std::memcpy(out, text, length);
+  return out + length;
+}
+
+constexpr char kExtendsRef[] = "(extends ref as ";
+
+// The getter form of a declaration, measured before it is written: the
+// member name, "(extends ref as ", the class name, a joint (", ", ")" or
+// nothing) and the rest of the declaration.
+struct GetterForm {
+  const char* declaration;
+  std::size_t nameLength;
+  const char* className;
+  std::size_t classLength;
+  const char* joint;
+  std::size_t jointLength;
+  const char* tail;
+  std::size_t tailLength;
+  std::size_t length;  // terminating zero not counted
+
+  // Writes the text and its zero at `out` (room for length + 1); returns `out`.
   char* write(char* out) const {
-    char* end = out;
-    for (int i = 0; i < count_; ++i) {
-      std::memcpy(end, pieces_[i].text, pieces_[i].length);
-      end += pieces_[i].length;
-    }
+    char* end = Put(out, declaration, nameLength);
+    end = Put(end, kExtendsRef);
+    end = Put(end, className, classLength);
+    end = Put(end, joint, jointLength);
+    end = Put(end, tail, tailLength);
     *end = '\0';
     return out;
   }
-
- private:
-  struct Piece {
-    const char* text;
-    std::size_t length;
-  };
-  Piece pieces_[5];
-  int count_ = 0;
-  std::size_t length_ = 0;
 };
 
 // A setter form is always this much longer than its getter form: the ")"
@@ -71,34 +76,40 @@ class Pieces {
 // value" and a closing ")" go in, or "(assigns value)" goes at the end.
 constexpr std::size_t kSetterGrowth = 15;
 
-// The getter form of a declaration; kTooLong when it would not fit a work
-// buffer. `classLength` is strlen(className).
-RewriteStatus ExtensionForm(const char* declaration, const char* className,
-                            std::size_t classLength, Pieces& form) {
+// Measures the getter form of a declaration; kTooLong when it would not fit
+// a work buffer. `classLength` is strlen(className).
+RewriteStatus MeasureGetter(const char* declaration, const char* className,
+                            std::size_t classLength, GetterForm& form) {
   if (!declaration || !className) return RewriteStatus::kNoText;
   const std::size_t declarationLength = std::strlen(declaration);
   if (declarationLength >= kDeclarationCapacity) return RewriteStatus::kTooLong;
   const std::size_t nameLength = std::strcspn(declaration, "( ");
   const char* stop = declaration + nameLength;
-  const char* end = declaration + declarationLength;
-  form.add(declaration, nameLength);
-  form.add("(extends ref as ");
-  form.add(className, classLength);
+  form = {.declaration = declaration,
+          .nameLength = nameLength,
+          .className = className,
+          .classLength = classLength,
+          .joint = ")",
+          .jointLength = 1,
+          .tail = stop,
+          .tailLength = declarationLength - nameLength,
+          .length = 0};
   if (*stop == '(') {
-    const char* list = stop + 1;
-    const char* first = list;
+    const char* first = stop + 1;
     while (*first == ' ') ++first;
     if (*first == ')') {  // an empty list takes the one parameter alone
-      form.add(first, static_cast<std::size_t>(end - first));
+      form.jointLength = 0;
+      form.tail = first;
     } else {
-      form.add(", ");
-      form.add(list, static_cast<std::size_t>(end - list));
+      form.joint = ", ";
+      form.jointLength = 2;
+      form.tail = stop + 1;
     }
-  } else {
-    form.add(")");
-    form.add(stop, static_cast<std::size_t>(end - stop));  // empty when nothing follows
+    form.tailLength = declarationLength - static_cast<std::size_t>(form.tail - declaration);
   }
-  return form.length() < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
+  form.length = nameLength + (sizeof kExtendsRef - 1) + classLength + form.jointLength +
+                form.tailLength;
+  return form.length < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
 }
 
 // The ")" that closes the first "(" of `text` (parameters such as "a() as
@@ -117,43 +128,33 @@ const char* ClosingParenthesis(const char* text) {
   return depth > 0 ? nullptr : firstClose;
 }
 
-// The setter form of a getter form `text` of `length` characters; kTooLong
-// when it would not fit a work buffer.
-RewriteStatus SetterForm(const char* text, std::size_t length, Pieces& form) {
-  if (length >= kDeclarationCapacity) return RewriteStatus::kTooLong;
+// Writes the setter form of `text` (`length` characters, below the work
+// buffer) and its zero at `out`, which has room for length + kSetterGrowth
+// + 1 characters; returns `out`.
+char* WriteSetter(const char* text, std::size_t length, char* out) {
   const char* end = text + length;
+  char* at;
   if (const char* close = ClosingParenthesis(text)) {
-    form.add(text, static_cast<std::size_t>(close - text));
-    form.add(", assigns value");
-    form.add(close + 1, static_cast<std::size_t>(end - (close + 1)));
-    form.add(")");
-  } else if (const char* blank = std::strchr(text, ' ')) {
+    at = Put(out, text, static_cast<std::size_t>(close - text));
+    at = Put(at, ", assigns value");
+    at = Put(at, close + 1, static_cast<std::size_t>(end - (close + 1)));
+    at = Put(at, ")");
+  } else if (const char* blank = static_cast<const char*>(std::memchr(text, ' ', length))) {
     // A list that was opened and never closed.
-    form.add(text, static_cast<std::size_t>(blank - text));
-    form.add("(assigns value");
-    form.add(blank, static_cast<std::size_t>(end - blank));
-    form.add(")");
+    at = Put(out, text, static_cast<std::size_t>(blank - text));
+    at = Put(at, "(assigns value");
+    at = Put(at, blank, static_cast<std::size_t>(end - blank));
+    at = Put(at, ")");
   } else {
-    form.add(text, length);
-    form.add("(assigns value)");
+    at = Put(out, text, length);
+    at = Put(at, "(assigns value)");
   }
-  return form.length() < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
+  *at = '\0';
+  return out;
 }
 
-// The measured text written to a text of its own on the runtime library's
-// heap.
-char* WriteResult(const Pieces& form, RewriteStatus formed, RewriteStatus* status) {
-  char* text = nullptr;
-  if (formed == RewriteStatus::kDone) {
-    text = platform::AllocateText(form.length() + 1);
-    if (text)
-      form.write(text);
-    else
-      formed = RewriteStatus::kNoMemory;
-  }
-  if (status) *status = formed;
-  return text;
-}
+// Whether a setter form of `length` characters' text fits a work buffer.
+bool SetterFits(std::size_t length) { return length + kSetterGrowth < kDeclarationCapacity; }
 
 // What BuildExtensionModule has made so far: the module record, its method
 // array and the one block that holds every text of the module (its
@@ -235,31 +236,54 @@ std::uint64_t CountGeneratedMethods(const ClassDefinition& record) {
 }
 
 // What becomes of one method of an extension record in its module.
-enum class Fate {
+enum class Fate : unsigned char {
   kNothing,        // neither function nor setter: nothing to generate
   kNoDeclaration,  // left out with a line
   kTooLong,        // left out with a line: a form would not fit its work buffer
-  kGenerated,      // `getter` holds its getter form
+  kGenerated,      // `getter` holds its measured getter form
 };
 
 Fate FateOf(const MethodEntry& source, const char* owner, std::size_t ownerLength,
-            Pieces& getter) {
+            GetterForm& getter) {
   if (!source.function && !source.setterFunction) return Fate::kNothing;
   if (!source.declaration) return Fate::kNoDeclaration;
-  if (ExtensionForm(source.declaration, owner, ownerLength, getter) != RewriteStatus::kDone)
+  if (MeasureGetter(source.declaration, owner, ownerLength, getter) != RewriteStatus::kDone)
     return Fate::kTooLong;
-  if (source.setterFunction && getter.length() + kSetterGrowth >= kDeclarationCapacity)
-    return Fate::kTooLong;
+  if (source.setterFunction && !SetterFits(getter.length)) return Fate::kTooLong;
   return Fate::kGenerated;
 }
 
-// Room a generated method's declarations take in the text block, zeros
-// included.
-std::size_t TextRoom(const MethodEntry& source, const Pieces& getter) {
-  std::size_t room = getter.length() + 1;
-  if (source.setterFunction) room += getter.length() + kSetterGrowth + 1;
-  return room;
-}
+// The fates of a record's methods, for a first pass over them in order and
+// a second one; those of the first few are worked out only once.
+class Fates {
+ public:
+  Fates(const ClassDefinition& record, const char* owner, std::size_t ownerLength)
+      : record_(record), owner_(owner), ownerLength_(ownerLength) {}
+  // The fate of method `i`; `getter` then shows its measured getter form
+  // (when kGenerated) until the next call.
+  Fate of(std::uint64_t i, const GetterForm*& getter) {
+    if (i >= kRemembered) {
+      getter = &spare_;
+      return FateOf(record_.methods[i], owner_, ownerLength_, spare_);
+    }
+    if (i >= known_) {
+      fates_[i] = FateOf(record_.methods[i], owner_, ownerLength_, forms_[i]);
+      known_ = i + 1;
+    }
+    getter = &forms_[i];
+    return fates_[i];
+  }
+
+ private:
+  static constexpr std::uint64_t kRemembered = 8;
+  const ClassDefinition& record_;
+  const char* owner_;
+  std::size_t ownerLength_;
+  std::uint64_t known_ = 0;
+  Fate fates_[kRemembered];
+  GetterForm forms_[kRemembered];
+  GetterForm spare_;
+};
 
 void ReportTooLong(const char* owner, const char* declaration, const char* module) {
   LogError(
@@ -268,20 +292,39 @@ void ReportTooLong(const char* owner, const char* declaration, const char* modul
       owner, declaration, static_cast<int>(kDeclarationCapacity - 1), module);
 }
 
+// A text of `size` characters on the runtime library's heap, or null with
+// kNoMemory in `status`.
+char* NewText(std::size_t size, RewriteStatus& status) {
+  char* text = platform::AllocateText(size);
+  if (!text) status = RewriteStatus::kNoMemory;
+  return text;
+}
+
 }  // namespace
 
 char* RewriteExtensionDeclaration(const char* declaration, const char* className,
                                   RewriteStatus* status) {
-  Pieces form;
-  RewriteStatus formed =
-      ExtensionForm(declaration, className, className ? std::strlen(className) : 0, form);
-  return WriteResult(form, formed, status);
+  GetterForm form;
+  RewriteStatus result =
+      MeasureGetter(declaration, className, className ? std::strlen(className) : 0, form);
+  char* text = nullptr;
+  if (result == RewriteStatus::kDone && (text = NewText(form.length + 1, result))) form.write(text);
+  if (status) *status = result;
+  return text;
 }
 
 char* RewriteSetterDeclaration(const char* text, RewriteStatus* status) {
-  Pieces form;
-  RewriteStatus formed = text ? SetterForm(text, std::strlen(text), form) : RewriteStatus::kNoText;
-  return WriteResult(form, formed, status);
+  RewriteStatus result = RewriteStatus::kNoText;
+  char* setter = nullptr;
+  if (text) {
+    const std::size_t length = std::strlen(text);
+    result = length < kDeclarationCapacity && SetterFits(length) ? RewriteStatus::kDone
+                                                                 : RewriteStatus::kTooLong;
+    if (result == RewriteStatus::kDone && (setter = NewText(length + kSetterGrowth + 1, result)))
+      WriteSetter(text, length, setter);
+  }
+  if (status) *status = result;
+  return setter;
 }
 
 void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* moduleProperty) {
@@ -293,12 +336,11 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
   }
   const char* owner = record.name;
   const std::size_t ownerLength = std::strlen(owner);
-
-  Pieces name;
-  name.add(owner, ownerLength);
-  name.add(Text(gpartname), std::strlen(Text(gpartname)));
-  name.add("ExtensionQZV");
-  if (name.length() >= kModuleNameCapacity) {
+  const char* partName = Text(gpartname);
+  const std::size_t partLength = std::strlen(partName);
+  constexpr char kSuffix[] = "ExtensionQZV";
+  const std::size_t nameLength = ownerLength + partLength + (sizeof kSuffix - 1);
+  if (nameLength >= kModuleNameCapacity) {
     LogError(
         "Error: The module name for the class extension %s would be longer than %d characters; "
         "no module is built.",
@@ -306,7 +348,7 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
     return;
   }
   char moduleName[kModuleNameCapacity];
-  name.write(moduleName);
+  *Put(Put(Put(moduleName, owner, ownerLength), partName, partLength), kSuffix) = '\0';
 
   ModuleParts parts;
   if (!parts.allocateModule()) {
@@ -319,12 +361,13 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
   }
 
   // Measure every text first, so that they all go into one block.
-  std::size_t room = name.length() + 1;
+  Fates fates(record, owner, ownerLength);
+  std::size_t room = nameLength + 1;
   bool anyGenerated = false;
   for (std::uint64_t i = 0; i < record.methodCount; ++i) {
     const MethodEntry& source = record.methods[i];
-    Pieces getter;
-    switch (FateOf(source, owner, ownerLength, getter)) {
+    const GetterForm* getter;
+    switch (fates.of(i, getter)) {
       case Fate::kNothing:
         break;
       case Fate::kNoDeclaration:
@@ -335,7 +378,8 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
         ReportTooLong(owner, source.declaration, moduleName);
         break;
       case Fate::kGenerated:
-        room += TextRoom(source, getter);
+        room += getter->length + 1;
+        if (source.setterFunction) room += getter->length + kSetterGrowth + 1;
         anyGenerated = true;
         break;
     }
@@ -345,20 +389,18 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
 
   for (std::uint64_t i = 0; i < record.methodCount; ++i) {
     const MethodEntry& source = record.methods[i];
-    Pieces getterForm;
-    if (FateOf(source, owner, ownerLength, getterForm) != Fate::kGenerated) continue;
-    const char* getter = getterForm.write(parts.text(getterForm.length() + 1));
-    if (source.setterFunction) {
-      Pieces setterForm;
-      SetterForm(getter, getterForm.length(), setterForm);
+    const GetterForm* form;
+    if (fates.of(i, form) != Fate::kGenerated) continue;
+    const char* getter = form->write(parts.text(form->length + 1));
+    if (source.setterFunction)
       parts.add(source, source.setterFunction,
-                setterForm.write(parts.text(setterForm.length() + 1)));
-    }
+                WriteSetter(getter, form->length, parts.text(form->length + kSetterGrowth + 1)));
     if (source.function) parts.add(source, source.function, getter);
   }
 
   ModuleDefinition& module = *parts.module();
-  module.name = name.write(parts.text(name.length() + 1));
+  module.name = static_cast<char*>(std::memcpy(parts.text(nameLength + 1), moduleName,
+                                               nameLength + 1));
   module.version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
   module.methods = parts.methods();
   module.methodCount = parts.filled();
