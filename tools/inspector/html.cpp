@@ -574,7 +574,7 @@ const char kStyle[] =
     "figcaption{font-size:.85em;color:#55555c}";
 
 std::string page(const std::string& title, const std::string& body) {
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>" +
          esc(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n" +
          "<nav><a href=\"index.html\">Contents</a><a href=\"extensions.html\">Extensions</a>"
          "<a href=\"diagnostics.html\">Diagnostics</a></nav>\n" +
@@ -667,7 +667,7 @@ std::string declaredPage(const Help& help, const Declared& d) {
          << ".</p>\n";
   }
   if (control) {
-    body << "<p>Default size " << d.defaultWidth << " &times; " << d.defaultHeight
+    body << "<p>Default size " << d.defaultWidth << " &#215; " << d.defaultHeight
          << " points; Library icon number " << d.paletteIcon << ". On Windows and Linux the control has no "
          << "native view: it forwards the host's mouse, menu and scale-factor calls to your event handlers.</p>\n";
     auto picture = help.pictures.find(d.name);
@@ -721,7 +721,8 @@ std::string indexPage(const Help& help) {
       for (const Member& m : d.members) ++(m.kind == "event" ? events : members);
       rows << "<tr><td><a href=\"" << esc(help.files.at(d.name)) << "\"><code>" << esc(d.name) << "</code></a></td><td>"
            << (d.superName.empty() ? std::string() : "inherits <code>" + esc(d.superName) + "</code>; ")
-           << members << " members, " << events << " events</td></tr>\n";
+           << members << (members == 1 ? " member, " : " members, ") << events
+           << (events == 1 ? " event" : " events") << "</td></tr>\n";
     }
     if (!rows.str().empty()) body << "<h3>" << title << "</h3>\n<table>\n" << rows.str() << "</table>\n";
   };
@@ -769,10 +770,10 @@ std::string extensionsPage(const Help& help) {
       if (form) {
         std::string owner = form->how.substr(form->how.rfind(' ') + 1);
         for (const std::string& d : form->declarations) {
-          declarations += (declarations.empty() ? "" : "<br>") + std::string("<code>") + esc(d) + "</code>";
+          declarations += (declarations.empty() ? "" : "<br/>") + std::string("<code>") + esc(d) + "</code>";
           Member m{"", d, "", 0, false, false};
           auto it = help.probe.behaviour.find(memberKey(owner, false, entryText(m)));
-          if (it != help.probe.behaviour.end()) does += (does.empty() ? "" : "<br>") + esc(it->second);
+          if (it != help.probe.behaviour.end()) does += (does.empty() ? "" : "<br/>") + esc(it->second);
         }
       } else {
         declarations = "<span class=\"note\">" + esc(e->member) + ": not at this host version</span>";
