@@ -846,6 +846,27 @@ void setDebugSwitch(bool on) {
 #endif
 }
 
+// The picture at twice its size on the page (the drawing keeps its own
+// coordinates through the viewBox), so that a 22-point-high field is legible.
+std::string twiceTheSize(std::string svg) {
+  std::size_t end = svg.find('>');
+  for (const char* attribute : {" width=\"", " height=\""}) {
+    std::size_t at = svg.find(attribute);
+    if (at == std::string::npos || at > end) continue;
+    at += std::strlen(attribute);
+    std::size_t close = svg.find('"', at);
+    char* stop = nullptr;
+    std::string number = svg.substr(at, close - at);
+    double value = std::strtod(number.c_str(), &stop);
+    if (stop == number.c_str() || *stop) continue;
+    std::ostringstream twice;
+    twice << value * 2;
+    svg.replace(at, close - at, twice.str());
+    end = svg.find('>');
+  }
+  return svg;
+}
+
 Report load(Host& host, const std::string& path, double version, bool runtime) {
   host.load(path);
   Report report;
@@ -881,7 +902,7 @@ int WriteHelp(const std::string& pluginPath, double version, bool runtime, const
         std::ifstream in(file, std::ios::binary);
         std::ostringstream svg;
         svg << in.rdbuf();
-        help.pictures[p.stem().string()] = svg.str();
+        help.pictures[p.stem().string()] = twiceTheSize(svg.str());
       }
       std::error_code ignored;
       fs::remove_all(scratch, ignored);
