@@ -6,7 +6,7 @@ set -euo pipefail
 # their versioned names, as the presets call them.
 packages=(cmake make g++-12 libtsan2 zip unzip jq googletest libgtest-dev libgmock-dev
           libbenchmark-dev valgrind g++-mingw-w64-x86-64 wine wine64 clang-14 libclang-rt-14-dev
-          librsvg2-bin imagemagick libtiff-tools "$@")
+          librsvg2-bin imagemagick libtiff-tools chromium libxml2-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
