@@ -3,8 +3,8 @@
 # test suite of every edition.
 JOBS ?= $(shell nproc)
 export WINEDEBUG := -all
-# The project's own Wine prefix, made once wine32 is installed; 32-bit and
-# 64-bit Windows tests share it.
+# The project's own Wine prefix, made after wine32 is installed (a prefix made
+# before it stops working); 32-bit and 64-bit Windows tests share it.
 export WINEPREFIX := $(CURDIR)/build/wine
 # A fresh Wine prefix installs neither Mono nor Gecko, which nothing here needs.
 export WINEDLLOVERRIDES := mscoree,mshtml=
@@ -13,12 +13,13 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 # preset with its tests and tools (Windows 32-bit: the shipped DLL from
 # windows32-plugin, tests and tools from windows32).
 CROSS := linux-x86 linux-arm linux-arm64
+SUITES := linux linux-asan linux-tsan windows windows32 $(CROSS)
 QEMU_ARM := qemu-arm -L /usr/arm-linux-gnueabihf
 QEMU_ARM64 := qemu-aarch64 -L /usr/aarch64-linux-gnu
 
-.PHONY: all deps build-linux build-asan build-windows build-windows32 build-cross build-all \
-	build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean \
-	$(addprefix build-,$(CROSS)) $(addprefix ctest-,linux linux-asan windows windows32 $(CROSS))
+.PHONY: all deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
+	build-fuzz help package show test fuzz fuzz-smoke bench wine-prefix clean \
+	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES))
 
 all: deps build-all package show
 
@@ -36,6 +37,10 @@ build-linux:
 build-asan:
 	cmake --preset linux-asan >/dev/null
 	cmake --build --preset linux-asan -j $(JOBS)
+
+build-tsan:
+	cmake --preset linux-tsan >/dev/null
+	cmake --build --preset linux-tsan -j $(JOBS)
 
 # The shipped DLL (Win32-threads compiler), then the Windows tests and tools
 # that load it (POSIX-threads compiler, which the test framework needs).
@@ -90,8 +95,17 @@ EDITIONS := "Windows=build/windows32-plugin/NSText.dll" \
 # and copied as "NSText/IDE Resources/".
 IDE_RESOURCES := build/ide-resources
 
-package: build-all
-	rm -rf $(IDE_RESOURCES)
+# The help pages, from the shipped DLL as the IDE of the newest host version
+# the plugin knows sees it.
+HELP_HOST_VERSION := 2021.03
+
+help: build-windows wine-prefix
+	rm -rf "$(IDE_RESOURCES)/Help"
+	wine build/windows/inspector.exe --host-version $(HELP_HOST_VERSION) --format html \
+	  --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll > /dev/null
+
+package: build-all help
+	rm -rf "$(IDE_RESOURCES)/Controls Palette"
 	scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
 	scripts/package.sh dist/NSText.xojo_plugin --ide-resources $(IDE_RESOURCES) $(EDITIONS)
 
@@ -127,10 +141,9 @@ wine-prefix:
 # binary, its unit suites and the inspector's, built for its target. The
 # suites of different editions are independent and run side by side, each
 # ctest with a share of the JOBS; the fuzz smoke run beside them.
-SUITES := linux linux-asan windows windows32 $(CROSS)
 SUITE_JOBS ?= $(shell j=$$(( $(JOBS) / 3 )); [ $$j -ge 1 ] && echo $$j || echo 1)
 
-test: deps build-all build-asan build-fuzz package wine-prefix
+test: deps build-all build-asan build-tsan build-fuzz package wine-prefix
 	$(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES)) fuzz-smoke
 
 $(addprefix ctest-,$(SUITES)): ctest-%:

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "controls/placeholder.h"
 #include "core/host.h"
@@ -73,10 +74,9 @@ constexpr ControlDefinition DesktopRecord(const ControlFamily& family) {
   return record;
 }
 
-// Event list A: the text field, secure text field and search field. Each
-// family keeps its own copy, since the host fills the entries' hostSlot.
-using EventListA = std::array<EventEntry, 21>;
-inline constexpr EventListA kEventListA = {{
+// The events every family declares first: five placeholders the host fills
+// for the IDE, then the view's focus and frame events.
+inline constexpr std::array<EventEntry, 9> kLeadingEvents = {{
     {.declaration = "_dummy1"},
     {.declaration = "_dummy2"},
     {.declaration = "_dummy3"},
@@ -86,12 +86,11 @@ inline constexpr EventListA kEventListA = {{
     {.declaration = "LostFocus"},
     {.declaration = "FrameChanged"},
     {.declaration = "BoundsChanged"},
-    {.declaration = "Action"},
-    {.declaration = "textShouldBeginEditing(fieldEditor as NSTextQZV) as boolean"},
-    {.declaration = "textShouldEndEditing(fieldEditor as NSTextQZV) as boolean"},
-    {.declaration = "TextDidBeginEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
-    {.declaration = "TextDidEndEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
-    {.declaration = "TextDidChange(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+}};
+
+// The events every family declares last, which its forwarders serve, in the
+// order of ForwardedEvent.
+inline constexpr std::array<EventEntry, 6> kClosingEvents = {{
     {.declaration = "EnableMenuItems"},
     {.declaration = "MenuAction(HitItem as MenuItem) As Boolean"},
     {.declaration = "ScaleFactorChanged(NewFactor as double)"},
@@ -100,18 +99,33 @@ inline constexpr EventListA kEventListA = {{
     {.declaration = "MouseUp(x As Integer, y As Integer)"},
 }};
 
+// A family's event list: the leading events, its own, the closing events.
+template <std::size_t N>
+constexpr std::array<EventEntry, kLeadingEvents.size() + N + kClosingEvents.size()> EventList(
+    const std::array<EventEntry, N>& own) {
+  std::array<EventEntry, kLeadingEvents.size() + N + kClosingEvents.size()> list{};
+  std::size_t i = 0;
+  for (const EventEntry& e : kLeadingEvents) list[i++] = e;
+  for (const EventEntry& e : own) list[i++] = e;
+  for (const EventEntry& e : kClosingEvents) list[i++] = e;
+  return list;
+}
+
+// Event list A: the text field, secure text field and search field. Each
+// family keeps its own copy, since the host fills the entries' hostSlot.
+inline constexpr auto kEventListA = EventList<6>({{
+    {.declaration = "Action"},
+    {.declaration = "textShouldBeginEditing(fieldEditor as NSTextQZV) as boolean"},
+    {.declaration = "textShouldEndEditing(fieldEditor as NSTextQZV) as boolean"},
+    {.declaration = "TextDidBeginEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+    {.declaration = "TextDidEndEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+    {.declaration = "TextDidChange(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+}});
+using EventListA = std::remove_const_t<decltype(kEventListA)>;
+static_assert(std::tuple_size_v<EventListA> == 21);
+
 // Event list B: the text view.
-using EventListB = std::array<EventEntry, 22>;
-inline constexpr EventListB kEventListB = {{
-    {.declaration = "_dummy1"},
-    {.declaration = "_dummy2"},
-    {.declaration = "_dummy3"},
-    {.declaration = "_dummy4"},
-    {.declaration = "_dummy5"},
-    {.declaration = "GotFocus"},
-    {.declaration = "LostFocus"},
-    {.declaration = "FrameChanged"},
-    {.declaration = "BoundsChanged"},
+inline constexpr auto kEventListB = EventList<7>({{
     {.declaration = "textViewDidChangeSelection"},
     {.declaration = "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string) as boolean"},
     {.declaration = "textDidBeginEditing"},
@@ -119,13 +133,9 @@ inline constexpr EventListB kEventListB = {{
     {.declaration = "textDidEndEditing"},
     {.declaration = "textShouldBeginEditing as boolean"},
     {.declaration = "textShouldEndEditing as boolean"},
-    {.declaration = "EnableMenuItems"},
-    {.declaration = "MenuAction(HitItem as MenuItem) As Boolean"},
-    {.declaration = "ScaleFactorChanged(NewFactor as double)"},
-    {.declaration = "MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean"},
-    {.declaration = "MouseDrag(x as Integer, y as Integer)"},
-    {.declaration = "MouseUp(x As Integer, y As Integer)"},
-}};
+}});
+using EventListB = std::remove_const_t<decltype(kEventListB)>;
+static_assert(std::tuple_size_v<EventListB> == 22);
 
 // The forwarded events close both lists, in this order.
 enum ForwardedEvent : std::size_t {

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The shipped artifacts: the package holds exactly the six binaries and the
-# controls' Library icons at their fixed paths; each binary is built for its
+# The shipped artifacts: the package holds exactly the six binaries, the
+# controls' Library icons and the help pages at their fixed paths; each binary is built for its
 # folder's machine, exports only REALPluginMain and imports only the system's
 # (Windows: KERNEL32 and msvcrt; Linux: the C library and its loader).
-#   tests/package_test.sh ROOT TARGET=BINARY...   (the six, as scripts/package.sh takes them)
+#   tests/package_test.sh ROOT INSPECTOR TARGET=BINARY...   (the six, as scripts/package.sh takes them)
 set -euo pipefail
-root=$1; shift
+root=$1 inspector=$2; shift 2
 fail() { echo "FAIL: $*" >&2; exit 1; }
 declare -A binary=()
 for pair in "$@"; do
@@ -17,20 +17,33 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out=$work/NSText.xojo_plugin
 "$root/scripts/icons.sh" "$root/icons" "$work/ide/Controls Palette" >/dev/null
+"$inspector" --format html --out "$work/ide/Help" "${binary[Linux x86-64]}" >/dev/null
 "$root/scripts/package.sh" "$out" --ide-resources "$work/ide" "$@" >/dev/null
 entries=$(unzip -Z1 "$out" | LC_ALL=C sort)
 build="NSText/Build Resources"
 palette="NSText/IDE Resources/Controls Palette"
+help="NSText/IDE Resources/Help"
+pages=()
+for page in DesktopNSSearchFieldControlQZV DesktopNSSecureTextFieldControlQZV DesktopNSTextFieldControlQZV \
+            DesktopNSTextViewControlQZV NSLayoutManagerQZV NSSearchFieldControlQZV NSSearchFieldQZV \
+            NSSecureTextFieldControlQZV NSSecureTextFieldQZV NSTextContainerQZV NSTextFieldControlQZV \
+            NSTextFieldQZV NSTextFinderQZV NSTextQZV NSTextStorageQZV NSTextViewControlQZV NSTextViewQZV \
+            diagnostics extensions index; do
+  pages+=("$help/$page.html")
+done
 expected=$(printf '%s\n' \
   "$build/Linux ARM/NSText.so" "$build/Linux X86/NSText.so" "$build/Linux arm64/NSText.so" \
   "$build/Linux x86-64/NSText.so" "$build/Windows x86-64/NSText.dll" "$build/Windows/NSText.dll" \
   "$palette/40009-library-large.tiff" "$palette/40009-library-small.tiff" "$palette/40009.bmp" "$palette/40009mask.bmp" \
   "$palette/40010-library-large.tiff" "$palette/40010-library-small.tiff" "$palette/40010.bmp" "$palette/40010mask.bmp" \
   "$palette/40011-library-large.tiff" "$palette/40011-library-small.tiff" "$palette/40011.bmp" "$palette/40011mask.bmp" \
-  | LC_ALL=C sort)
+  "${pages[@]}" | LC_ALL=C sort)
 [ "$entries" = "$expected" ] || fail "package entries: $entries"
 for f in "$work/ide/Controls Palette"/*; do
   unzip -p "$out" "$palette/$(basename "$f")" | cmp -s - "$f" || fail "$(basename "$f") differs"
+done
+for f in "$work/ide/Help"/*; do
+  unzip -p "$out" "$help/$(basename "$f")" | cmp -s - "$f" || fail "$(basename "$f") differs"
 done
 
 # The x86-64 MinGW objdump reads both PE formats, so it can tell them apart.

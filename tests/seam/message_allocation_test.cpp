@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 #include "hostvalues/hostvalues.h"
@@ -23,6 +24,7 @@ class MessageAllocation : public testing::TestWithParam<MessageCase> {};
 
 TEST_P(MessageAllocation, FailedMessageRaisesTheBarePrefix) {
   hostsim::Host host{{.version = 2021.03}};
+  nstext::ResetEntryPointCache();
   nstext::AttachHost(&hostsim::Host::resolve);
   nstext::gpartname = "NSText";
   fake_platform::Reset();
