@@ -81,7 +81,7 @@ fuzz-smoke: build-fuzz
 bench: build-all
 	build/linux/nstext_bench --benchmark_min_time=0.2
 	bench/count.sh build/linux
-	bench/count.sh build/linux-x86
+	bench/count.sh build/linux-x86 --no-budgets
 	bench/sizes.sh $(EDITIONS)
 
 # The six binaries by the host's folder names, as scripts/package.sh and

@@ -2,9 +2,12 @@
 # Instructions executed inside the library for one start-up and one call of
 # each kind, counted by valgrind's callgrind (repeatable, unlike time), with
 # the host's own work taken out, beside the budgets.
-#   bench/count.sh BUILD_DIR
+#   bench/count.sh BUILD_DIR [--no-budgets]
+# The budgets are the x86-64 edition's; --no-budgets counts another edition
+# (Linux X86) for comparison only.
 set -euo pipefail
 build=${1:-build/linux}
+budgets=${2:-}
 count=$build/nstext_count
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -32,6 +35,7 @@ measure() {  # measure NAME: prints "library host allocations allowed lookups"
 }
 
 budget() {
+  [ "$budgets" = "--no-budgets" ] && { echo "-"; return; }
   case "$1" in
     "start-up 2021.03, switch off") echo "<= 50000" ;;
     "stub member call") echo "<= 10" ;;
