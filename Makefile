@@ -18,7 +18,7 @@ QEMU_ARM := qemu-arm -L /usr/arm-linux-gnueabihf
 QEMU_ARM64 := qemu-aarch64 -L /usr/aarch64-linux-gnu
 
 .PHONY: all deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
-	build-fuzz help package show test fuzz fuzz-smoke bench wine-prefix clean \
+	build-fuzz build-fuzz-x86 help package show test fuzz fuzz-smoke bench wine-prefix clean \
 	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES))
 
 all: deps build-all package show
@@ -71,9 +71,17 @@ build-fuzz:
 fuzz: deps build-fuzz
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# The brief run that `make test` includes.
-fuzz-smoke: build-fuzz
+# The 32-bit data model under the hostile host and the record fuzzer.
+build-fuzz-x86:
+	cmake --preset fuzz-x86 >/dev/null
+	cmake --build --preset fuzz-x86 -j $(JOBS)
+
+# The brief run that `make test` includes: every target, and on Linux X86 the
+# two that walk the records and call through them.
+fuzz-smoke: build-fuzz build-fuzz-x86
 	scripts/fuzz.sh 10
+	NSTEXT_FUZZ_BUILD=build/fuzz-x86 scripts/fuzz.sh 10 hostile_fuzz
+	NSTEXT_FUZZ_BUILD=build/fuzz-x86 scripts/fuzz.sh 10 records_fuzz
 
 # Benchmarks (Google Benchmark), then instruction counts and allocations per
 # call (callgrind) beside the budgets, also for the Linux X86 edition, and the
@@ -143,7 +151,7 @@ wine-prefix:
 # ctest with a share of the JOBS; the fuzz smoke run beside them.
 SUITE_JOBS ?= $(shell j=$$(( $(JOBS) / 3 )); [ $$j -ge 1 ] && echo $$j || echo 1)
 
-test: deps build-all build-asan build-tsan build-fuzz package wine-prefix
+test: deps build-all build-asan build-tsan build-fuzz build-fuzz-x86 package wine-prefix
 	$(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES)) fuzz-smoke
 
 $(addprefix ctest-,$(SUITES)): ctest-%:

@@ -73,7 +73,7 @@ struct Builder {
       default: return callback(+[]() noexcept {});
     }
   }
-  AttributeEntry* attributes(std::uint64_t& n) {
+  AttributeEntry* attributes(nstext::HostWord& n) {
     n = count(1000);
     AttributeEntry* a = array<AttributeEntry>(n);
     for (std::uint64_t i = 0; a && i < n && i < 8; ++i) a[i] = {text(), text()};

@@ -4,27 +4,30 @@
 # never into the seeds. Stops at the first finding, which libFuzzer writes
 # to build/fuzz/findings/.
 #   scripts/fuzz.sh SECONDS [TARGET] [extra libFuzzer flags...]
+# NSTEXT_FUZZ_BUILD names another build of the targets (build/fuzz-x86: the
+# Linux X86 edition's data model).
 set -euo pipefail
 seconds=${1:-60}; shift || true
 only=${1:-}; [ $# -gt 0 ] && shift
 root=$(cd "$(dirname "$0")/.." && pwd)
-bin=$root/build/fuzz/fuzz
-mkdir -p "$root/build/fuzz/findings"
+out=${NSTEXT_FUZZ_BUILD:-$root/build/fuzz}
+bin=$out/fuzz
+mkdir -p "$out/findings"
 status=0
 for target in "$bin"/*_fuzz; do
   name=$(basename "$target")
   [ -n "$only" ] && [ "$name" != "$only" ] && continue
   seeds=$root/fuzz/corpus/${name%_fuzz}
-  work=$root/build/fuzz/corpus/${name%_fuzz}
+  work=$out/corpus/${name%_fuzz}
   mkdir -p "$work"
   echo "== $name for ${seconds}s"
   if ! "$target" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 \
-      -artifact_prefix="$root/build/fuzz/findings/$name-" "$@" "$work" "$seeds" \
-      >"$root/build/fuzz/$name.log" 2>&1; then
-    echo "FINDING in $name; see build/fuzz/$name.log and build/fuzz/findings/"
-    tail -40 "$root/build/fuzz/$name.log"
+      -artifact_prefix="$out/findings/$name-" "$@" "$work" "$seeds" \
+      >"$out/$name.log" 2>&1; then
+    echo "FINDING in $name; see $out/$name.log and $out/findings/"
+    tail -40 "$out/$name.log"
     status=1
   fi
-  grep -E "^stat::(number_of_executed_units|average_exec_per_sec)|DONE" "$root/build/fuzz/$name.log" | tail -3
+  grep -E "^stat::(number_of_executed_units|average_exec_per_sec)|DONE" "$out/$name.log" | tail -3
 done
 exit $status
