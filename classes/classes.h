@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kDebuggingFlags = 0x26;
 // object header. The fallback belongs to that header; a 32-bit host that
 // leaves forSystemUse at 0 gets no fixed offset (see LayoutManagerHandle).
 inline constexpr HostWord kDefaultInstanceDataOffset = 48;
-inline constexpr bool kHasDefaultInstanceDataOffset = sizeof(void*) == 8;
+inline constexpr bool kHasDefaultInstanceDataOffset = kDataModel64;
 
 // Shared stubs. They read no argument (the host passes the instance first,
 // then the declared parameters) and keep no state.

@@ -17,6 +17,9 @@ using HostInteger = std::intptr_t;
 // the host writes (forSystemUse, an event's hostSlot key).
 using HostWord = std::uintptr_t;
 
+// Which of the host's two data models this target has.
+inline constexpr bool kDataModel64 = sizeof(HostWord) == 8;
+
 // Answers the address of a host entry point by name, or null.
 using Resolver = void* (*)(const char* name);
 

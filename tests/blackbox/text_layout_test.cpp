@@ -72,13 +72,12 @@ TEST_F(TextClasses, LayoutManagerConstructorRefusesAnInstanceWithAHandle) {
 class HandleLocation : public TextClasses, public testing::WithParamInterface<nstext::HostWord> {};
 
 TEST_P(HandleLocation, ConstructorReadsTheHandleWhereTheHostPutIt) {
-  constexpr bool k64Bit = sizeof(void*) == 8;
   host.findClass("NSLayoutManagerQZV")->forSystemUse = GetParam();
   Instance layout = fresh("NSLayoutManagerQZV");
   const auto offset = layout.data() - static_cast<unsigned char*>(layout.pointer());
   ASSERT_EQ(static_cast<nstext::HostWord>(offset),
             GetParam() != 0 ? GetParam() : hostsim::kObjectHeader);
-  const bool located = GetParam() != 0 || k64Bit;
+  const bool located = GetParam() != 0 || nstext::kDataModel64;
   layout.call<void>("Constructor");
   EXPECT_FALSE(values().pendingException().has_value());
   for (nstext::HostInteger handle : {nstext::HostInteger{1},
@@ -106,7 +105,7 @@ TEST_P(HandleClass, HandleStartsAtZeroAndReadsBackWhatWasAssigned) {
   EXPECT_EQ(instance.get<nstext::HostInteger>("Handle"), 0);
   using Limits = std::numeric_limits<nstext::HostInteger>;
   // A value that needs every byte of the target's Integer.
-  const auto wide = static_cast<nstext::HostInteger>(sizeof(void*) == 8 ? 0x123456789LL : 0x12345678LL);
+  const auto wide = static_cast<nstext::HostInteger>(nstext::kDataModel64 ? 0x123456789LL : 0x12345678LL);
   for (nstext::HostInteger v : {nstext::HostInteger{-1}, Limits::min(), Limits::max(), wide}) {
     instance.set<nstext::HostInteger>("Handle", v);
     EXPECT_EQ(instance.get<nstext::HostInteger>("Handle"), v);

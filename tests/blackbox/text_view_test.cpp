@@ -57,7 +57,7 @@ TEST_P(ViewClass, FrameAndHandleConstructorsTraceTheirArgumentsAndRaise) {
   view.call<void>("Constructor(Handle as Integer)",
                   std::numeric_limits<nstext::HostInteger>::min());
   EXPECT_EQ(host.log(), Traced({"ConstructorHandle " + Hex16(view.pointer()),
-                                sizeof(void*) == 8 ? "handle -9223372036854775808"
+                                nstext::kDataModel64 ? "handle -9223372036854775808"
                                                    : "handle -2147483648"}));
   EXPECT_EQ(delivered(), kViewMacOnly);
 }
