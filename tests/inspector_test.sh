@@ -146,8 +146,8 @@ run --draw "$work/crash-redraw" "$f"
 check "crash in redraw: status 3" test "$status" -eq 3
 check "crash in redraw: the report first" has "Control CrashingControl" "$out"
 check "crash in redraw: the missing method before it" has "  graphics method DrawPolygon(points() As Integer), asked once" "$out"
-check "crash in redraw: the step and control named" has \
-  "the plugin crashed: signal 11 (Segmentation fault) in the on-screen drawing (redrawFunction) of control CrashingControl" "$err"
+check "crash in redraw: the step and control named" grep -qE \
+  "the plugin crashed: (signal 11 \(Segmentation fault\)|access violation \(0xC0000005\)) in the on-screen drawing \(redrawFunction\) of control CrashingControl$" <<<"$err"
 check "crash in redraw: not called start-up" test "$(count "start-up" "$err")" -eq 0
 run --format json --draw "$work/crash-redraw-json" "$f"
 check "crash in redraw json: status 3, valid, with the failure" \
@@ -242,6 +242,18 @@ if [ -z "$runner" ]; then
   check "dll on Linux: status 2" test "$status" -eq 2
   check "dll on Linux: says use Wine" has "use the Windows build of the inspector under Wine" "$err"
 else
+  # Arguments reach the child process as given: a plugin path with spaces, a
+  # directory ending in a backslash, and one holding quotes after backslashes.
+  mkdir -p "$work/dir with spaces"
+  cp "$plugin" "$work/dir with spaces/NSText.dll"
+  windows_work="Z:${work//\//\\}"
+  run --draw "$windows_work\\pictures, spaced\\" "$work/dir with spaces/NSText.dll"
+  check "windows quoting: a trailing backslash and spaces" \
+    test "$status-$(ls "$work/pictures, spaced"/*.svg 2>/dev/null | wc -l)" = 0-16
+  quoted="$windows_work\\say \\\"hi\\\" \\"
+  run --draw "$quoted" "$work/dir with spaces/NSText.dll"
+  check "windows quoting: quotes after backslashes reach the child unchanged" \
+    has "cannot create the directory $quoted:" "$err"
   printf '\177ELF\002\001\001\000\000\000\000\000\000\000\000\000\003\000\076\000' >"$work/fake.so"
   run "$work/fake.so"
   check "so on Windows: status 2" test "$status" -eq 2
