@@ -8,7 +8,7 @@ export WINEPREFIX := $(CURDIR)/build/wine
 # A fresh Wine prefix installs neither Mono nor Gecko, which nothing here needs.
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
-.PHONY: all deps build-linux build-asan build-windows build-fuzz package show test fuzz fuzz-smoke bench wine-prefix clean
+.PHONY: all deps build-linux build-asan build-tsan build-windows build-fuzz help package show test fuzz fuzz-smoke bench wine-prefix clean
 
 all: deps build-linux build-windows package show
 
@@ -24,6 +24,10 @@ build-linux:
 build-asan:
 	cmake --preset linux-asan >/dev/null
 	cmake --build --preset linux-asan -j $(JOBS)
+
+build-tsan:
+	cmake --preset linux-tsan >/dev/null
+	cmake --build --preset linux-tsan -j $(JOBS)
 
 # The shipped DLL (Win32-threads compiler), then the Windows tests and tools
 # that load it (POSIX-threads compiler, which the test framework needs).
@@ -58,8 +62,17 @@ bench: build-linux build-windows
 # and copied as "NSText/IDE Resources/".
 IDE_RESOURCES := build/ide-resources
 
-package: build-linux build-windows
-	rm -rf $(IDE_RESOURCES)
+# The help pages, from the shipped DLL as the IDE of the newest host version
+# the plugin knows sees it.
+HELP_HOST_VERSION := 2021.03
+
+help: build-windows wine-prefix
+	rm -rf "$(IDE_RESOURCES)/Help"
+	wine build/windows/inspector.exe --host-version $(HELP_HOST_VERSION) --format html \
+	  --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll > /dev/null
+
+package: build-linux build-windows help
+	rm -rf "$(IDE_RESOURCES)/Controls Palette"
 	scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
 	scripts/package.sh build/windows-plugin/NSText.dll build/linux/NSText.so dist/NSText.xojo_plugin $(IDE_RESOURCES)
 
@@ -78,9 +91,10 @@ show: build-windows wine-prefix
 wine-prefix:
 	@wine cmd /c exit >/dev/null 2>&1 || true
 
-test: deps build-linux build-asan build-windows package wine-prefix
+test: deps build-linux build-asan build-tsan build-windows package wine-prefix
 	ctest --preset linux -j $(JOBS)
 	ctest --preset linux-asan -j $(JOBS)
+	ctest --preset linux-tsan -j $(JOBS)
 	ctest --preset windows -j $(JOBS)
 	$(MAKE) --no-print-directory fuzz-smoke
 

@@ -33,7 +33,7 @@ measure() {  # measure NAME: prints "library host allocations allowed lookups"
 
 budget() {
   case "$1" in
-    "start-up 2021.03, switch off") echo "<= 100000" ;;
+    "start-up 2021.03, switch off") echo "<= 50000" ;;
     "stub member call") echo "<= 10" ;;
     "traced callback, switch off") echo "<= 15 + neutral work" ;;
     *) echo "-" ;;

@@ -73,9 +73,8 @@ int main(int argc, char** argv) {
     CALLGRIND_TOGGLE_COLLECT;
     gCounting = false;
     // What the design allows at start-up: per extension module its record, its
-    // method array, its name, and one text per method (two for a setter,
-    // whose intermediate form is released).
-    int allowed = 3 * minihost::Modules() + minihost::ModuleMethods() + minihost::ModuleSetters();
+    // method array and one block with all its texts (declarations and name).
+    int allowed = 3 * minihost::Modules();
     std::printf("allocations %d\nallowed %d\nregistrations %d\nmost lookups of one entry point %d\n",
                 gAllocations, allowed, minihost::Registrations(),
                 minihost::MaxLookupsOfFoundEntryPoint());

@@ -1,7 +1,10 @@
 #include "core/host.h"
 
+#include <atomic>
+
 #include "core/platform.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 
 namespace nstext {
 
@@ -9,15 +12,23 @@ namespace {
 
 // One cache slot per entry point. `get` asks the resolver only while the
 // slot is empty, so a host that adds an entry point later is still found.
+// Host threads may fill a slot at once: each stores the address the resolver
+// gave it, the same one, so relaxed order is enough. A failed lookup leaves
+// the slot as it is, so it never empties a slot another thread has filled.
 template <class Fn>
 struct EntryPoint {
   const char* name;
-  Fn* address;
+  std::atomic<Fn*> address;
 
   Fn* get() {
-    if (!address && gResolver) address = reinterpret_cast<Fn*>(gResolver(name));
-    return address;
+    Fn* fn = address.load(std::memory_order_relaxed);
+    if (!fn && gResolver) {
+      fn = reinterpret_cast<Fn*>(gResolver(name));
+      if (fn) address.store(fn, std::memory_order_relaxed);
+    }
+    return fn;
   }
+  void reset() { address.store(nullptr, std::memory_order_relaxed); }
 };
 
 // Boolean answers count by their low byte.
@@ -59,6 +70,15 @@ EntryPoint<void(ControlDefinition*)> sRegisterControl{"PluginRegisterControl", n
 EntryPoint<void(ModuleDefinition*)> sRegisterModule{"PluginRegisterModule", nullptr};
 
 }  // namespace
+
+void ResetEntryPointCache() {
+  auto reset = [](auto&... slots) { (slots.reset(), ...); };
+  reset(sBuildString, sBuildStringWithEncoding, sConvertString, sSetStringEncoding,
+        sUnlockString, sUnlockObject, sNewInstance, sSetString, sSetInteger, sSetBoolean,
+        sSetColor, sSetDouble, sRaiseException, sCreateArray, sLoadObjectMethod,
+        sDrawStringInteger, sDrawStringDouble, sGetControlBounds, sGetEventInstance, sInRuntime,
+        sRegisterClass, sRegisterClassExtension, sRegisterControl, sRegisterModule);
+}
 
 REALstring REALBuildString(const void* bytes, std::int32_t length) {
   auto fn = sBuildString.get();

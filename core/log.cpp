@@ -9,7 +9,7 @@
 
 namespace nstext {
 
-unsigned char gDebugSwitch = 0;
+std::atomic<unsigned char> gDebugSwitch{0};
 
 void LogError(const char* format, ...) noexcept {
   // One byte beyond the line's capacity lets the seam append its "\n".
@@ -21,8 +21,10 @@ void LogError(const char* format, ...) noexcept {
   platform::WriteLine(line, std::strlen(line));
 }
 
-bool GetDebugging() noexcept { return gDebugSwitch != 0; }
-void SetDebugging(std::uint32_t value) noexcept { gDebugSwitch = (value & 0xFF) != 0 ? 1 : 0; }
+bool GetDebugging() noexcept { return Debugging(); }
+void SetDebugging(std::uint32_t value) noexcept {
+  gDebugSwitch.store((value & 0xFF) != 0 ? 1 : 0, std::memory_order_relaxed);
+}
 
 namespace {
 bool EqualsIgnoringCase(const char* a, const char* b) noexcept {
@@ -39,7 +41,7 @@ void ApplyDebugEnvironment() noexcept {
   if (!platform::ReadEnvironment("QZVDEBUG", value, sizeof value)) return;
   if (EqualsIgnoringCase(value, "1") || EqualsIgnoringCase(value, "true") ||
       EqualsIgnoringCase(value, "yes"))
-    gDebugSwitch = 1;
+    gDebugSwitch.store(1, std::memory_order_relaxed);
 }
 
 void Trace(const char* text) noexcept { LogError("%s%s", kTracePrefix, Text(text)); }

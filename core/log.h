@@ -1,10 +1,16 @@
 // Diagnostics log: single lines to the debug channel, and the debug switch.
 //
-// LogError lines are always written. Trace lines are written by callers only
-// after testing Debugging() before each line; the trace forms themselves
-// never look at the switch.
+// Neither LogError nor the trace forms look at the switch: every call writes
+// its line, and whether a line waits for the switch is up to the caller.
+// Callback traces (entry, arguments, results) test Debugging() before each
+// line, so a change of the switch takes effect at the next line. Findings
+// about faulty records, failed allocations and a faulty plugin name are
+// written whatever the switch, through LogError or through a trace form
+// (which still puts "QZV Debug: " first). The start-up line goes through
+// LogError, but only while the switch is on.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #if defined(__GNUC__)
@@ -24,8 +30,10 @@ inline const char* Text(const char* text) { return text ? text : "nil"; }
 // Formats like printf; text beyond 4095 characters is cut. Never allocates.
 void LogError(const char* format, ...) noexcept NSTEXT_PRINTF(1, 2);
 
-extern unsigned char gDebugSwitch;
-inline bool Debugging() { return gDebugSwitch != 0; }
+// The debug switch, 0 or 1. Host threads may test it while another sets it;
+// relaxed order is enough, since no other data is published through it.
+extern std::atomic<unsigned char> gDebugSwitch;
+inline bool Debugging() { return gDebugSwitch.load(std::memory_order_relaxed) != 0; }
 
 // Accessors of the shared property `Debugging`.
 bool GetDebugging() noexcept;

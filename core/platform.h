@@ -26,9 +26,10 @@ bool ReadEnvironment(const char* name, char* buffer, std::size_t size);
 void* AllocZeroed(std::size_t size);
 void FreeBlock(void* block);
 
-// Copy of a text on the runtime library's heap (_strdup / strdup); null on
-// failure. Released with FreeText.
-char* DuplicateText(const char* text);
+// Room for a text of `size` characters, terminating zero included, on the
+// runtime library's heap (malloc), not filled; null on failure. Released
+// with FreeText.
+char* AllocateText(std::size_t size);
 void FreeText(void* text);
 
 }  // namespace nstext::platform

@@ -26,7 +26,7 @@ bool ReadEnvironment(const char* name, char* buffer, std::size_t size) {
 void* AllocZeroed(std::size_t size) { return std::calloc(1, size); }
 void FreeBlock(void* block) { std::free(block); }
 
-char* DuplicateText(const char* text) { return strdup(text); }
+char* AllocateText(std::size_t size) { return static_cast<char*>(std::malloc(size)); }
 void FreeText(void* text) { std::free(text); }
 
 }  // namespace nstext::platform

@@ -25,7 +25,7 @@ void FreeBlock(void* block) {
   if (block) GlobalFree(block);
 }
 
-char* DuplicateText(const char* text) { return _strdup(text); }
+char* AllocateText(std::size_t size) { return static_cast<char*>(std::malloc(size)); }
 void FreeText(void* text) { std::free(text); }
 
 }  // namespace nstext::platform

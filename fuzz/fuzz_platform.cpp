@@ -57,13 +57,10 @@ void FreeBlock(void* block) {
   std::free(block);
 }
 
-char* DuplicateText(const char* text) {
-  std::size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(std::malloc(n));
-  if (!copy) return nullptr;
-  std::memcpy(copy, text, n);
-  Owned().push_back(copy);
-  return copy;
+char* AllocateText(std::size_t size) {
+  char* text = static_cast<char*>(std::malloc(size));
+  if (text) Owned().push_back(text);
+  return text;
 }
 
 void FreeText(void* text) {

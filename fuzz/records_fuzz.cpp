@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "classes/classes.h"
 #include "core/plugin.h"
 #include "fuzz/fuzz_support.h"
 #include "registry/registry.h"
@@ -173,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FillCommon(b, r);
       r.superName = b.text();
       r.flags = in.ConsumeIntegral<std::uint32_t>();
-      CheckAndRegisterClassExtension(&r);
+      CheckAndRegisterClassExtension(&r, gDebuggingProperty);
       break;
     }
     case 2: {

@@ -26,15 +26,16 @@ enum class RewriteStatus {
 // Builds the module "<extension name><plugin name>ExtensionQZV" from the
 // methods of a checked extension record and registers it through
 // CheckAndRegisterModule: one generated method per function and one per
-// setter (the setter first), each flagged as an extension method, with the
-// shared property `Debugging` by reference. Reads the record, never changes
-// it. A method whose rewritten declaration would not fit its work buffer is
+// setter (the setter first), each flagged as an extension method, carrying
+// `moduleProperty` (the shared property `Debugging`, one entry) by reference;
+// a null `moduleProperty` gives a module without properties. Reads the
+// record, never changes it. A method whose rewritten declaration would not fit its work buffer is
 // left out, and a module whose name would not fit is not built, each with an
 // "Error:" line; nothing handed to the host is ever cut short. Registers
 // nothing when the record has no methods or no name, when no method could be
 // rewritten, or when memory runs out; everything built for the module so far
 // is then released. The module, once registered, is never freed.
-void BuildExtensionModule(const ClassDefinition& record);
+void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* moduleProperty);
 
 // The declaration with "extends ref as <className>" as its first parameter:
 // "name as T" -> "name(extends ref as C) as T", "name(a) as T" ->

@@ -2,10 +2,9 @@
 // hosts, or rewritten into a generated extension module on the hosts in
 // between.
 #include <cstdint>
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
 
-#include "classes/classes.h"
 #include "core/host.h"
 #include "core/log.h"
 #include "core/platform.h"
@@ -32,116 +31,142 @@ void WarnPresent(const char* message, const char* name, std::uint64_t count) {
   if (count != 0) LogError(message, name, Shown(count));
 }
 
-bool Fits(int written, std::size_t capacity) {
-  return written >= 0 && static_cast<std::size_t>(written) < capacity;
+// Appends `literal` (without its zero) at `out`; returns the end.
+template <std::size_t N>
+char* Put(char* out, const char (&literal)[N]) {
+  std::memcpy(out, literal, N - 1);
+  return out + (N - 1);
 }
 
-// The getter form of a declaration in `out`; kTooLong when it would not fit.
-RewriteStatus FormatExtensionDeclaration(char (&out)[kDeclarationCapacity],
-                                         const char* declaration, const char* className) {
-  if (!declaration || !className) return RewriteStatus::kNoText;
-  // The rewritten form is always longer than the declaration, which also
-  // keeps the name length below INT_MAX for "%.*s".
-  if (std::strlen(declaration) >= kDeclarationCapacity) return RewriteStatus::kTooLong;
-  const int nameLength = static_cast<int>(std::strcspn(declaration, "( "));
-  const char* stop = declaration + nameLength;
-  int written;
-  if (*stop == '(') {
-    const char* list = stop + 1;
-    const char* first = list;
-    while (*first == ' ') ++first;
-    if (*first == ')')  // an empty list takes the one parameter alone
-      written = std::snprintf(out, sizeof out, "%.*s(extends ref as %s%s", nameLength, declaration,
-                              className, first);
-    else
-      written = std::snprintf(out, sizeof out, "%.*s(extends ref as %s, %s", nameLength,
-                              declaration, className, list);
-  } else if (*stop == ' ') {
-    written = std::snprintf(out, sizeof out, "%.*s(extends ref as %s)%s", nameLength, declaration,
-                            className, stop);
-  } else {
-    written = std::snprintf(out, sizeof out, "%s(extends ref as %s)", declaration, className);
+char* Put(char* out, const char* text, std::size_t length) {
+  std::memcpy(out, text, length);
+  return out + length;
+}
+
+constexpr char kExtendsRef[] = "(extends ref as ";
+
+// The getter form of a declaration, measured before it is written: the
+// member name, "(extends ref as ", the class name, a joint (", ", ")" or
+// nothing) and the rest of the declaration.
+struct GetterForm {
+  const char* declaration;
+  std::size_t nameLength;
+  const char* className;
+  std::size_t classLength;
+  const char* joint;
+  std::size_t jointLength;
+  const char* tail;
+  std::size_t tailLength;
+  std::size_t length;  // terminating zero not counted
+
+  // Writes the text and its zero at `out` (room for length + 1); returns `out`.
+  char* write(char* out) const {
+    char* end = Put(out, declaration, nameLength);
+    end = Put(end, kExtendsRef);
+    end = Put(end, className, classLength);
+    end = Put(end, joint, jointLength);
+    end = Put(end, tail, tailLength);
+    *end = '\0';
+    return out;
   }
-  return Fits(written, sizeof out) ? RewriteStatus::kDone : RewriteStatus::kTooLong;
+};
+
+// A setter form is always this much longer than its getter form: the ")"
+// gives way to ", assigns value" and a ")" ends the text, or "(assigns
+// value" and a closing ")" go in, or "(assigns value)" goes at the end.
+constexpr std::size_t kSetterGrowth = 15;
+
+// Measures the getter form of a declaration; kTooLong when it would not fit
+// a work buffer. `classLength` is strlen(className).
+RewriteStatus MeasureGetter(const char* declaration, const char* className,
+                            std::size_t classLength, GetterForm& form) {
+  if (!declaration || !className) return RewriteStatus::kNoText;
+  const std::size_t declarationLength = std::strlen(declaration);
+  if (declarationLength >= kDeclarationCapacity) return RewriteStatus::kTooLong;
+  const std::size_t nameLength = std::strcspn(declaration, "( ");
+  const char* stop = declaration + nameLength;
+  form = {.declaration = declaration,
+          .nameLength = nameLength,
+          .className = className,
+          .classLength = classLength,
+          .joint = ")",
+          .jointLength = 1,
+          .tail = stop,
+          .tailLength = declarationLength - nameLength,
+          .length = 0};
+  if (*stop == '(') {
+    const char* first = stop + 1;
+    while (*first == ' ') ++first;
+    if (*first == ')') {  // an empty list takes the one parameter alone
+      form.jointLength = 0;
+      form.tail = first;
+    } else {
+      form.joint = ", ";
+      form.jointLength = 2;
+      form.tail = stop + 1;
+    }
+    form.tailLength = declarationLength - static_cast<std::size_t>(form.tail - declaration);
+  }
+  form.length = nameLength + (sizeof kExtendsRef - 1) + classLength + form.jointLength +
+                form.tailLength;
+  return form.length < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
 }
 
 // The ")" that closes the first "(" of `text` (parameters such as "a() as
 // Integer" nest), the first ")" when there is no "(", or null.
 const char* ClosingParenthesis(const char* text) {
-  const char* open = std::strchr(text, '(');
-  if (!open) return std::strchr(text, ')');
+  const char* firstClose = nullptr;
   int depth = 0;
-  for (const char* c = open; *c; ++c) {
-    if (*c == '(') ++depth;
-    if (*c == ')' && --depth == 0) return c;
+  for (const char* c = text; *c; ++c) {
+    if (*c == '(') {
+      ++depth;
+    } else if (*c == ')') {
+      if (depth > 0 && --depth == 0) return c;
+      if (!firstClose) firstClose = c;  // counts only when no "(" follows
+    }
   }
-  return nullptr;
+  return depth > 0 ? nullptr : firstClose;
 }
 
-// The setter form of a getter form in `out`; kTooLong when it would not fit.
-RewriteStatus FormatSetterDeclaration(char (&out)[kDeclarationCapacity], const char* text) {
-  if (!text) return RewriteStatus::kNoText;
-  if (std::strlen(text) >= kDeclarationCapacity) return RewriteStatus::kTooLong;
-  int written;
+// Writes the setter form of `text` (`length` characters, below the work
+// buffer) and its zero at `out`, which has room for length + kSetterGrowth
+// + 1 characters; returns `out`.
+char* WriteSetter(const char* text, std::size_t length, char* out) {
+  const char* end = text + length;
+  char* at;
   if (const char* close = ClosingParenthesis(text)) {
-    written = std::snprintf(out, sizeof out, "%.*s, assigns value%s)",
-                            static_cast<int>(close - text), text, close + 1);
-  } else if (const char* blank = std::strchr(text, ' ')) {
+    at = Put(out, text, static_cast<std::size_t>(close - text));
+    at = Put(at, ", assigns value");
+    at = Put(at, close + 1, static_cast<std::size_t>(end - (close + 1)));
+    at = Put(at, ")");
+  } else if (const char* blank = static_cast<const char*>(std::memchr(text, ' ', length))) {
     // A list that was opened and never closed.
-    written = std::snprintf(out, sizeof out, "%.*s(assigns value%s)",
-                            static_cast<int>(blank - text), text, blank);
+    at = Put(out, text, static_cast<std::size_t>(blank - text));
+    at = Put(at, "(assigns value");
+    at = Put(at, blank, static_cast<std::size_t>(end - blank));
+    at = Put(at, ")");
   } else {
-    written = std::snprintf(out, sizeof out, "%s(assigns value)", text);
+    at = Put(out, text, length);
+    at = Put(at, "(assigns value)");
   }
-  return Fits(written, sizeof out) ? RewriteStatus::kDone : RewriteStatus::kTooLong;
+  *at = '\0';
+  return out;
 }
 
-// The formatted text copied to the runtime library's heap.
-char* CopyResult(const char* buffer, RewriteStatus formatted, RewriteStatus* status) {
-  char* copy = nullptr;
-  if (formatted == RewriteStatus::kDone) {
-    copy = platform::DuplicateText(buffer);
-    if (!copy) formatted = RewriteStatus::kNoMemory;
-  }
-  if (status) *status = formatted;
-  return copy;
-}
-
-// A text on the runtime library's heap, released on every way out of its
-// scope unless taken.
-class HeapText {
- public:
-  explicit HeapText(char* text) : text_(text) {}
-  ~HeapText() { platform::FreeText(text_); }
-  HeapText(const HeapText&) = delete;
-  HeapText& operator=(const HeapText&) = delete;
-  const char* get() const { return text_; }
-  char* take() {
-    char* text = text_;
-    text_ = nullptr;
-    return text;
-  }
-
- private:
-  char* text_;
-};
+// Whether a setter form of `length` characters' text fits a work buffer.
+bool SetterFits(std::size_t length) { return length + kSetterGrowth < kDeclarationCapacity; }
 
 // What BuildExtensionModule has made so far: the module record, its method
-// array and every text they hold. All of it is released on every way out
-// unless handed over with take().
+// array and the one block that holds every text of the module (its
+// declarations and its name). All of it is released on every way out unless
+// handed over with take().
 class ModuleParts {
  public:
   ModuleParts() = default;
   ~ModuleParts() {
-    if (methods_) {
-      for (std::uint64_t i = 0; i < filled_; ++i)
-        platform::FreeText(const_cast<char*>(methods_[i].declaration));
-      BlockFree(methods_);
-    }
-    if (module_) {
-      platform::FreeText(const_cast<char*>(module_->name));
-      BlockFree(module_);
-    }
+    if (texts_) platform::FreeText(texts_);
+    if (methods_) BlockFree(methods_);
+    if (module_) BlockFree(module_);
   }
   ModuleParts(const ModuleParts&) = delete;
   ModuleParts& operator=(const ModuleParts&) = delete;
@@ -157,8 +182,20 @@ class ModuleParts {
         BlockAlloc(static_cast<std::int64_t>(count * sizeof(MethodEntry))));
     return methods_ != nullptr;
   }
-  // Appends a generated method that owns `declaration`.
-  void add(const MethodEntry& source, Callback function, char* declaration) {
+  // Room for `size` characters of text, handed out in turn by text().
+  bool allocateTexts(std::size_t size) {
+    texts_ = platform::AllocateText(size);
+    next_ = texts_;
+    return texts_ != nullptr;
+  }
+  // The next `size` characters of the text block.
+  char* text(std::size_t size) {
+    char* text = next_;
+    next_ += size;
+    return text;
+  }
+  // Appends a generated method with a declaration from the text block.
+  void add(const MethodEntry& source, Callback function, const char* declaration) {
     methods_[filled_++] = {
         .function = function,
         .setterFunction = nullptr,
@@ -175,6 +212,7 @@ class ModuleParts {
     ModuleDefinition* taken = module_;
     module_ = nullptr;
     methods_ = nullptr;
+    texts_ = nullptr;
     filled_ = 0;
     return taken;
   }
@@ -182,6 +220,8 @@ class ModuleParts {
  private:
   ModuleDefinition* module_ = nullptr;
   MethodEntry* methods_ = nullptr;
+  char* texts_ = nullptr;
+  char* next_ = nullptr;
   std::uint64_t filled_ = 0;
 };
 
@@ -195,6 +235,56 @@ std::uint64_t CountGeneratedMethods(const ClassDefinition& record) {
   return count;
 }
 
+// What becomes of one method of an extension record in its module.
+enum class Fate : unsigned char {
+  kNothing,        // neither function nor setter: nothing to generate
+  kNoDeclaration,  // left out with a line
+  kTooLong,        // left out with a line: a form would not fit its work buffer
+  kGenerated,      // `getter` holds its measured getter form
+};
+
+Fate FateOf(const MethodEntry& source, const char* owner, std::size_t ownerLength,
+            GetterForm& getter) {
+  if (!source.function && !source.setterFunction) return Fate::kNothing;
+  if (!source.declaration) return Fate::kNoDeclaration;
+  if (MeasureGetter(source.declaration, owner, ownerLength, getter) != RewriteStatus::kDone)
+    return Fate::kTooLong;
+  if (source.setterFunction && !SetterFits(getter.length)) return Fate::kTooLong;
+  return Fate::kGenerated;
+}
+
+// The fates of a record's methods, for a first pass over them in order and
+// a second one; those of the first few are worked out only once.
+class Fates {
+ public:
+  Fates(const ClassDefinition& record, const char* owner, std::size_t ownerLength)
+      : record_(record), owner_(owner), ownerLength_(ownerLength) {}
+  // The fate of method `i`; `getter` then shows its measured getter form
+  // (when kGenerated) until the next call.
+  Fate of(std::uint64_t i, const GetterForm*& getter) {
+    if (i >= kRemembered) {
+      getter = &spare_;
+      return FateOf(record_.methods[i], owner_, ownerLength_, spare_);
+    }
+    if (i >= known_) {
+      fates_[i] = FateOf(record_.methods[i], owner_, ownerLength_, forms_[i]);
+      known_ = i + 1;
+    }
+    getter = &forms_[i];
+    return fates_[i];
+  }
+
+ private:
+  static constexpr std::uint64_t kRemembered = 8;
+  const ClassDefinition& record_;
+  const char* owner_;
+  std::size_t ownerLength_;
+  std::uint64_t known_ = 0;
+  Fate fates_[kRemembered];
+  GetterForm forms_[kRemembered];
+  GetterForm spare_;
+};
+
 void ReportTooLong(const char* owner, const char* declaration, const char* module) {
   LogError(
       "Error: The method %s.%s does not fit in %d characters once rewritten; it is left out of "
@@ -202,22 +292,42 @@ void ReportTooLong(const char* owner, const char* declaration, const char* modul
       owner, declaration, static_cast<int>(kDeclarationCapacity - 1), module);
 }
 
+// A text of `size` characters on the runtime library's heap, or null with
+// kNoMemory in `status`.
+char* NewText(std::size_t size, RewriteStatus& status) {
+  char* text = platform::AllocateText(size);
+  if (!text) status = RewriteStatus::kNoMemory;
+  return text;
+}
+
 }  // namespace
 
 char* RewriteExtensionDeclaration(const char* declaration, const char* className,
                                   RewriteStatus* status) {
-  char buffer[kDeclarationCapacity] = {};
-  RewriteStatus formatted = FormatExtensionDeclaration(buffer, declaration, className);
-  return CopyResult(buffer, formatted, status);
+  GetterForm form;
+  RewriteStatus result =
+      MeasureGetter(declaration, className, className ? std::strlen(className) : 0, form);
+  char* text = nullptr;
+  if (result == RewriteStatus::kDone && (text = NewText(form.length + 1, result))) form.write(text);
+  if (status) *status = result;
+  return text;
 }
 
 char* RewriteSetterDeclaration(const char* text, RewriteStatus* status) {
-  char buffer[kDeclarationCapacity] = {};
-  RewriteStatus formatted = FormatSetterDeclaration(buffer, text);
-  return CopyResult(buffer, formatted, status);
+  RewriteStatus result = RewriteStatus::kNoText;
+  char* setter = nullptr;
+  if (text) {
+    const std::size_t length = std::strlen(text);
+    result = length < kDeclarationCapacity && SetterFits(length) ? RewriteStatus::kDone
+                                                                 : RewriteStatus::kTooLong;
+    if (result == RewriteStatus::kDone && (setter = NewText(length + kSetterGrowth + 1, result)))
+      WriteSetter(text, length, setter);
+  }
+  if (status) *status = result;
+  return setter;
 }
 
-void BuildExtensionModule(const ClassDefinition& record) {
+void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* moduleProperty) {
   if (record.methodCount == 0) return;
   if (!record.name) {
     // No class to extend: a declaration must not name one that was made up.
@@ -225,17 +335,20 @@ void BuildExtensionModule(const ClassDefinition& record) {
     return;
   }
   const char* owner = record.name;
-
-  char moduleName[kModuleNameCapacity] = {};
-  int written = std::snprintf(moduleName, sizeof moduleName, "%s%s%s", owner, Text(gpartname),
-                              "ExtensionQZV");
-  if (!Fits(written, sizeof moduleName)) {
+  const std::size_t ownerLength = std::strlen(owner);
+  const char* partName = Text(gpartname);
+  const std::size_t partLength = std::strlen(partName);
+  constexpr char kSuffix[] = "ExtensionQZV";
+  const std::size_t nameLength = ownerLength + partLength + (sizeof kSuffix - 1);
+  if (nameLength >= kModuleNameCapacity) {
     LogError(
         "Error: The module name for the class extension %s would be longer than %d characters; "
         "no module is built.",
         owner, static_cast<int>(kModuleNameCapacity - 1));
     return;
   }
+  char moduleName[kModuleNameCapacity];
+  *Put(Put(Put(moduleName, owner, ownerLength), partName, partLength), kSuffix) = '\0';
 
   ModuleParts parts;
   if (!parts.allocateModule()) {
@@ -247,42 +360,52 @@ void BuildExtensionModule(const ClassDefinition& record) {
     return;
   }
 
+  // Measure every text first, so that they all go into one block.
+  Fates fates(record, owner, ownerLength);
+  std::size_t room = nameLength + 1;
+  bool anyGenerated = false;
   for (std::uint64_t i = 0; i < record.methodCount; ++i) {
     const MethodEntry& source = record.methods[i];
-    if (!source.function && !source.setterFunction) continue;
-    if (!source.declaration) {
-      LogError("Error: The method %s.%d has no declaration; it is left out of the module %s.",
-               owner, Shown(i), moduleName);
-      continue;
-    }
-    RewriteStatus status;
-    HeapText getter(RewriteExtensionDeclaration(source.declaration, owner, &status));
-    if (status == RewriteStatus::kNoMemory) return;
-    if (status != RewriteStatus::kDone) {
-      ReportTooLong(owner, source.declaration, moduleName);
-      continue;
-    }
-    if (source.setterFunction) {
-      char* setter = RewriteSetterDeclaration(getter.get(), &status);
-      if (status == RewriteStatus::kNoMemory) return;
-      if (status != RewriteStatus::kDone) {
+    const GetterForm* getter;
+    switch (fates.of(i, getter)) {
+      case Fate::kNothing:
+        break;
+      case Fate::kNoDeclaration:
+        LogError("Error: The method %s.%d has no declaration; it is left out of the module %s.",
+                 owner, Shown(i), moduleName);
+        break;
+      case Fate::kTooLong:
         ReportTooLong(owner, source.declaration, moduleName);
-        continue;
-      }
-      parts.add(source, source.setterFunction, setter);
+        break;
+      case Fate::kGenerated:
+        room += getter->length + 1;
+        if (source.setterFunction) room += getter->length + kSetterGrowth + 1;
+        anyGenerated = true;
+        break;
     }
-    if (source.function) parts.add(source, source.function, getter.take());
   }
-  if (parts.filled() == 0) return;  // every method was left out, each with its line
+  if (!anyGenerated) return;  // every method was left out, each with its line
+  if (!parts.allocateTexts(room)) return;
+
+  for (std::uint64_t i = 0; i < record.methodCount; ++i) {
+    const MethodEntry& source = record.methods[i];
+    const GetterForm* form;
+    if (fates.of(i, form) != Fate::kGenerated) continue;
+    const char* getter = form->write(parts.text(form->length + 1));
+    if (source.setterFunction)
+      parts.add(source, source.setterFunction,
+                WriteSetter(getter, form->length, parts.text(form->length + kSetterGrowth + 1)));
+    if (source.function) parts.add(source, source.function, getter);
+  }
 
   ModuleDefinition& module = *parts.module();
-  module.name = platform::DuplicateText(moduleName);
-  if (!module.name) return;
+  module.name = static_cast<char*>(std::memcpy(parts.text(nameLength + 1), moduleName,
+                                               nameLength + 1));
   module.version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
   module.methods = parts.methods();
   module.methodCount = parts.filled();
-  module.properties = gDebuggingProperty;
-  module.propertyCount = 1;
+  module.properties = moduleProperty;
+  module.propertyCount = moduleProperty ? 1 : 0;
   module.flags = kFlagConsoleSafe;
   CheckAndRegisterModule(parts.take());
 }
@@ -290,10 +413,10 @@ void BuildExtensionModule(const ClassDefinition& record) {
 // Checks an extension record and writes every finding; then, on hosts below
 // 2013.0 or from 3000.0, registers the record itself (version set, dataSize
 // left as it is), and on the hosts in between builds and registers its
-// extension module instead, leaving the record with the host unseen. Only a
-// null record or a missing plugin name stops, with one line, leaving the
-// record untouched.
-void CheckAndRegisterClassExtension(ClassDefinition* record) {
+// extension module, carrying `moduleProperty`, instead, leaving the record
+// with the host unseen. Only a null record or a missing plugin name stops,
+// with one line, leaving the record untouched.
+void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* moduleProperty) {
   if (!record) {
     LogError("Error: A class extension registered is nil.");
     return;
@@ -369,7 +492,7 @@ void CheckAndRegisterClassExtension(ClassDefinition* record) {
     record->version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
     PluginRegisterClassExtension(record);
   } else {
-    BuildExtensionModule(*record);
+    BuildExtensionModule(*record, moduleProperty);
   }
 }
 

@@ -30,7 +30,9 @@ void AdaptModuleFlags(ModuleDefinition& record);
 
 void CheckAndRegisterClass(ClassDefinition* record);
 void CheckAndRegisterModule(ModuleDefinition* record);
-void CheckAndRegisterClassExtension(ClassDefinition* record);
+// `moduleProperty` is the one shared property every generated extension
+// module carries by reference (`Debugging`); see BuildExtensionModule.
+void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* moduleProperty);
 void CheckAndRegisterControl(ControlDefinition* record);
 // Members of a control whose target bits are not exactly the desktop bit.
 void CheckDesktopTargets(const ControlDefinition& record);

@@ -4,9 +4,9 @@
 set -euo pipefail
 # Everything `make` and `make test` compile or run against. Compilers by
 # their versioned names, as the presets call them.
-packages=(cmake make g++-12 zip unzip jq googletest libgtest-dev libgmock-dev
+packages=(cmake make g++-12 libtsan2 zip unzip jq googletest libgtest-dev libgmock-dev
           libbenchmark-dev valgrind g++-mingw-w64-x86-64 wine wine64 clang-14 libclang-rt-14-dev
-          librsvg2-bin imagemagick libtiff-tools "$@")
+          librsvg2-bin imagemagick libtiff-tools chromium libxml2-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

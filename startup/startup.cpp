@@ -26,18 +26,18 @@ void PluginStartup() {
   InitPluginIdentity(kPluginName);
 
   if (gHostVersion >= 2021.03) {
-    CheckAndRegisterClassExtension(&gDesktopTextAreaExtension);
-    CheckAndRegisterClassExtension(&gDesktopTextFieldExtension);
-    CheckAndRegisterClassExtension(&gDesktopLabelExtension);
-    CheckAndRegisterClassExtension(&gDesktopSearchFieldExtension);
+    CheckAndRegisterClassExtension(&gDesktopTextAreaExtension, gDebuggingProperty);
+    CheckAndRegisterClassExtension(&gDesktopTextFieldExtension, gDebuggingProperty);
+    CheckAndRegisterClassExtension(&gDesktopLabelExtension, gDebuggingProperty);
+    CheckAndRegisterClassExtension(&gDesktopSearchFieldExtension, gDebuggingProperty);
   }
   if (gHostVersion >= 2009.05) {
-    CheckAndRegisterClassExtension(&gTextAreaExtension);
-    CheckAndRegisterClassExtension(&gTextFieldExtension);
+    CheckAndRegisterClassExtension(&gTextAreaExtension, gDebuggingProperty);
+    CheckAndRegisterClassExtension(&gTextFieldExtension, gDebuggingProperty);
   }
-  if (gHostVersion >= 2010.04) CheckAndRegisterClassExtension(&gLabelExtension);
-  if (gHostVersion >= 2020.02) CheckAndRegisterClassExtension(&gSearchFieldExtension);
-  CheckAndRegisterClassExtension(&gStatictextExtension);
+  if (gHostVersion >= 2010.04) CheckAndRegisterClassExtension(&gLabelExtension, gDebuggingProperty);
+  if (gHostVersion >= 2020.02) CheckAndRegisterClassExtension(&gSearchFieldExtension, gDebuggingProperty);
+  CheckAndRegisterClassExtension(&gStatictextExtension, gDebuggingProperty);
 
   CheckAndRegisterClass(&gNSTextQZV);
   CheckAndRegisterClass(&gNSTextFieldQZV);

@@ -8,6 +8,7 @@
 #include "classes/classes.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 TEST(ExtensionCallbacks, RtfDataWritesItsResultLineAfterTheRaise) {
   Host host({.version = 2021.03});
+  nstext::ResetEntryPointCache();
   nstext::AttachHost(&Host::resolve);
   nstext::gpartname = "NSText";
   nstext::SetDebugging(1);

@@ -8,6 +8,7 @@
 #include "classes/classes.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "registry/registry.h"
 #include "tests/seam/fake_platform.h"
@@ -20,13 +21,14 @@ namespace {
 // Registers a copy of `source` on a host that takes modules, with the
 // `failAt`-th allocation failing (0: none).
 void RegisterWithFailure(Host& host, const nstext::ClassDefinition& source, int failAt) {
+  nstext::ResetEntryPointCache();
   nstext::AttachHost(&Host::resolve);
   nstext::gpartname = "NSText";
   nstext::SetDebugging(0);
   fake_platform::Reset();
   fake_platform::FailAllocation(failAt);
   nstext::ClassDefinition record = source;
-  host.run([&] { nstext::CheckAndRegisterClassExtension(&record); });
+  host.run([&] { nstext::CheckAndRegisterClassExtension(&record, nstext::gDebuggingProperty); });
   fake_platform::FailAllocation(0);
 }
 
@@ -47,8 +49,8 @@ TEST(ExtensionMemory, MethodArrayThatCannotBeAllocatedReleasesTheModuleRecord) {
   EXPECT_EQ(fake_platform::Allocations(), 0);
 }
 
-// Each text of the module (the declarations, the intermediate form of a
-// setter, the name) fails in turn.
+// Every allocation after the module record and the method array (the
+// block of the module's texts) fails in turn.
 TEST(ExtensionMemory, TextThatCannotBeAllocatedReleasesEverythingBuiltSoFar) {
   struct Source {
     const char* name;
@@ -73,11 +75,9 @@ TEST(ExtensionMemory, TextThatCannotBeAllocatedReleasesEverythingBuiltSoFar) {
       RegisterWithFailure(host, *source.record, failAt);
       if (!host.registrations().empty()) {
         // Nothing failed any more: what stays allocated is exactly what the
-        // module holds, the record, its array, its declarations and its name.
-        const nstext::ModuleDefinition* module =
-            static_cast<const nstext::ModuleDefinition*>(host.registrations()[0].record);
-        EXPECT_EQ(fake_platform::Allocations(), 3 + static_cast<int>(module->methodCount))
-            << source.name;
+        // module holds, the record, its array and one block with its
+        // declarations and its name.
+        EXPECT_EQ(fake_platform::Allocations(), 3) << source.name;
         break;
       }
       EXPECT_EQ(fake_platform::Allocations(), 0) << source.name << ", allocation " << failAt;

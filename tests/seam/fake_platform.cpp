@@ -51,12 +51,10 @@ void FreeBlock(void* block) {
   std::free(block);
 }
 
-char* DuplicateText(const char* text) {
+char* AllocateText(std::size_t size) {
   if (ShouldFail()) return nullptr;
   ++sLive;
-  char* copy = static_cast<char*>(std::malloc(std::strlen(text) + 1));
-  std::strcpy(copy, text);
-  return copy;
+  return static_cast<char*>(std::malloc(size));
 }
 
 void FreeText(void* text) {

@@ -10,6 +10,7 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 #include "hostvalues/hostvalues.h"
@@ -23,6 +24,7 @@ namespace {
 class ConversionBuffer : public testing::Test {
  protected:
   void SetUp() override {
+    nstext::ResetEntryPointCache();
     nstext::AttachHost(&Host::resolve);
     nstext::gpartname = "NSText";
     nstext::gHostVersion = 2012.0;  // the library converts UTF-32 itself

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 #include "hostvalues/hostvalues.h"
@@ -38,6 +39,7 @@ namespace {
 
 TEST(MessageAllocation, FailedMessageRaisesTheBarePrefix) {
   hostsim::Host host{{.version = 2021.03}};
+  nstext::ResetEntryPointCache();
   nstext::AttachHost(&hostsim::Host::resolve);
   nstext::gpartname = "NSText";
   const std::out_of_range caught("index 7");

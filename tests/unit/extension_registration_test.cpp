@@ -13,6 +13,7 @@
 #include "classes/classes.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "registry/extension_module.h"
 #include "registry/registry.h"
@@ -39,13 +40,15 @@ class ExtensionTest : public testing::Test {
 
   void attach(double version) {
     host_.options().version = version;
+    nstext::ResetEntryPointCache();
     nstext::AttachHost(&Host::resolve);
     nstext::gpartname = "NSText";
     nstext::SetDebugging(0);
   }
 
-  void registerExtension(ClassDefinition* record) {
-    host_.run([&] { nstext::CheckAndRegisterClassExtension(record); });
+  void registerExtension(ClassDefinition* record,
+                         nstext::PropertyEntry* moduleProperty = nstext::gDebuggingProperty) {
+    host_.run([&] { nstext::CheckAndRegisterClassExtension(record, moduleProperty); });
   }
 
   // The only registration so far, which must be a module.
@@ -133,6 +136,23 @@ TEST_F(ExtensionTest, TextAreaModuleHasTheSetterBeforeTheGetterAndTheDebuggingPr
   EXPECT_EQ(module.version, 13u);
   EXPECT_EQ(module.constants, nullptr);
   EXPECT_EQ(module.enums, nullptr);
+}
+
+TEST_F(ExtensionTest, ModuleCarriesThePropertyItIsGivenOrNone) {
+  nstext::PropertyEntry level[1] = {nstext::gDebuggingProperty[0]};
+  level[0].name = "Level";
+  ClassDefinition given = nstext::gTextFieldExtension;
+  ClassDefinition bare = nstext::gTextFieldExtension;
+  registerExtension(&given, level);
+  registerExtension(&bare, nullptr);
+  EXPECT_TRUE(host_.log().empty());  // in particular no count without array
+  ASSERT_EQ(host_.registrations().size(), 2u);
+  const auto& withLevel = *static_cast<const ModuleDefinition*>(host_.registrations()[0].record);
+  const auto& without = *static_cast<const ModuleDefinition*>(host_.registrations()[1].record);
+  EXPECT_EQ(withLevel.properties, level);
+  EXPECT_EQ(withLevel.propertyCount, 1u);
+  EXPECT_EQ(without.properties, nullptr);
+  EXPECT_EQ(without.propertyCount, 0u);
 }
 
 TEST_F(ExtensionTest, GeneratedMethodsKeepTheSourceAttributesAndAddTheExtensionScope) {
@@ -296,6 +316,37 @@ TEST_F(ExtensionTest, OverlongDeclarationIsLeftOutWithALineAndTheRestRegistered)
   const ModuleDefinition& module = onlyModule();
   EXPECT_EQ(declarations(module), Lines{"Short(extends ref as C) as T"});
   for (const std::string& d : declarations(module)) EXPECT_LT(d.size(), 1000u);
+}
+
+TEST_F(ExtensionTest, LongRecordKeepsEveryMethodInOrder) {
+  // Enough methods that the later ones are measured again when written.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 14; ++i) texts.push_back("M" + std::to_string(i) + "(a as T) as U");
+  texts[11] = std::string(990, 'L') + " as T";
+  std::vector<MethodEntry> methods;
+  for (const std::string& text : texts)
+    methods.push_back({.function = kGet, .declaration = text.c_str(), .flags = 0x200});
+  methods[2].setterFunction = kSet;
+  methods[12].setterFunction = kSet;
+  methods[13].function = nullptr;  // setter only
+  methods[13].setterFunction = kSet;
+  ClassDefinition record = {.version = 15, .name = "C", .methods = methods.data(),
+                            .methodCount = methods.size(), .flags = 0x200};
+  registerExtension(&record);
+  EXPECT_EQ(host_.log(),
+            (Lines{"Error: The method C.M13(a as T) as U has nil function.",
+                   "Error: The method C." + texts[11] +
+                       " does not fit in 999 characters once rewritten; it is left out of the "
+                       "module CNSTextExtensionQZV."}));
+  Lines expected;
+  for (int i = 0; i < 14; ++i) {
+    const std::string n = "M" + std::to_string(i);
+    if (i == 11) continue;
+    if (i == 2 || i >= 12) expected.push_back(n + "(extends ref as C, a as T, assigns value as U)");
+    if (i != 13) expected.push_back(n + "(extends ref as C, a as T) as U");
+  }
+  EXPECT_EQ(declarations(onlyModule()), expected);
+  EXPECT_STREQ(onlyModule().name, "CNSTextExtensionQZV");
 }
 
 TEST_F(ExtensionTest, ModuleWhoseMethodsAreAllLeftOutIsNotRegistered) {

@@ -14,6 +14,7 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 
@@ -36,6 +37,7 @@ inline std::string Handle(const void* value) {
 class HostValuesTest : public testing::Test {
  protected:
   void SetUp() override {
+    nstext::ResetEntryPointCache();
     nstext::AttachHost(&hostsim::Host::resolve);
     nstext::gpartname = "NSText";
     nstext::SetDebugging(1);

@@ -13,6 +13,7 @@
 
 #include "core/host.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/classes.h"
 
 using hostsim::Declaration;
@@ -155,6 +156,7 @@ nstext::ClassDefinition sLeaf = {
 class HostClasses : public testing::Test {
  protected:
   void SetUp() override {
+    nstext::ResetEntryPointCache();
     nstext::AttachHost(&Host::resolve);
     sBase.forSystemUse = 0;
     sLeaf.forSystemUse = 0;

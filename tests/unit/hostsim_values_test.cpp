@@ -4,6 +4,7 @@
 
 #include "core/host.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/values.h"
 
 using hostsim::Host;
@@ -19,6 +20,7 @@ TEST(HostValues, ConvertsUtf16AndUtf32ToUtf8) {
 
 TEST(HostValues, CountsWhatThePluginStillHolds) {
   Host host;
+  nstext::ResetEntryPointCache();
   nstext::AttachHost(&Host::resolve);
   nstext::REALstring s = nstext::REALBuildStringWithEncoding("abc", 3, nstext::kEncodingUTF8);
   nstext::REALobject o = nstext::PluginNewInstance("RuntimeException");

@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "startup/startup.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 TEST(PluginIdentity, WarnsOncePerBlankInTheName) {
   Host host({.version = 2021.03, .runtime = true});
+  nstext::ResetEntryPointCache();
   nstext::AttachHost(&Host::resolve);
   nstext::SetDebugging(false);
   static const char kName[] = "NS Text Plugin";

@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "registry/registry.h"
 
@@ -35,6 +36,7 @@ ModuleDefinition Module(const char* name, std::uint32_t flags = 0) {
 class Registering : public testing::Test {
  protected:
   void SetUp() override {
+    ResetEntryPointCache();
     AttachHost(&Host::resolve);
     gpartname = "NSText";
     SetDebugging(0);

@@ -11,6 +11,7 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "registry/registry.h"
 
@@ -50,6 +51,7 @@ ControlDefinition Control(const char* name, std::uint32_t flags = 0x41) {
 class RegisteringControls : public testing::Test {
  protected:
   void SetUp() override {
+    ResetEntryPointCache();
     AttachHost(&Host::resolve);
     gpartname = "NSText";
     SetDebugging(0);

@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
+#include "core/testing.h"
 #include "hostsim/host.h"
 #include "registry/registry.h"
 
@@ -34,6 +35,7 @@ struct CaseName {
 class Checks : public testing::Test {
  protected:
   void SetUp() override {
+    ResetEntryPointCache();
     AttachHost(&Host::resolve);
     gpartname = "NSText";
     SetDebugging(0);

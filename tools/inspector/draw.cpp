@@ -204,4 +204,18 @@ void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const D
   }
 }
 
+std::vector<std::string> DrawPlaceholders(hostsim::Host& host, const std::string& directory) {
+  std::vector<std::string> written;
+  std::filesystem::create_directories(directory);
+  DrawSteps steps;
+  steps.begin = [](const std::string&, const std::string&) {};
+  steps.end = [] {};
+  steps.wrote = [&](const std::string&, const std::string&, const std::string& path) {
+    written.push_back(path);
+  };
+  steps.noDrawingSlot = [](const std::string&) {};
+  DrawPlaceholders(host, directory, steps);
+  return written;
+}
+
 }  // namespace inspector

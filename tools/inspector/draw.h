@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hostsim/host.h"
 
@@ -25,5 +26,7 @@ struct DrawSteps {
 // the finalizer, each a step of its own. Pictures are named
 // CONTROL-onscreen.svg, CONTROL-onscreen-rects.svg and CONTROL-offscreen.svg.
 void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const DrawSteps& steps);
+// The same, unwatched; returns the files written, in order.
+std::vector<std::string> DrawPlaceholders(hostsim::Host& host, const std::string& directory);
 
 }  // namespace inspector

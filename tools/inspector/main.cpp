@@ -22,6 +22,7 @@
 #include "hostsim/host.h"
 #include "tools/inspector/child.h"
 #include "tools/inspector/draw.h"
+#include "tools/inspector/html.h"
 #include "tools/inspector/report.h"
 
 #if defined(_WIN32)
@@ -46,6 +47,7 @@ struct Settings {
   bool diff = false;
   double diffFrom = 0, diffTo = 0;
   std::string drawDir;
+  std::string outDir;  // --format html
   double timeout = 20;
 };
 
@@ -56,7 +58,8 @@ int Usage(const std::string& problem) {
                "  --host-version V      the host version to report (default 2021.03)\n"
                "  --runtime             run as a built application (default: the IDE)\n"
                "  --debug               start as if QZVDEBUG=1\n"
-               "  --format F            text (default), json or markdown\n"
+               "  --format F            text (default), json, markdown or html\n"
+               "  --out DIR             with --format html: write the help pages into DIR\n"
                "  --diff V1 V2          what a project gains and loses from host V1 to V2\n"
                "  --draw DIR            draw each control's IDE placeholder into DIR as SVG\n"
                "  --timeout S           seconds the plugin's start-up may take (default 20)\n",
@@ -158,6 +161,16 @@ int ChildWork(const std::vector<std::string>& args) {
   const std::string& drawDir = args[7];
   ProgressFile progress(args[8]);
   if (args[5] == "1") SetDebugEnvironment();
+  if (mode == "report" && args[6] == "html") {
+    try {
+      progress.line({"reported"});  // the pages are written at the end, or not at all
+      return inspector::WriteHelp(args[2], std::strtod(args[3].c_str(), nullptr), args[4] == "1", args[7]);
+    } catch (const std::exception& e) {
+      std::printf("inspector-error: %s\n", e.what());
+      std::fflush(stdout);
+      return kBadInput;
+    }
+  }
   hostsim::Options options;
   options.version = std::strtod(args[3].c_str(), nullptr);
   options.runtime = args[4] == "1";
@@ -376,7 +389,9 @@ Run RunStartup(const Settings& s, const std::string& mode, double version) {
                                    s.runtime ? "1" : "0",
                                    s.debug ? "1" : "0",
                                    s.format,
-                                   mode == "report" ? s.drawDir : "",
+                                   mode != "report"    ? ""
+                                   : s.format == "html" ? s.outDir
+                                                        : s.drawDir,
                                    progressFile};
   inspector::ChildResult child = inspector::RunChild(&ChildWork, args, s.timeout);
   std::string logged = ReadFile(logFile);
@@ -506,8 +521,9 @@ int main(int argc, char** argv) {
       s.debug = true;
     } else if (arg == "--format") {
       const char* v = value("format");
-      if (!v || (std::strcmp(v, "text") && std::strcmp(v, "json") && std::strcmp(v, "markdown")))
-        return Usage("--format takes text, json or markdown");
+      if (!v || (std::strcmp(v, "text") && std::strcmp(v, "json") && std::strcmp(v, "markdown") &&
+                 std::strcmp(v, "html")))
+        return Usage("--format takes text, json, markdown or html");
       s.format = v;
     } else if (arg == "--diff") {
       const char* v1 = value("version");
@@ -519,6 +535,10 @@ int main(int argc, char** argv) {
       const char* v = value("directory");
       if (!v || !*v) return Usage("--draw takes a directory");
       s.drawDir = v;
+    } else if (arg == "--out") {
+      const char* v = value("directory");
+      if (!v || !*v) return Usage("--out takes a directory");
+      s.outDir = v;
     } else if (arg == "--timeout") {
       const char* v = value("seconds");
       if (!v || !ParseVersion(v, s.timeout) || s.timeout <= 0)
@@ -530,6 +550,10 @@ int main(int argc, char** argv) {
     }
   }
   if (s.path.empty()) return Usage("no plugin given");
+  if ((s.format == "html") != !s.outDir.empty())
+    return Usage("--format html and --out DIR go together");
+  if (s.format == "html" && (s.diff || !s.drawDir.empty()))
+    return Usage("--format html takes neither --diff nor --draw");
   std::string problem = CheckBinary(s.path);
   if (!problem.empty()) {
     std::fprintf(stderr, "inspector: %s: %s\n", s.path.c_str(), problem.c_str());
