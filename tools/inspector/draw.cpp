@@ -19,11 +19,7 @@
 
 namespace inspector {
 
-namespace {
-
-constexpr int kSlotRedrawWithRects = 27;
-
-std::string xmlText(const std::string& text) {
+std::string XmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -31,11 +27,17 @@ std::string xmlText(const std::string& text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
       default: out += c;
     }
   }
   return out;
 }
+
+namespace {
+
+constexpr int kSlotRedrawWithRects = 27;
+
 
 std::string colourOf(const hostsim::Pen& pen) {
   char buffer[16];
@@ -95,7 +97,7 @@ std::string svgOf(const nstext::ControlDefinition& record, const std::string& sl
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << record.defaultWidth
       << "\" height=\"" << record.defaultHeight << "\" viewBox=\"0 0 " << record.defaultWidth << " "
       << record.defaultHeight << "\">\n"
-      << "  <title>" << xmlText(record.name ? record.name : "") << " placeholder, "
+      << "  <title>" << XmlEscape(record.name ? record.name : "") << " placeholder, "
       << record.defaultWidth << " x " << record.defaultHeight << ", drawn by " << slot
       << "</title>\n"
       << "  <rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
@@ -110,13 +112,13 @@ std::string svgOf(const nstext::ControlDefinition& record, const std::string& sl
       svg << "/>\n";
     } else if (s.kind == hostsim::Stroke::kText) {
       svg << "  <text x=\"" << s.x1 << "\" y=\"" << s.y1 << "\" font-family=\""
-          << xmlText(pen.font) << ", sans-serif\""
+          << XmlEscape(pen.font) << ", sans-serif\""
           << " font-size=\"" << (pen.size > 0 ? pen.size : 12) << "\"" << paint(pen, true);
       if (pen.bold) svg << " font-weight=\"bold\"";
       if (pen.italic) svg << " font-style=\"italic\"";
       if (pen.underline) svg << " text-decoration=\"underline\"";
       svg << " data-wrap-width=\"" << s.width << "\"";
-      svg << ">" << xmlText(s.text) << "</text>\n";
+      svg << ">" << XmlEscape(s.text) << "</text>\n";
     } else {
       svg << shapeOf(s);
     }

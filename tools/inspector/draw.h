@@ -11,6 +11,9 @@
 
 namespace inspector {
 
+// The text with the five characters that are markup in HTML and XML escaped.
+std::string XmlEscape(const std::string& text);
+
 // Told of every step as it begins and ends, so that a crash or hang in the
 // plugin can be located by whoever watches; and of every file written.
 struct DrawSteps {
