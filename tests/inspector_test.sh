@@ -86,6 +86,9 @@ for which in onscreen offscreen; do
 done
 check "the pictures name their slot" has "drawn by drawOffscreenFunction" \
   "$(cat "$work/draw/NSTextFieldControlQZV-offscreen.svg")"
+check "the README's picture is the one the inspector draws" \
+  cmp -s "$(dirname "$0")/../docs/NSTextFieldControlQZV-onscreen.svg" \
+  "$work/draw/NSTextFieldControlQZV-onscreen.svg"
 run --runtime --draw "$work/draw-app" "$plugin"
 check "built application: no drawing slot, no picture" \
   test "$(ls "$work/draw-app" | wc -l)-$(grep -cx "NSTextFieldControlQZV: no drawing slot, no picture" <<<"$out")" = 0-1
