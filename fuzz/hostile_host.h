@@ -153,8 +153,8 @@ struct ControlState {
   bool alive = true;
 };
 
-// The host's object header before instance data: 48 bytes on 64-bit targets.
-inline constexpr std::size_t kObjectHeader = 6 * sizeof(void*);
+// The host's object header before instance data: 48 bytes, on every target.
+inline constexpr std::size_t kObjectHeader = 48;
 inline constexpr std::size_t kControlHeader = kObjectHeader;
 
 REALcontrolInstance NewControl(ControlDefinition* record);

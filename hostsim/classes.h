@@ -33,8 +33,9 @@
 namespace hostsim {
 
 // Bytes before the instance data of a class without superclass, where the
-// host records leave it to the host (48 on 64-bit targets).
-inline constexpr nstext::HostWord kObjectHeader = 6 * sizeof(void*);
+// host records leave it to the host: 48, on every target (a 32-bit host's
+// header may be smaller; the plugin assumes none there, see the Handle).
+inline constexpr nstext::HostWord kObjectHeader = 48;
 
 // An integer argument of a call by declaration is the host's Integer: any
 // other width would reach the callee in the wrong register or stack slot.

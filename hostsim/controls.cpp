@@ -1,6 +1,9 @@
 #include "hostsim/controls.h"
 
+#include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -21,6 +24,7 @@ struct Control::State {
 namespace {
 
 constexpr double kDoubleDrawStringFrom = 2018.02;
+constexpr int kSlotRedrawWithRects = 27;
 constexpr std::uint64_t kMostEventsFilled = 1000;  // a longer array is not trusted
 constexpr nstext::HostWord kSlotRecordMarker = 0x9;   // first word of a version-9 slot record
 
@@ -94,11 +98,57 @@ void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) 
   return it == state->handlers.end() ? nullptr : it->second;
 }
 
+// The pen a stroke is drawn with, from the object's properties.
+Pen penOf(const ObjectValue& object) {
+  Pen pen;
+  auto latest = [&](std::initializer_list<const char*> names) -> const PropertyValue* {
+    const PropertyValue* found = nullptr;
+    std::uint64_t when = 0;
+    for (const char* name : names) {
+      auto it = object.properties.find(name);
+      if (it == object.properties.end()) continue;
+      auto order = object.setOrder.find(name);
+      std::uint64_t at = order == object.setOrder.end() ? 0 : order->second;
+      if (!found || at >= when) found = &it->second, when = at;
+    }
+    return found;
+  };
+  auto number = [](const PropertyValue* v, double& out) {
+    if (!v) return;
+    if (auto d = std::get_if<double>(v)) out = *d;
+    if (auto i = std::get_if<std::int64_t>(v)) out = static_cast<double>(*i);
+  };
+  auto flag = [](const PropertyValue* v, bool& out) {
+    if (auto b = v ? std::get_if<bool>(v) : nullptr) out = *b;
+  };
+  if (const PropertyValue* v = latest({"ForeColor", "DrawingColor"})) {
+    if (auto c = std::get_if<Colour>(v)) pen.colour = c->value & 0xFFFFFF;
+    if (auto i = std::get_if<std::int64_t>(v)) pen.colour = static_cast<std::uint32_t>(*i) & 0xFFFFFF;
+  }
+  number(latest({"PenWidth", "PenSize"}), pen.width);
+  number(latest({"PenHeight", "PenSize"}), pen.height);
+  number(latest({"Transparency"}), pen.transparency);
+  number(latest({"TextSize", "FontSize"}), pen.size);
+  if (const PropertyValue* v = latest({"TextFont", "FontName"}))
+    if (auto text = std::get_if<std::string>(v)) pen.font = *text;
+  flag(latest({"Bold"}), pen.bold);
+  flag(latest({"Italic"}), pen.italic);
+  flag(latest({"Underline"}), pen.underline);
+  return pen;
+}
+
+// Records a stroke on a live graphics object, with the object's state.
+void addStroke(const char* form, REALobject g, Stroke stroke) {
+  ObjectValue* object = graphicsObject(form, g);
+  if (!object) return;
+  stroke.properties = object->properties;
+  stroke.pen = penOf(*object);
+  C().addStroke(g, std::move(stroke));
+}
+
 // Records a line drawn on a live graphics object.
 void addLine(const char* form, REALobject g, double x1, double y1, double x2, double y2,
              bool doubles) {
-  ObjectValue* object = graphicsObject(form, g);
-  if (!object) return;
   Stroke stroke;
   stroke.kind = Stroke::kLine;
   stroke.doubles = doubles;
@@ -106,8 +156,7 @@ void addLine(const char* form, REALobject g, double x1, double y1, double x2, do
   stroke.y1 = y1;
   stroke.x2 = x2;
   stroke.y2 = y2;
-  stroke.properties = object->properties;
-  C().addStroke(g, std::move(stroke));
+  addStroke(form, g, std::move(stroke));
 }
 
 // The graphics object's two line methods, as REALLoadObjectMethod hands them out.
@@ -126,8 +175,136 @@ void MethodDrawLineInteger(REALobject g, nstext::HostInteger x1, nstext::HostInt
           static_cast<double>(x2), static_cast<double>(y2), false);
 }
 
-// A graphics object's method of exactly this declaration, unless removed;
-// null for every other object or declaration.
+template <class T>
+std::string shown(T value) {
+  if constexpr (std::is_same_v<T, double>)
+    return real(value);
+  else
+    return std::to_string(value);
+}
+
+// The rectangle and oval methods; T is nstext::HostInteger (Integer) or double.
+struct ShapeMethod {
+  const char* name;
+  Stroke::Kind kind;
+};
+constexpr ShapeMethod kShapes[] = {
+    {"DrawRect", Stroke::kRect},           {"FillRect", Stroke::kFillRect},
+    {"DrawOval", Stroke::kOval},           {"FillOval", Stroke::kFillOval},
+    {"ClearRect", Stroke::kClearRect},     {"DrawRoundRect", Stroke::kRoundRect},
+    {"FillRoundRect", Stroke::kFillRoundRect}};
+constexpr int kFirstRoundShape = 5;
+
+template <int I, class T>
+void MethodShape(REALobject g, T x, T y, T width, T height) {
+  Host::current().record(kShapes[I].name, describe(g) + ", " + shown(x) + ", " + shown(y) + ", " +
+                                              shown(width) + ", " + shown(height));
+  Stroke stroke;
+  stroke.kind = kShapes[I].kind;
+  stroke.doubles = std::is_same_v<T, double>;
+  stroke.x1 = static_cast<double>(x);
+  stroke.y1 = static_cast<double>(y);
+  stroke.width = static_cast<double>(width);
+  stroke.height = static_cast<double>(height);
+  addStroke(kShapes[I].name, g, std::move(stroke));
+}
+
+template <int I, class T>
+void MethodRoundShape(REALobject g, T x, T y, T width, T height, T arcWidth, T arcHeight) {
+  Host::current().record(kShapes[I].name, describe(g) + ", " + shown(x) + ", " + shown(y) + ", " +
+                                              shown(width) + ", " + shown(height) + ", " +
+                                              shown(arcWidth) + ", " + shown(arcHeight));
+  Stroke stroke;
+  stroke.kind = kShapes[I].kind;
+  stroke.doubles = std::is_same_v<T, double>;
+  stroke.x1 = static_cast<double>(x);
+  stroke.y1 = static_cast<double>(y);
+  stroke.width = static_cast<double>(width);
+  stroke.height = static_cast<double>(height);
+  stroke.arcWidth = static_cast<double>(arcWidth);
+  stroke.arcHeight = static_cast<double>(arcHeight);
+  addStroke(kShapes[I].name, g, std::move(stroke));
+}
+
+// DrawString as a method of the graphics object.
+template <class T>
+void drawStringMethod(REALobject g, REALstring s, T x, T y, T wrap, const std::string& rest) {
+  const StringValue* text = V().string(s);
+  Host::current().record("DrawString", describe(g) + ", " +
+                                           (text ? quoted(text->bytes.c_str()) : std::string("nil")) +
+                                           ", " + shown(x) + ", " + shown(y) + rest);
+  if (!text) {
+    V().addError("DrawString with a nil or dead string " + describe(s));
+    return;
+  }
+  Stroke stroke;
+  stroke.kind = Stroke::kText;
+  stroke.doubles = std::is_same_v<T, double>;
+  stroke.x1 = static_cast<double>(x);
+  stroke.y1 = static_cast<double>(y);
+  stroke.width = static_cast<double>(wrap);
+  stroke.text = text->bytes;
+  addStroke("DrawString", g, std::move(stroke));
+}
+
+template <class T>
+void MethodDrawString3(REALobject g, REALstring s, T x, T y) {
+  drawStringMethod<T>(g, s, x, y, T{}, "");
+}
+template <class T>
+void MethodDrawString4(REALobject g, REALstring s, T x, T y, T wrap) {
+  drawStringMethod<T>(g, s, x, y, wrap, ", " + shown(wrap));
+}
+template <class T>
+void MethodDrawString5(REALobject g, REALstring s, T x, T y, T wrap, bool condense) {
+  drawStringMethod<T>(g, s, x, y, wrap, ", " + shown(wrap) + (condense ? ", true" : ", false"));
+}
+
+// Every method of the graphics object, by signature.
+const std::map<std::string, void*>& graphicsMethods() {
+  static const std::map<std::string, void*> methods = [] {
+    std::map<std::string, void*> m;
+    auto fn = [](auto f) { return reinterpret_cast<void*>(f); };
+    m[MethodSignature(kDrawLineDouble)] = fn(&MethodDrawLineDouble);
+    m[MethodSignature(kDrawLineInteger)] = fn(&MethodDrawLineInteger);
+    auto shapes = [&]<int... I>(std::integer_sequence<int, I...>) {
+      auto one = [&]<int J>(std::integral_constant<int, J>) {
+        std::string name = kShapes[J].name;
+        if constexpr (J < kFirstRoundShape) {
+          m[MethodSignature(name + "(x as Integer, y as Integer, w as Integer, h as Integer)")] =
+              fn(&MethodShape<J, nstext::HostInteger>);
+          m[MethodSignature(name + "(x as Double, y as Double, w as Double, h as Double)")] =
+              fn(&MethodShape<J, double>);
+        } else {
+          m[MethodSignature(name + "(x as Integer, y as Integer, w as Integer, h as Integer, "
+                                   "aw as Integer, ah as Integer)")] =
+              fn(&MethodRoundShape<J, nstext::HostInteger>);
+          m[MethodSignature(name + "(x as Double, y as Double, w as Double, h as Double, "
+                                   "aw as Double, ah as Double)")] = fn(&MethodRoundShape<J, double>);
+        }
+      };
+      (one(std::integral_constant<int, I>{}), ...);
+    };
+    shapes(std::make_integer_sequence<int, static_cast<int>(std::size(kShapes))>{});
+    for (const char* type : {"Integer", "Double"}) {
+      bool integer = std::strcmp(type, "Integer") == 0;
+      std::string t = type;
+      std::string base = "DrawString(s as String, x as " + t + ", y as " + t;
+      m[MethodSignature(base + ")")] =
+          integer ? fn(&MethodDrawString3<nstext::HostInteger>) : fn(&MethodDrawString3<double>);
+      m[MethodSignature(base + ", w as " + t + ")")] =
+          integer ? fn(&MethodDrawString4<nstext::HostInteger>) : fn(&MethodDrawString4<double>);
+      m[MethodSignature(base + ", w as " + t + ", c as Boolean)")] =
+          integer ? fn(&MethodDrawString5<nstext::HostInteger>) : fn(&MethodDrawString5<double>);
+    }
+    return m;
+  }();
+  return methods;
+}
+
+// A graphics object's method of this declaration, unless removed; null for
+// every other object or declaration. A declaration the graphics object does
+// not have is noted as missing.
 void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
   Host::current().record("REALLoadObjectMethod", describe(o) + ", " + quoted(declaration));
   ObjectValue* object = V().liveObject(o);
@@ -137,10 +314,9 @@ void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
   }
   if (object->className != "Graphics" || !declaration || !C().offersMethod(declaration))
     return nullptr;
-  if (std::strcmp(declaration, kDrawLineDouble) == 0)
-    return reinterpret_cast<void*>(&MethodDrawLineDouble);
-  if (std::strcmp(declaration, kDrawLineInteger) == 0)
-    return reinterpret_cast<void*>(&MethodDrawLineInteger);
+  auto it = graphicsMethods().find(MethodSignature(declaration));
+  if (it != graphicsMethods().end()) return it->second;
+  Host::current().noteMissing("graphics method", declaration);
   return nullptr;
 }
 
@@ -162,8 +338,7 @@ void drawString(REALobject g, REALstring s, double x, double y, double width, bo
   stroke.y1 = y;
   stroke.width = width;
   stroke.text = text->bytes;
-  stroke.properties = object->properties;
-  C().addStroke(g, std::move(stroke));
+  addStroke("RuntimeGraphicsDrawString", g, std::move(stroke));
 }
 
 // Hosts before 2018.02.
@@ -215,6 +390,45 @@ R callSlot(Host& host, const ControlDefinition* record, REALcontrolInstance inst
 
 // --- Control -----------------------------------------------------------------
 
+std::string MethodSignature(const std::string& declaration) {
+  auto lower = [](std::string text) {
+    std::string out;
+    for (char c : text)
+      if (c != ' ' && c != '\t') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  // The type of one parameter: the text after its last " as ", without a default.
+  auto typeOf = [&](std::string parameter) {
+    std::size_t eq = parameter.find('=');
+    if (eq != std::string::npos) parameter.erase(eq);
+    std::string folded;
+    for (char c : parameter) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::size_t as = folded.rfind(" as ");
+    return lower(as == std::string::npos ? parameter : parameter.substr(as + 4));
+  };
+  std::size_t open = declaration.find('(');
+  std::size_t close = declaration.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open)
+    return lower(declaration);
+  std::string out = lower(declaration.substr(0, open)) + "(";
+  std::string inner = declaration.substr(open + 1, close - open - 1);
+  std::size_t start = 0;
+  bool first = true;
+  while (start <= inner.size()) {
+    std::size_t comma = inner.find(',', start);
+    std::string parameter = inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!(first && comma == std::string::npos && lower(parameter).empty()))
+      out += (first ? "" : ",") + typeOf(parameter);
+    first = false;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  out += ")";
+  std::string result = typeOf(" " + declaration.substr(close + 1));
+  if (!result.empty()) out += "as" + result;
+  return out;
+}
+
 REALcontrolInstance Control::handle() const {
   return reinterpret_cast<REALcontrolInstance>(state_);
 }
@@ -241,6 +455,14 @@ void Control::on(const std::string& declaration, void* handler) {
 }
 
 bool Control::hasSlot(int slot) const { return slotOf(record_, slot) != nullptr; }
+
+void Control::initialize() {
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotInitializer);
+}
+
+void Control::redrawWithRects(REALobject graphics, const Rect16* rects, std::int32_t count) {
+  callSlot<void>(owner_->host_, record_, handle(), kSlotRedrawWithRects, graphics, rects, count);
+}
 
 void Control::finalize() {
   callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotFinalizer);
@@ -333,6 +555,12 @@ ControlDefinition* Controls::registered(const std::string& controlName) const {
 }
 
 Control Controls::create(const std::string& controlName) {
+  Control control = allocate(controlName);
+  control.initialize();
+  return control;
+}
+
+Control Controls::allocate(const std::string& controlName) {
   ControlDefinition* record = registered(controlName);
   auto state = std::make_unique<Control::State>();
   state->record = record;
@@ -342,9 +570,7 @@ Control Controls::create(const std::string& controlName) {
   state->bounds = {0, 0, clamp(record->defaultHeight), clamp(record->defaultWidth)};
   state->data.assign(static_cast<std::size_t>(record->dataSize), 0);
   instances_.push_back(std::move(state));
-  Control control(*this, record, instances_.back().get());
-  callSlot<void>(host_, record, control.handle(), nstext::kSlotInitializer);
-  return control;
+  return Control(*this, record, instances_.back().get());
 }
 
 Control Controls::nullInstance(const std::string& controlName) {
@@ -367,7 +593,13 @@ nstext::HostWord Controls::eventKey(const std::string& controlName,
   return 0;
 }
 
-REALobject Controls::makeGraphics() { return host_.values().makeObject("Graphics"); }
+REALobject Controls::makeGraphics(std::int64_t width, std::int64_t height) {
+  REALobject graphics = host_.values().makeObject("Graphics");
+  ObjectValue* object = host_.values().object(graphics);
+  object->width = width;
+  object->height = height;
+  return graphics;
+}
 
 const std::vector<Stroke>& Controls::strokes(REALobject graphics) const {
   static const std::vector<Stroke> kNone;
@@ -392,7 +624,9 @@ std::vector<DrawnText> Controls::texts(REALobject graphics) const {
 void Controls::removeMethod(const std::string& declaration) { removedMethods_.insert(declaration); }
 void Controls::restoreMethods() { removedMethods_.clear(); }
 bool Controls::offersMethod(const std::string& declaration) const {
-  return removedMethods_.count(declaration) == 0;
+  for (const std::string& removed : removedMethods_)
+    if (MethodSignature(removed) == MethodSignature(declaration)) return false;
+  return true;
 }
 
 Control::State* Controls::instance(REALcontrolInstance handle) const {

@@ -39,17 +39,47 @@ inline constexpr const char* kDrawLineDouble =
 inline constexpr const char* kDrawLineInteger =
     "DrawLine( x1 as Integer, y1 as Integer, x2 as Integer, y2 as Integer )";
 
+// The graphics object's other methods, as REALLoadObjectMethod finds them:
+// by name and parameter types, whatever the parameter names, blanks, case
+// or default values. Each comes in an Integer and a Double form:
+//   DrawRect, FillRect, DrawOval, FillOval, ClearRect (x, y, width, height)
+//   DrawRoundRect, FillRoundRect (x, y, width, height, arcWidth, arcHeight)
+//   DrawString (text As String, x, y [, wrapWidth [, condense As Boolean]])
+//   DrawLine (x1, y1, x2, y2)
+// The two line declarations above are the forms the host spells out.
+
+// The graphics object's state that a stroke is drawn with, from its
+// properties as set at that moment (of two names for one thing, the one set
+// last counts).
+struct Pen {
+  std::uint32_t colour = 0;              // ForeColor / DrawingColor, 0x00RRGGBB
+  double width = 1, height = 1;          // PenWidth, PenHeight (PenSize sets both)
+  double transparency = 0;               // Transparency, 0 (opaque) to 100
+  std::string font = "System";           // TextFont / FontName
+  double size = 0;                       // TextSize / FontSize; 0 is the host's default
+  bool bold = false, italic = false, underline = false;
+};
+
 // One thing drawn on a graphics object, with the object's properties as set
 // at that moment, so that a renderer can replay the drawing.
 struct Stroke {
-  enum Kind { kLine, kText } kind = kLine;
+  enum Kind {
+    kLine, kText, kRect, kFillRect, kOval, kFillOval, kRoundRect, kFillRoundRect, kClearRect
+  } kind = kLine;
   bool doubles = false;           // the numbers came as doubles, not integers
-  double x1 = 0, y1 = 0;          // a line's start; a text's position
+  double x1 = 0, y1 = 0;          // a line's start; a text's position; a shape's top left
   double x2 = 0, y2 = 0;          // a line's end
-  double width = 0;               // a text's wrap width
+  double width = 0;               // a text's wrap width; a shape's width
+  double height = 0;              // a shape's height
+  double arcWidth = 0, arcHeight = 0;  // a round rectangle's corners
   std::string text;               // a text's bytes
   std::map<std::string, PropertyValue> properties;
+  Pen pen;
 };
+
+// The method name of a declaration and its parameter types, lower case, as
+// "drawrect(integer,integer,integer,integer)".
+std::string MethodSignature(const std::string& declaration);
 
 struct Line {
   double x1, y1, x2, y2;
@@ -90,9 +120,11 @@ class Control {
 
   // Dispatch by slot. A null slot is not called and answers false or 0.
   bool hasSlot(int slot) const;
+  void initialize();  // the initializer slot, as Controls::create calls it
   void finalize();
   void redraw(REALobject graphics);
   void drawOffscreen(REALobject graphics);
+  void redrawWithRects(REALobject graphics, const Rect16* rects, std::int32_t count);
   bool mouseDown(std::int32_t x, std::int32_t y, std::int32_t modifiers);
   void mouseDrag(std::int32_t x, std::int32_t y);
   void mouseUp(std::int32_t x, std::int32_t y);
@@ -120,6 +152,8 @@ class Controls {
   // defaultWidth), zeroed data; its initializer has run. Throws
   // std::invalid_argument for a control that is not registered.
   Control create(const std::string& controlName);
+  // The same without running the initializer (Control::initialize does).
+  Control allocate(const std::string& controlName);
   Control nullInstance(const std::string& controlName);
 
   // --- records -------------------------------------------------------------
@@ -131,8 +165,9 @@ class Controls {
   nstext::HostWord eventKey(const std::string& controlName, const std::string& declaration) const;
 
   // --- graphics ------------------------------------------------------------
-  // A graphics object made by the host (one reference, held by the test).
-  REALobject makeGraphics();
+  // A graphics object made by the host (one reference, held by the test),
+  // whose read-only Width and Height answer the size given.
+  REALobject makeGraphics(std::int64_t width = 0, std::int64_t height = 0);
   const std::vector<Stroke>& strokes(REALobject graphics) const;
   std::vector<Line> lines(REALobject graphics) const;
   std::vector<DrawnText> texts(REALobject graphics) const;

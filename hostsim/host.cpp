@@ -1,6 +1,10 @@
 #include "hostsim/host.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <iterator>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +112,34 @@ void EntryRegisterModule(ModuleDefinition* record) {
   host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
 }
 
+// Registration entry points of the record kinds the host takes without
+// modelling them.
+struct OtherKind {
+  const char* entry;
+  const char* kind;
+};
+constexpr OtherKind kOtherKinds[] = {
+    {"REALRegisterDBEngine", "database engine"},
+    {"REALRegisterDBCursor", "database cursor"},
+    {"PluginRegisterInterface", "interface"},
+    {"PluginRegisterMobileControl", "mobile control"},
+};
+
+template <int I>
+void EntryRegisterOther(void* record) {
+  Host& host = Host::current();
+  const char* name = nullptr;
+  if (record) std::memcpy(&name, static_cast<const unsigned char*>(record) + sizeof(void*), sizeof name);
+  host.record(kOtherKinds[I].entry, quoted(name));
+  if (!record) return;
+  host.addOtherRegistration({kOtherKinds[I].kind, kOtherKinds[I].entry, name ? name : "", record});
+}
+
+template <int... I>
+void provideOthers(Host& host, std::integer_sequence<int, I...>) {
+  (host.provide(kOtherKinds[I].entry, reinterpret_cast<void*>(&EntryRegisterOther<I>)), ...);
+}
+
 #if defined(_WIN32)
 // OutputDebugStringA raises DBG_PRINTEXCEPTION_C with the text when no
 // debugger is attached; catching it captures the line in-process.
@@ -145,6 +177,7 @@ Host::Host(Options options) : options_(options) {
   provide("PluginRegisterClassExtension", reinterpret_cast<void*>(&EntryRegisterClassExtension));
   provide("PluginRegisterControl", reinterpret_cast<void*>(&EntryRegisterControl));
   provide("PluginRegisterModule", reinterpret_cast<void*>(&EntryRegisterModule));
+  provideOthers(*this, std::make_integer_sequence<int, std::size(kOtherKinds)>{});
   values_ = std::make_unique<Values>(*this);
   classes_ = std::make_unique<Classes>(*this);
   controls_ = std::make_unique<Controls>(*this);
@@ -225,7 +258,17 @@ void* Host::resolve(const char* name) {
   std::string key = name ? name : "";
   host.lookups_[key]++;
   auto it = host.entries_.find(key);
-  return it == host.entries_.end() ? nullptr : it->second;
+  if (it != host.entries_.end()) return it->second;
+  host.noteMissing("entry point", key);
+  return nullptr;
+}
+
+void Host::noteMissing(const std::string& kind, const std::string& name) {
+  auto it = std::find_if(missing_.begin(), missing_.end(),
+                         [&](const Missing& m) { return m.kind == kind && m.name == name; });
+  if (it == missing_.end()) it = missing_.insert(missing_.end(), Missing{kind, name, 0});
+  ++it->count;
+  if (missingListener_) missingListener_(*it);
 }
 
 void Host::provide(const std::string& name, void* function) {

@@ -49,6 +49,28 @@ struct Registration {
   bool operator==(const Registration&) const = default;
 };
 
+// A registration of a record kind the host takes but does not model (a
+// database engine or cursor, an interface, a mobile control): kept by kind,
+// entry point and name. The name is read from the record's second word,
+// where every definition record keeps it.
+struct OtherRegistration {
+  std::string kind;   // "database engine", "interface", ...
+  std::string entry;  // the entry point the plugin called
+  std::string name;   // empty when the record has none
+  void* record;
+  bool operator==(const OtherRegistration&) const = default;
+};
+
+// Something the plugin asked the host for and the host lacks: an entry
+// point (from the resolver), a graphics method (by declaration) or a graphics
+// property (by name).
+struct Missing {
+  std::string kind;  // "entry point", "graphics method", "graphics property"
+  std::string name;
+  int count = 0;     // how often it was asked for
+  bool operator==(const Missing&) const = default;
+};
+
 class Values;
 class Classes;
 class Controls;
@@ -85,6 +107,11 @@ class Host {
   bool has(const std::string& name) const;
   int lookups(const std::string& name) const;  // resolver requests so far
   int reportedInterfaceVersion() const { return reportedVersion_; }  // -1: none
+  // What the plugin asked for and did not get, in the order first asked.
+  const std::vector<Missing>& missing() const { return missing_; }
+  void noteMissing(const std::string& kind, const std::string& name);
+  // Called at every request of something missing, as it happens.
+  void onMissing(std::function<void(const Missing&)> listener) { missingListener_ = std::move(listener); }
   void setReportedInterfaceVersion(int version) { reportedVersion_ = version; }
 
   // --- journal -----------------------------------------------------------
@@ -117,6 +144,8 @@ class Host {
   // Called for every registration, after the host has filled its fields.
   void onRegister(std::function<void(const Registration&)> listener);
   void addRegistration(Registration registration);
+  const std::vector<OtherRegistration>& otherRegistrations() const { return others_; }
+  void addOtherRegistration(OtherRegistration registration) { others_.push_back(std::move(registration)); }
 
   // --- facets ------------------------------------------------------------
   Values& values() { return *values_; }
@@ -145,6 +174,9 @@ class Host {
   std::vector<std::string> lines_;
   std::mutex linesMutex_;  // the plugin may log from several threads at once
   std::vector<Registration> registrations_;
+  std::vector<OtherRegistration> others_;
+  std::vector<Missing> missing_;
+  std::function<void(const Missing&)> missingListener_;
   std::vector<std::function<void(const Registration&)>> listeners_;
   std::function<void(const std::string&)> lineListener_;
   int reportedVersion_ = -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace hostsim {
 
@@ -92,6 +93,22 @@ REALobject EntryNewInstance(const char* className) {
   return V().newObject(className, true);
 }
 
+// False, with the name noted as missing, for a name the graphics object does
+// not have; false for its read-only properties.
+bool graphicsAccepts(const ObjectValue& object, const char* name) {
+  if (object.className != "Graphics" || !name) return true;
+  if (!IsGraphicsProperty(name)) {
+    Host::current().noteMissing("graphics property", name);
+    return false;
+  }
+  return !IsReadOnlyGraphicsProperty(name);
+}
+
+void store(ObjectValue& object, const char* name, PropertyValue value) {
+  object.properties[name] = std::move(value);
+  object.setOrder[name] = V().nextSetOrder();
+}
+
 template <class T>
 bool setProperty(const char* entry, REALobject o, const char* name, T value, std::string shown) {
   Host::current().record(entry, describe(o) + ", " + quoted(name) + ", " + shown);
@@ -100,8 +117,8 @@ bool setProperty(const char* entry, REALobject o, const char* name, T value, std
     V().addError(std::string(entry) + " on a dead object " + describe(o));
     return false;
   }
-  if (!name || V().setterFails(name)) return false;
-  object->properties[name] = PropertyValue(value);
+  if (!name || V().setterFails(name) || !graphicsAccepts(*object, name)) return false;
+  store(*object, name, PropertyValue(value));
   return true;
 }
 
@@ -122,8 +139,8 @@ bool EntrySetString(REALobject o, const char* name, REALstring value) {
     V().addError("REALSetPropValueString on a dead object " + describe(o));
     return false;
   }
-  if (!name || V().setterFails(name)) return false;
-  object->properties[name] = stored;
+  if (!name || V().setterFails(name) || !graphicsAccepts(*object, name)) return false;
+  store(*object, name, stored);
   return true;
 }
 
@@ -143,6 +160,64 @@ bool EntrySetDouble(REALobject o, const char* name, double value) {
   char shown[64];
   std::snprintf(shown, sizeof shown, "%g", value);
   return setProperty("REALSetPropValueDouble", o, name, value, shown);
+}
+
+// The property getters: true with the value when the object has the property
+// with a value of that kind; the graphics object's Width and Height always.
+template <class T>
+bool getProperty(const char* entry, REALobject o, const char* name, T* out) {
+  Host::current().record(entry, describe(o) + ", " + quoted(name));
+  ObjectValue* object = V().liveObject(o);
+  if (!object) {
+    V().addError(std::string(entry) + " on a dead object " + describe(o));
+    return false;
+  }
+  if (!name || !out) return false;
+  if (object->className == "Graphics") {
+    if (!IsGraphicsProperty(name)) {
+      Host::current().noteMissing("graphics property", name);
+      return false;
+    }
+    if constexpr (std::is_same_v<T, std::int64_t> || std::is_same_v<T, double>) {
+      if (std::strcmp(name, "Width") == 0) return *out = static_cast<T>(object->width), true;
+      if (std::strcmp(name, "Height") == 0) return *out = static_cast<T>(object->height), true;
+    }
+  }
+  auto it = object->properties.find(name);
+  if (it == object->properties.end()) return false;
+  if (auto v = std::get_if<T>(&it->second)) return *out = *v, true;
+  return false;
+}
+
+// The host's Integer is as wide as a pointer; values are kept as 64-bit.
+bool EntryGetInteger(REALobject o, const char* name, nstext::HostInteger* value) {
+  std::int64_t wide = 0;
+  if (!getProperty("REALGetPropValueInteger", o, name, value ? &wide : nullptr)) return false;
+  *value = static_cast<nstext::HostInteger>(wide);
+  return true;
+}
+
+bool EntryGetDouble(REALobject o, const char* name, double* value) {
+  return getProperty("REALGetPropValueDouble", o, name, value);
+}
+
+bool EntryGetBoolean(REALobject o, const char* name, bool* value) {
+  return getProperty("REALGetPropValueBoolean", o, name, value);
+}
+
+bool EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
+  Colour colour{0};
+  if (!getProperty("REALGetPropValueColor", o, name, &colour)) return false;
+  *value = colour.value;
+  return true;
+}
+
+// A new string the caller releases.
+bool EntryGetString(REALobject o, const char* name, REALstring* value) {
+  std::string bytes;
+  if (!getProperty("REALGetPropValueString", o, name, &bytes)) return false;
+  *value = V().newString(bytes, nstext::kEncodingUTF8, true);
+  return true;
 }
 
 void EntryRaiseException(REALobject o) {
@@ -181,6 +256,16 @@ void appendUtf8(std::string& out, std::uint32_t c) {
 }
 
 }  // namespace
+
+bool IsGraphicsProperty(const std::string& name) {
+  static const std::set<std::string> kNames = {
+      "ForeColor", "DrawingColor", "PenWidth", "PenHeight", "PenSize", "TextFont", "FontName",
+      "TextSize",  "FontSize",     "Bold",     "Italic",    "Underline", "Transparency",
+      "Width",     "Height"};
+  return kNames.count(name) != 0;
+}
+
+bool IsReadOnlyGraphicsProperty(const std::string& name) { return name == "Width" || name == "Height"; }
 
 std::string Utf8FromUtf16(const std::string& bytes) {
   std::string out;
@@ -229,6 +314,11 @@ Values::Values(Host& host) : host_(host) {
   host_.provide("REALSetPropValueBoolean", fn(&EntrySetBoolean));
   host_.provide("REALSetPropValueColor", fn(&EntrySetColor));
   host_.provide("REALSetPropValueDouble", fn(&EntrySetDouble));
+  host_.provide("REALGetPropValueInteger", fn(&EntryGetInteger));
+  host_.provide("REALGetPropValueDouble", fn(&EntryGetDouble));
+  host_.provide("REALGetPropValueBoolean", fn(&EntryGetBoolean));
+  host_.provide("REALGetPropValueColor", fn(&EntryGetColor));
+  host_.provide("REALGetPropValueString", fn(&EntryGetString));
   host_.provide("RuntimeRaiseException", fn(&EntryRaiseException));
   host_.provide("RuntimeArrayCreateSingleDimBoundedArray", fn(&EntryCreateArray));
 }

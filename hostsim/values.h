@@ -44,11 +44,22 @@ struct ObjectValue {
   int refs = 0;
   bool byPlugin = false;
   std::map<std::string, PropertyValue> properties;
+  // When each property was last set (a running number), so that of two
+  // names for one thing (ForeColor and DrawingColor) the later one counts.
+  std::map<std::string, std::uint64_t> setOrder;
+  // Graphics objects: the read-only Width and Height.
+  std::int64_t width = 0, height = 0;
   // Arrays made by RuntimeArrayCreateSingleDimBoundedArray.
   bool isArray = false;
   std::int32_t elementType = 0;
   std::int64_t upperBound = 0;
 };
+
+// The properties of the host's graphics object, by name; Width and Height
+// are read-only. Setting any other name on a graphics object fails, and the
+// host notes the name as missing.
+bool IsGraphicsProperty(const std::string& name);
+bool IsReadOnlyGraphicsProperty(const std::string& name);
 
 // A raised exception as the user's code would see it.
 struct Raised {
@@ -122,6 +133,7 @@ class Values {
   ObjectValue* liveObject(REALobject o);
   bool setterFails(const std::string& propertyName) const;
   void raise(REALobject o);
+  std::uint64_t nextSetOrder() { return ++setCounter_; }
 
  private:
   Host& host_;
@@ -133,6 +145,7 @@ class Values {
   REALobject pending_ = nullptr;
   std::size_t copyLimit_ = static_cast<std::size_t>(-1);
   int raisedCount_ = 0;
+  std::uint64_t setCounter_ = 0;
   std::vector<std::string> errors_;
 };
 

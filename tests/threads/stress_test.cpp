@@ -331,6 +331,10 @@ TEST(Threads, CallbacksRaceTheSwitchAndALateEntryPointAndEveryLineArrivesWhole) 
       threads.emplace_back([&walk, &start, &roundsDone] {
         start.arrive_and_wait();
         for (int round = 0; round < kRounds; ++round) {
+          // Half way, wait for the host to add its late entry points: on a
+          // busy machine the toggler may not have run yet.
+          if (round == kRounds / 2)
+            while (!sLateAdded.load(std::memory_order_acquire)) std::this_thread::yield();
           walk.run();
           roundsDone.fetch_add(1, std::memory_order_relaxed);
         }

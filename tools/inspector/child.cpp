@@ -7,6 +7,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <errno.h>
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
@@ -16,16 +17,43 @@
 
 namespace inspector {
 
+std::string QuoteWindowsArgument(const std::string& arg) {
+  std::string out = "\"";
+  std::size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped; any
+    // other backslashes stand for themselves.
+    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(2 * backslashes, '\\');
+  return out + "\"";
+}
+
 #if defined(_WIN32)
 
 namespace {
-std::string quoteArgument(const std::string& arg) {
-  std::string out = "\"";
-  for (char c : arg) {
-    if (c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
+std::string systemMessage(DWORD code) {
+  char buffer[512] = {};
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                           0, buffer, sizeof buffer, nullptr);
+  std::string text(buffer, n);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
+    text.pop_back();
+  if (text.empty()) text = "error " + std::to_string(code);
+  return text;
+}
+
+ChildResult failed(const std::string& what) {
+  ChildResult result;
+  result.outcome = ChildResult::kFailed;
+  result.problem = what + ": " + systemMessage(GetLastError());
+  return result;
 }
 
 std::string exceptionName(DWORD code) {
@@ -45,13 +73,14 @@ std::string exceptionName(DWORD code) {
 ChildResult RunChild(int (*)(const std::vector<std::string>&),
                      const std::vector<std::string>& childArgs, double timeoutSeconds) {
   char self[MAX_PATH];
-  GetModuleFileNameA(nullptr, self, MAX_PATH);
-  std::string command = quoteArgument(self) + " --child";
-  for (const auto& arg : childArgs) command += " " + quoteArgument(arg);
+  DWORD selfLength = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  if (selfLength == 0 || selfLength >= MAX_PATH) return failed("cannot find the inspector's own path");
+  std::string command = QuoteWindowsArgument(self) + " --child";
+  for (const auto& arg : childArgs) command += " " + QuoteWindowsArgument(arg);
 
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
-  CreatePipe(&readEnd, &writeEnd, &inherit, 0);
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return failed("cannot create a pipe");
   SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -63,20 +92,36 @@ ChildResult RunChild(int (*)(const std::vector<std::string>&),
   ChildResult result;
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
+    ChildResult failure = failed("cannot create the child process");
     CloseHandle(readEnd);
     CloseHandle(writeEnd);
-    result.outcome = ChildResult::kCrashed;
-    result.signal = "could not start the child process";
-    return result;
+    return failure;
   }
   CloseHandle(writeEnd);
+  DWORD readError = 0;
   std::thread reader([&] {
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    while (true) {
+      if (!ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_BROKEN_PIPE) readError = error;  // a broken pipe is the end
+        break;
+      }
+      if (got == 0) break;
       result.output.append(buffer, got);
+    }
   });
   DWORD waited = WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeoutSeconds * 1000));
+  if (waited == WAIT_FAILED) {
+    ChildResult failure = failed("cannot wait for the child process");
+    TerminateProcess(process.hProcess, 1);
+    reader.join();
+    CloseHandle(readEnd);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return failure;
+  }
   if (waited == WAIT_TIMEOUT) {
     TerminateProcess(process.hProcess, 1);
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -89,6 +134,12 @@ ChildResult RunChild(int (*)(const std::vector<std::string>&),
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   if (result.outcome == ChildResult::kTimedOut) return result;
+  if (readError) {
+    ChildResult failure;
+    failure.outcome = ChildResult::kFailed;
+    failure.problem = "cannot read from the child process: " + systemMessage(readError);
+    return failure;
+  }
   if (code >= 0xC0000000) {
     result.outcome = ChildResult::kCrashed;
     result.signal = exceptionName(code);
@@ -100,18 +151,29 @@ ChildResult RunChild(int (*)(const std::vector<std::string>&),
 
 #else
 
+namespace {
+ChildResult failed(const std::string& what, int error) {
+  ChildResult result;
+  result.outcome = ChildResult::kFailed;
+  result.problem = what + ": " + strerror(error);
+  return result;
+}
+}  // namespace
+
 ChildResult RunChild(int (*work)(const std::vector<std::string>&),
                      const std::vector<std::string>& childArgs, double timeoutSeconds) {
   ChildResult result;
   int out[2];
-  if (pipe(out) != 0) {
-    result.outcome = ChildResult::kCrashed;
-    result.signal = "could not create a pipe";
-    return result;
-  }
+  if (pipe(out) != 0) return failed("cannot create a pipe", errno);
   std::fflush(stdout);
   std::fflush(stderr);
   pid_t pid = fork();
+  if (pid < 0) {
+    int error = errno;
+    close(out[0]);
+    close(out[1]);
+    return failed("cannot create the child process", error);
+  }
   if (pid == 0) {
     close(out[0]);
     dup2(out[1], STDOUT_FILENO);
@@ -126,21 +188,40 @@ ChildResult RunChild(int (*work)(const std::vector<std::string>&),
   bool open = true;
   int status = 0;
   bool exited = false;
+  int failure = 0;           // errno of a failed read or wait
+  const char* failedTo = "";
   while (true) {
     if (open) {
       pollfd fd{out[0], POLLIN, 0};
-      if (poll(&fd, 1, 20) > 0) {
+      int ready = poll(&fd, 1, 20);
+      if (ready < 0 && errno != EINTR) {
+        failure = errno, failedTo = "cannot read from the child process";
+        break;
+      }
+      if (ready > 0) {
         char buffer[4096];
         ssize_t got = read(out[0], buffer, sizeof buffer);
-        if (got > 0)
+        if (got > 0) {
           result.output.append(buffer, static_cast<std::size_t>(got));
-        else
+        } else if (got == 0) {
           open = false;
+        } else if (errno != EINTR && errno != EAGAIN) {
+          failure = errno, failedTo = "cannot read from the child process";
+          break;
+        }
       }
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!exited && waitpid(pid, &status, WNOHANG) == pid) exited = true;
+    if (!exited) {
+      pid_t waited = waitpid(pid, &status, WNOHANG);
+      if (waited == pid) {
+        exited = true;
+      } else if (waited < 0 && errno != EINTR) {
+        failure = errno, failedTo = "cannot wait for the child process";
+        break;
+      }
+    }
     if (exited && !open) break;
     if (std::chrono::steady_clock::now() > deadline) {
       if (!exited) {
@@ -152,6 +233,13 @@ ChildResult RunChild(int (*work)(const std::vector<std::string>&),
     }
   }
   close(out[0]);
+  if (failure) {
+    if (!exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    return failed(failedTo, failure);
+  }
   if (result.outcome == ChildResult::kTimedOut) return result;
   if (WIFSIGNALED(status)) {
     result.outcome = ChildResult::kCrashed;

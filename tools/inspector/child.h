@@ -8,11 +8,18 @@
 namespace inspector {
 
 struct ChildResult {
-  enum Outcome { kExited, kCrashed, kTimedOut } outcome = kExited;
+  // kFailed: the child could not be created, waited for or read.
+  enum Outcome { kExited, kCrashed, kTimedOut, kFailed } outcome = kExited;
   int exitCode = 0;        // kExited
   std::string signal;      // kCrashed: the signal or exception, in words
+  std::string problem;     // kFailed: what failed, with the system's message
   std::string output;      // what the child wrote to standard output
 };
+
+// One argument of a Windows command line, quoted so that the C runtime's
+// splitting gives it back unchanged: in quotes, each quote escaped, and
+// backslashes doubled where they precede a quote (or the closing quote).
+std::string QuoteWindowsArgument(const std::string& arg);
 
 // Runs `work(childArgs)` in a child process and waits at most
 // `timeoutSeconds`. Linux forks; Windows starts this executable again as

@@ -1,5 +1,6 @@
 #include "tools/inspector/draw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,12 +15,11 @@
 
 #include "hostsim/controls.h"
 #include "hostsim/values.h"
+#include "tools/inspector/report.h"
 
 namespace inspector {
 
-namespace {
-
-std::string xmlText(const std::string& text) {
+std::string XmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -27,55 +27,100 @@ std::string xmlText(const std::string& text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
       default: out += c;
     }
   }
   return out;
 }
 
-// The graphics object's ForeColor (0x00RRGGBB) as an SVG colour; black when
-// none was set.
-std::string colourOf(const hostsim::Stroke& stroke) {
-  auto it = stroke.properties.find("ForeColor");
-  std::uint32_t value = 0;
-  if (it != stroke.properties.end())
-    if (auto colour = std::get_if<hostsim::Colour>(&it->second)) value = colour->value & 0xFFFFFF;
+namespace {
+
+constexpr int kSlotRedrawWithRects = 27;
+
+
+std::string colourOf(const hostsim::Pen& pen) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "#%06X", value);
+  std::snprintf(buffer, sizeof buffer, "#%06X", pen.colour & 0xFFFFFF);
   return buffer;
 }
 
-double fontSizeOf(const hostsim::Stroke& stroke) {
-  for (const char* name : {"FontSize", "TextSize"}) {
-    auto it = stroke.properties.find(name);
-    if (it == stroke.properties.end()) continue;
-    if (auto d = std::get_if<double>(&it->second); d && *d > 0) return *d;
-    if (auto i = std::get_if<std::int64_t>(&it->second); i && *i > 0) return static_cast<double>(*i);
+std::string number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+// Colour, opacity and pen of a stroke, as SVG attributes.
+std::string paint(const hostsim::Pen& pen, bool fill) {
+  std::string out = fill ? " fill=\"" + colourOf(pen) + "\"" :
+                           " fill=\"none\" stroke=\"" + colourOf(pen) + "\" stroke-width=\"" +
+                               number(std::max(pen.width, pen.height)) + "\"";
+  if (pen.transparency > 0)
+    out += " opacity=\"" + number(std::max(0.0, 1 - pen.transparency / 100)) + "\"";
+  return out;
+}
+
+// A rectangle's outline sits inside it: a pen of width p draws the outer p
+// columns and rows, as on the host's canvas.
+std::string shapeOf(const hostsim::Stroke& s) {
+  using K = hostsim::Stroke;
+  const hostsim::Pen& pen = s.pen;
+  bool fill = s.kind == K::kFillRect || s.kind == K::kFillOval || s.kind == K::kFillRoundRect ||
+              s.kind == K::kClearRect;
+  double inset = fill ? 0 : std::max(pen.width, pen.height) / 2;
+  double x = s.x1 + inset, y = s.y1 + inset;
+  double w = std::max(0.0, s.width - 2 * inset), h = std::max(0.0, s.height - 2 * inset);
+  std::ostringstream svg;
+  if (s.kind == K::kOval || s.kind == K::kFillOval) {
+    svg << "  <ellipse cx=\"" << number(x + w / 2) << "\" cy=\"" << number(y + h / 2) << "\" rx=\""
+        << number(w / 2) << "\" ry=\"" << number(h / 2) << "\"" << paint(pen, fill) << "/>\n";
+    return svg.str();
   }
-  return 12;  // the host's default for size 0
+  svg << "  <rect x=\"" << number(x) << "\" y=\"" << number(y) << "\" width=\"" << number(w)
+      << "\" height=\"" << number(h) << "\"";
+  if (s.kind == K::kRoundRect || s.kind == K::kFillRoundRect)
+    svg << " rx=\"" << number(s.arcWidth / 2) << "\" ry=\"" << number(s.arcHeight / 2) << "\"";
+  if (s.kind == K::kClearRect)
+    svg << " fill=\"#FFFFFF\" data-clear=\"true\"";
+  else
+    svg << paint(pen, fill);
+  svg << "/>\n";
+  return svg.str();
 }
 
 // Lines sit on pixel centres, so a one-pixel line covers exactly one column
 // or row, as on the host's canvas.
-std::string svgOf(const nstext::ControlDefinition& record,
+std::string svgOf(const nstext::ControlDefinition& record, const std::string& slot,
                   const std::vector<hostsim::Stroke>& strokes) {
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << record.defaultWidth
       << "\" height=\"" << record.defaultHeight << "\" viewBox=\"0 0 " << record.defaultWidth << " "
       << record.defaultHeight << "\">\n"
-      << "  <title>" << xmlText(record.name ? record.name : "") << " placeholder, "
-      << record.defaultWidth << " x " << record.defaultHeight << "</title>\n"
+      << "  <title>" << XmlEscape(record.name ? record.name : "") << " placeholder, "
+      << record.defaultWidth << " x " << record.defaultHeight << ", drawn by " << slot
+      << "</title>\n"
       << "  <rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
   for (const hostsim::Stroke& s : strokes) {
+    const hostsim::Pen& pen = s.pen;
     if (s.kind == hostsim::Stroke::kLine) {
       svg << "  <line x1=\"" << s.x1 + 0.5 << "\" y1=\"" << s.y1 + 0.5 << "\" x2=\"" << s.x2 + 0.5
-          << "\" y2=\"" << s.y2 + 0.5 << "\" stroke=\"" << colourOf(s)
-          << "\" stroke-width=\"1\" stroke-linecap=\"square\"/>\n";
-    } else {
-      svg << "  <text x=\"" << s.x1 << "\" y=\"" << s.y1 << "\" font-family=\"System, sans-serif\""
-          << " font-size=\"" << fontSizeOf(s) << "\" fill=\"" << colourOf(s) << "\"";
+          << "\" y2=\"" << s.y2 + 0.5 << "\" stroke=\"" << colourOf(pen) << "\" stroke-width=\""
+          << number(std::max(pen.width, pen.height)) << "\" stroke-linecap=\"square\"";
+      if (pen.transparency > 0)
+        svg << " opacity=\"" << number(std::max(0.0, 1 - pen.transparency / 100)) << "\"";
+      svg << "/>\n";
+    } else if (s.kind == hostsim::Stroke::kText) {
+      svg << "  <text x=\"" << s.x1 << "\" y=\"" << s.y1 << "\" font-family=\""
+          << XmlEscape(pen.font) << ", sans-serif\""
+          << " font-size=\"" << (pen.size > 0 ? pen.size : 12) << "\"" << paint(pen, true);
+      if (pen.bold) svg << " font-weight=\"bold\"";
+      if (pen.italic) svg << " font-style=\"italic\"";
+      if (pen.underline) svg << " text-decoration=\"underline\"";
       svg << " data-wrap-width=\"" << s.width << "\"";
-      svg << ">" << xmlText(s.text) << "</text>\n";
+      svg << ">" << XmlEscape(s.text) << "</text>\n";
+    } else {
+      svg << shapeOf(s);
     }
   }
   svg << "</svg>\n";
@@ -106,25 +151,72 @@ bool convertToPng(const std::string& svg, const std::string& png) {
 
 }  // namespace
 
-std::vector<std::string> DrawPlaceholders(hostsim::Host& host, const std::string& directory) {
-  std::vector<std::string> written;
-  std::filesystem::create_directories(directory);
+void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const DrawSteps& steps) {
   for (const hostsim::Registration& r : host.registrations()) {
     if (r.kind != hostsim::Registration::kControl) continue;
     auto& record = *static_cast<nstext::ControlDefinition*>(r.record);
-    hostsim::Control control = host.controls().create(r.name);
-    nstext::REALobject graphics = host.controls().makeGraphics();
-    control.redraw(graphics);
-    std::string svg = svgOf(record, host.controls().strokes(graphics));
-    control.finalize();
-    host.values().release(graphics);
+    steps.begin("instance creation", r.name);
+    hostsim::Control control = host.controls().allocate(r.name);
+    steps.end();
+    steps.begin("initializer", r.name);
+    control.initialize();
+    steps.end();
 
-    std::string path = (std::filesystem::path(directory) / (r.name + ".svg")).string();
-    std::ofstream(path, std::ios::binary) << svg;
-    written.push_back(path);
-    std::string pngPath = (std::filesystem::path(directory) / (r.name + ".png")).string();
-    if (convertToPng(path, pngPath)) written.push_back(pngPath);
+    struct Drawing {
+      int slot;
+      const char* suffix;
+      const char* step;
+    };
+    std::vector<Drawing> drawings;
+    if (control.hasSlot(nstext::kSlotRedraw))
+      drawings.push_back({nstext::kSlotRedraw, "onscreen", "on-screen drawing"});
+    else if (control.hasSlot(kSlotRedrawWithRects))
+      drawings.push_back({kSlotRedrawWithRects, "onscreen-rects", "on-screen drawing"});
+    if (control.hasSlot(nstext::kSlotDrawOffscreen))
+      drawings.push_back({nstext::kSlotDrawOffscreen, "offscreen", "offscreen drawing"});
+    if (drawings.empty()) steps.noDrawingSlot(r.name);
+
+    for (const Drawing& d : drawings) {
+      std::string slot = SlotName(d.slot);
+      steps.begin(std::string(d.step) + " (" + slot + ")", r.name);
+      nstext::REALobject graphics =
+          host.controls().makeGraphics(record.defaultWidth, record.defaultHeight);
+      if (d.slot == nstext::kSlotRedraw) {
+        control.redraw(graphics);
+      } else if (d.slot == nstext::kSlotDrawOffscreen) {
+        control.drawOffscreen(graphics);
+      } else {
+        const nstext::Rect16 whole = control.bounds();
+        control.redrawWithRects(graphics, &whole, 1);
+      }
+      std::string svg = svgOf(record, slot, host.controls().strokes(graphics));
+      host.values().release(graphics);
+      steps.end();
+
+      std::string stem = r.name + "-" + d.suffix;
+      std::string path = (std::filesystem::path(directory) / (stem + ".svg")).string();
+      std::ofstream(path, std::ios::binary) << svg;
+      steps.wrote(slot, r.name, path);
+      std::string pngPath = (std::filesystem::path(directory) / (stem + ".png")).string();
+      if (convertToPng(path, pngPath)) steps.wrote(slot, r.name, pngPath);
+    }
+    steps.begin("finalizer", r.name);
+    control.finalize();
+    steps.end();
   }
+}
+
+std::vector<std::string> DrawPlaceholders(hostsim::Host& host, const std::string& directory) {
+  std::vector<std::string> written;
+  std::filesystem::create_directories(directory);
+  DrawSteps steps;
+  steps.begin = [](const std::string&, const std::string&) {};
+  steps.end = [] {};
+  steps.wrote = [&](const std::string&, const std::string&, const std::string& path) {
+    written.push_back(path);
+  };
+  steps.noDrawingSlot = [](const std::string&) {};
+  DrawPlaceholders(host, directory, steps);
   return written;
 }
 

@@ -1,8 +1,9 @@
 // Draws each registered control's IDE placeholder through the graphics
-// entry points of the simulated host, and writes what was drawn as SVG (and
-// PNG when rsvg-convert is on the PATH).
+// entry points of the simulated host, one picture per drawing slot, and
+// writes what was drawn as SVG (and PNG when rsvg-convert is on the PATH).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,25 @@
 
 namespace inspector {
 
-// Returns the files written, in control registration order.
+// The text with the five characters that are markup in HTML and XML escaped.
+std::string XmlEscape(const std::string& text);
+
+// Told of every step as it begins and ends, so that a crash or hang in the
+// plugin can be located by whoever watches; and of every file written.
+struct DrawSteps {
+  std::function<void(const std::string& step, const std::string& control)> begin;
+  std::function<void()> end;
+  std::function<void(const std::string& slot, const std::string& control, const std::string& path)> wrote;
+  std::function<void(const std::string& control)> noDrawingSlot;
+};
+
+// Per control, in registration order: instance creation, the initializer,
+// the on-screen drawing (redrawFunction, or redrawWithRectsFunction where a
+// control has only that), the offscreen drawing (drawOffscreenFunction) and
+// the finalizer, each a step of its own. Pictures are named
+// CONTROL-onscreen.svg, CONTROL-onscreen-rects.svg and CONTROL-offscreen.svg.
+void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const DrawSteps& steps);
+// The same, unwatched; returns the files written, in order.
 std::vector<std::string> DrawPlaceholders(hostsim::Host& host, const std::string& directory);
 
 }  // namespace inspector

@@ -44,20 +44,7 @@ using nstext::Callback;
 // --- text ----------------------------------------------------------------------
 
 // Every text that reaches a page from a record or a line goes through here.
-std::string esc(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string esc(const std::string& text) { return XmlEscape(text); }
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -392,7 +379,7 @@ const Trigger kTriggers[] = {
 bool gHandlerCalled = false;
 // Stands in for any user handler: handlers are called with the instance and
 // the event's arguments, which this one ignores.
-std::int64_t AnyHandler() {
+nstext::HostInteger AnyHandler() {
   gHandlerCalled = true;
   return 0;
 }
@@ -899,11 +886,16 @@ int WriteHelp(const std::string& pluginPath, double version, bool runtime, const
       std::string scratch = hostsim::UniqueTempPath("inspector-help");
       for (const std::string& file : DrawPlaceholders(host, scratch)) {
         fs::path p(file);
-        if (p.extension() != ".svg") continue;
+        // The on-screen picture, CONTROL-onscreen.svg, stands for the control.
+        const std::string onscreen = "-onscreen";
+        std::string stem = p.stem().string();
+        if (p.extension() != ".svg" || stem.size() <= onscreen.size() ||
+            stem.compare(stem.size() - onscreen.size(), onscreen.size(), onscreen) != 0)
+          continue;
         std::ifstream in(file, std::ios::binary);
         std::ostringstream svg;
         svg << in.rdbuf();
-        help.pictures[p.stem().string()] = twiceTheSize(svg.str());
+        help.pictures[stem.substr(0, stem.size() - onscreen.size())] = twiceTheSize(svg.str());
       }
       std::error_code ignored;
       fs::remove_all(scratch, ignored);

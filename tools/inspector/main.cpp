@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+#include <initializer_list>
+#include <stdexcept>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -121,14 +124,47 @@ void SetDebugEnvironment() {
 
 // --- the child: load the plugin and print the result -------------------------
 // Arguments: mode ("report" or "declarations"), log file, path, version,
-// runtime, debug, format, draw directory.
+// runtime, debug, format, draw directory, progress file.
+//
+// The progress file tells the parent, one tab-separated line at a time and
+// flushed at once, what the child is doing, so that a crash or hang can be
+// located and nothing learnt before it is lost:
+//   begin STEP CONTROL | end | reported | wrote SLOT CONTROL PATH |
+//   nodraw CONTROL | missing KIND NAME
+
+class ProgressFile {
+ public:
+  explicit ProgressFile(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+  ~ProgressFile() {
+    if (file_) std::fclose(file_);
+  }
+  void line(std::initializer_list<std::string> fields) {
+    if (!file_) return;
+    std::string text;
+    for (const std::string& f : fields) {
+      std::string clean = f;
+      for (char& c : clean)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+      text += (text.empty() ? "" : "\t") + clean;
+    }
+    std::fprintf(file_, "%s\n", text.c_str());
+    std::fflush(file_);
+  }
+
+ private:
+  FILE* file_;
+};
+
 int ChildWork(const std::vector<std::string>& args) {
-  if (args.size() < 8) return kBadInput;
+  if (args.size() < 9) return kBadInput;
   const std::string& mode = args[0];
   const std::string& logFile = args[1];
+  const std::string& drawDir = args[7];
+  ProgressFile progress(args[8]);
   if (args[5] == "1") SetDebugEnvironment();
   if (mode == "report" && args[6] == "html") {
     try {
+      progress.line({"reported"});  // the pages are written at the end, or not at all
       return inspector::WriteHelp(args[2], std::strtod(args[3].c_str(), nullptr), args[4] == "1", args[7]);
     } catch (const std::exception& e) {
       std::printf("inspector-error: %s\n", e.what());
@@ -157,22 +193,32 @@ int ChildWork(const std::vector<std::string>& args) {
   }
 #endif
   try {
+    if (!drawDir.empty()) {
+      std::error_code error;
+      std::filesystem::create_directories(drawDir, error);
+      if (error || !std::filesystem::is_directory(drawDir))
+        throw std::runtime_error("cannot create the directory " + drawDir + ": " +
+                                 (error ? error.message() : "not a directory"));
+    }
     hostsim::Host host(options);
 #if defined(_WIN32)
     host.onLine(keepLine);
 #endif
+    host.onMissing([&](const hostsim::Missing& m) { progress.line({"missing", m.kind, m.name}); });
+    progress.line({"begin", "start-up", ""});
     host.load(args[2]);
-    inspector::Report report;
+    progress.line({"end"});
+    progress.line({"begin", "reading of the records", ""});
+    inspector::Report report = inspector::ReadReport(host);
     report.hostVersion = options.version;
     report.runtime = options.runtime;
-    report.interfaceVersion = host.reportedInterfaceVersion();
+    report.pluginName = std::filesystem::path(args[2]).stem().string();
 #if defined(_WIN32)
     report.log = host.log();
 #else
     std::fflush(stderr);
     report.log = Lines(ReadFile(logFile));
 #endif
-    report.declared = inspector::ReadDeclarations(host);
     if (mode == "declarations") {
       for (const auto& line : inspector::DeclarationLines(report.declared))
         std::printf("%s\n", line.c_str());
@@ -183,10 +229,20 @@ int ChildWork(const std::vector<std::string>& args) {
     } else {
       std::fputs(inspector::RenderText(report).c_str(), stdout);
     }
-    if (!args[7].empty()) {
-      for (const auto& written : inspector::DrawPlaceholders(host, args[7]))
-        std::fprintf(stdout, "%s%s\n", mode == "report" && args[6] == "text" ? "drew " : "",
-                     written.c_str());
+    std::fflush(stdout);
+    progress.line({"end"});
+    progress.line({"reported"});
+    if (!drawDir.empty()) {
+      inspector::DrawSteps steps;
+      steps.begin = [&](const std::string& step, const std::string& control) {
+        progress.line({"begin", step, control});
+      };
+      steps.end = [&] { progress.line({"end"}); };
+      steps.wrote = [&](const std::string& slot, const std::string& control, const std::string& path) {
+        progress.line({"wrote", slot, control, path});
+      };
+      steps.noDrawingSlot = [&](const std::string& control) { progress.line({"nodraw", control}); };
+      inspector::DrawPlaceholders(host, drawDir, steps);
     }
   } catch (const std::exception& e) {
     std::printf("inspector-error: %s\n", e.what());
@@ -197,13 +253,134 @@ int ChildWork(const std::vector<std::string>& args) {
   return kOk;
 }
 
+// What the progress file says.
+struct Progress {
+  bool reported = false;
+  bool inStep = false;
+  std::string step, control;  // the step last begun
+  struct Wrote {
+    std::string slot, control, path;
+  };
+  std::vector<Wrote> wrote;
+  std::vector<std::string> noDrawingSlot;
+  std::vector<hostsim::Missing> missingBefore, missingAfter;  // before and after the report
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+Progress ReadProgress(const std::string& text) {
+  Progress p;
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> f = Fields(line);
+    if (f[0] == "begin" && f.size() >= 3) {
+      p.inStep = true, p.step = f[1], p.control = f[2];
+    } else if (f[0] == "end") {
+      p.inStep = false;
+    } else if (f[0] == "reported") {
+      p.reported = true;
+    } else if (f[0] == "wrote" && f.size() >= 4) {
+      p.wrote.push_back({f[1], f[2], f[3]});
+    } else if (f[0] == "nodraw" && f.size() >= 2) {
+      p.noDrawingSlot.push_back(f[1]);
+    } else if (f[0] == "missing" && f.size() >= 3) {
+      auto& list = p.reported ? p.missingAfter : p.missingBefore;
+      auto it = std::find_if(list.begin(), list.end(), [&](const hostsim::Missing& m) {
+        return m.kind == f[1] && m.name == f[2];
+      });
+      if (it == list.end()) it = list.insert(list.end(), {f[1], f[2], 0});
+      ++it->count;
+    }
+  }
+  return p;
+}
+
+std::string Times(int n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\u%04X", c);
+      out += code;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
 struct Run {
   int status = kOk;
   std::string output;
 };
 
+// The step a failure happened in, for a message: "start-up", or "the
+// offscreen drawing (drawOffscreenFunction) of control X".
+std::string StepText(const Progress& p) {
+  if (p.control.empty()) return p.step;
+  return "the " + p.step + " of control " + p.control;
+}
+
+// The report's tail, in the report's format: the pictures, the controls
+// without a drawing slot, what was missing while drawing, and a failure.
+std::string Tail(const Settings& s, const Progress& p, const std::string& failure) {
+  std::ostringstream out;
+  if (s.format == "json") {
+    out << ",\n  \"pictures\": [";
+    for (std::size_t i = 0; i < p.wrote.size(); ++i)
+      out << (i ? ", " : "") << "{\"control\": " << JsonString(p.wrote[i].control)
+          << ", \"slot\": " << JsonString(p.wrote[i].slot)
+          << ", \"file\": " << JsonString(p.wrote[i].path) << "}";
+    out << "],\n  \"noDrawingSlot\": [";
+    for (std::size_t i = 0; i < p.noDrawingSlot.size(); ++i)
+      out << (i ? ", " : "") << JsonString(p.noDrawingSlot[i]);
+    out << "],\n  \"missingWhileDrawing\": [";
+    for (std::size_t i = 0; i < p.missingAfter.size(); ++i)
+      out << (i ? ", " : "") << "{\"kind\": " << JsonString(p.missingAfter[i].kind)
+          << ", \"name\": " << JsonString(p.missingAfter[i].name)
+          << ", \"count\": " << p.missingAfter[i].count << "}";
+    out << "],\n  \"failure\": ";
+    if (failure.empty())
+      out << "null";
+    else
+      out << "{\"step\": " << JsonString(p.step) << ", \"control\": " << JsonString(p.control)
+          << ", \"what\": " << JsonString(failure) << "}";
+    return out.str();
+  }
+  bool markdown = s.format == "markdown";
+  if (markdown && (!p.wrote.empty() || !p.noDrawingSlot.empty())) out << "\n## Placeholders\n\n";
+  for (const auto& w : p.wrote)
+    out << (markdown ? "- " + w.control + ", " + w.slot + ": `" + w.path + "`" : "drew " + w.path)
+        << "\n";
+  for (const auto& c : p.noDrawingSlot)
+    out << (markdown ? "- " : "") << c << ": no drawing slot, no picture\n";
+  if (!p.missingAfter.empty()) {
+    out << (markdown ? "\nAsked for while drawing and missing in the host:\n\n"
+                     : "asked for while drawing and missing in the host: " +
+                           std::to_string(p.missingAfter.size()) + "\n");
+    for (const auto& m : p.missingAfter)
+      out << (markdown ? "- " : "  ") << m.kind << " " << m.name << ", asked " << Times(m.count)
+          << "\n";
+  }
+  return out.str();
+}
+
 Run RunStartup(const Settings& s, const std::string& mode, double version) {
   std::string logFile = hostsim::UniqueTempPath("inspector-log");
+  std::string progressFile = hostsim::UniqueTempPath("inspector-progress");
   char versionText[32];
   std::snprintf(versionText, sizeof versionText, "%.17g", version);
   std::vector<std::string> args = {mode,
@@ -215,19 +392,48 @@ Run RunStartup(const Settings& s, const std::string& mode, double version) {
                                    s.format,
                                    mode != "report"    ? ""
                                    : s.format == "html" ? s.outDir
-                                                        : s.drawDir};
+                                                        : s.drawDir,
+                                   progressFile};
   inspector::ChildResult child = inspector::RunChild(&ChildWork, args, s.timeout);
   std::string logged = ReadFile(logFile);
+  Progress progress = ReadProgress(ReadFile(progressFile));
   std::remove(logFile.c_str());
+  std::remove(progressFile.c_str());
 
   Run run;
+  if (child.outcome == inspector::ChildResult::kFailed) {
+    std::fprintf(stderr, "inspector: %s\n", child.problem.c_str());
+    run.status = kStartupFailed;
+    return run;
+  }
   if (child.outcome != inspector::ChildResult::kExited) {
-    std::fprintf(stderr, "inspector: %s: the plugin's start-up %s\n", s.path.c_str(),
-                 child.outcome == inspector::ChildResult::kTimedOut
-                     ? ("did not finish within " + std::to_string(static_cast<int>(s.timeout)) +
-                        " s")
-                           .c_str()
-                     : ("crashed: " + child.signal).c_str());
+    std::string what = child.outcome == inspector::ChildResult::kTimedOut
+                           ? "did not finish within " + std::to_string(static_cast<int>(s.timeout)) + " s"
+                           : "crashed: " + child.signal;
+    if (!progress.reported) {
+      // Nothing was reported yet: what the plugin asked for and missed goes first.
+      for (const auto& m : progress.missingBefore)
+        std::fprintf(stderr, "asked for and missing in the host: %s %s, asked %s\n", m.kind.c_str(),
+                     m.name.c_str(), Times(m.count).c_str());
+      if (progress.step == "start-up" || progress.step.empty())
+        std::fprintf(stderr, "inspector: %s: the plugin's start-up %s\n", s.path.c_str(), what.c_str());
+      else
+        std::fprintf(stderr, "inspector: %s: the plugin %s in %s\n", s.path.c_str(), what.c_str(),
+                     StepText(progress).c_str());
+    } else {
+      std::string output = child.output;
+      if (s.format == "json") {
+        std::size_t close = output.rfind('}');
+        if (close != std::string::npos)
+          output = output.substr(0, close) + Tail(s, progress, what) + "\n}\n";
+      } else {
+        output += Tail(s, progress, what);
+      }
+      std::fputs(output.c_str(), stdout);
+      std::fflush(stdout);
+      std::fprintf(stderr, "inspector: %s: the plugin %s in %s\n", s.path.c_str(), what.c_str(),
+                   StepText(progress).c_str());
+    }
     std::vector<std::string> lines = Lines(logged);
     std::fprintf(stderr, "debug lines written before it: %zu\n", lines.size());
     for (const auto& line : lines) std::fprintf(stderr, "  | %s\n", line.c_str());
@@ -237,15 +443,32 @@ Run RunStartup(const Settings& s, const std::string& mode, double version) {
   const std::string marker = "inspector-error: ";
   if (child.exitCode != kOk) {
     std::size_t at = child.output.find(marker);
-    std::string message = at == std::string::npos ? "start-up failed"
-                                                   : child.output.substr(at + marker.size());
+    std::string message = at == std::string::npos
+                              ? "the child process failed with exit status " + std::to_string(child.exitCode)
+                              : child.output.substr(at + marker.size());
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
       message.pop_back();
     std::fprintf(stderr, "inspector: %s\n", message.c_str());
-    run.status = kBadInput;
+    run.status = at == std::string::npos ? kStartupFailed : kBadInput;
+    return run;
+  }
+  if (!progress.reported) {
+    // A child that exits 0 without its report (the plugin called exit).
+    std::fprintf(stderr, "inspector: %s: the plugin ended the process in %s\n", s.path.c_str(),
+                 StepText(progress).c_str());
+    run.status = kStartupFailed;
     return run;
   }
   run.output = child.output;
+  if (mode == "report" && !s.drawDir.empty()) {
+    if (s.format == "json") {
+      std::size_t close = run.output.rfind('}');
+      if (close != std::string::npos)
+        run.output = run.output.substr(0, close) + Tail(s, progress, "") + "\n}\n";
+    } else {
+      run.output += Tail(s, progress, "");
+    }
+  }
   return run;
 }
 
