@@ -55,10 +55,10 @@ void EntryRegisterPluginVersion(std::int32_t version) {
   host.setReportedInterfaceVersion(version);
 }
 
-bool EntryInRuntime() {
+int EntryInRuntime() {
   Host& host = Host::current();
   host.record("REALinRuntime");
-  return host.options().runtime;
+  return BooleanAnswer(host.options(), host.options().runtime);
 }
 
 // Where the host lays out a class's instance data: byte 48 of the instance
@@ -124,6 +124,12 @@ void* gHandler = nullptr;
 #endif
 
 }  // namespace
+
+int BooleanAnswer(const Options& options, bool yes) {
+  const std::uint32_t high = options.booleanNoise & ~0xFFu;
+  const std::uint32_t low = options.booleanNoise & 0xFFu;
+  return static_cast<int>(yes ? high | (low ? low : 1u) : high);
+}
 
 std::string quoted(const char* text) {
   return text ? "\"" + std::string(text) + "\"" : std::string("nil");

@@ -33,7 +33,14 @@ struct Options {
   // Capture the debug channel around calls into the plugin (off: lines go
   // where the process sends its standard error; Windows always captures).
   bool capture = true;
+  // The host's Boolean answers (REALinRuntime, the property setters) are C
+  // ints, and only their low byte counts: false is this pattern with the low
+  // byte cleared, true the same with its low byte, or 1 when that is zero.
+  std::uint32_t booleanNoise = 0x5A5A5A00;
 };
+
+// A Boolean answer of a host with this noise pattern.
+int BooleanAnswer(const Options& options, bool yes);
 
 // One call the plugin made into the host.
 struct Call {

@@ -92,20 +92,22 @@ REALobject EntryNewInstance(const char* className) {
   return V().newObject(className, true);
 }
 
+int Answer(bool yes) { return BooleanAnswer(Host::current().options(), yes); }
+
 template <class T>
-bool setProperty(const char* entry, REALobject o, const char* name, T value, std::string shown) {
+int setProperty(const char* entry, REALobject o, const char* name, T value, std::string shown) {
   Host::current().record(entry, describe(o) + ", " + quoted(name) + ", " + shown);
   ObjectValue* object = V().liveObject(o);
   if (!object) {
     V().addError(std::string(entry) + " on a dead object " + describe(o));
-    return false;
+    return Answer(false);
   }
-  if (!name || V().setterFails(name)) return false;
+  if (!name || V().setterFails(name)) return Answer(false);
   object->properties[name] = PropertyValue(value);
-  return true;
+  return Answer(true);
 }
 
-bool EntrySetString(REALobject o, const char* name, REALstring value) {
+int EntrySetString(REALobject o, const char* name, REALstring value) {
   PropertyValue stored;
   std::string shown = "nil";
   if (value) {
@@ -120,26 +122,26 @@ bool EntrySetString(REALobject o, const char* name, REALstring value) {
   ObjectValue* object = V().liveObject(o);
   if (!object) {
     V().addError("REALSetPropValueString on a dead object " + describe(o));
-    return false;
+    return Answer(false);
   }
-  if (!name || V().setterFails(name)) return false;
+  if (!name || V().setterFails(name)) return Answer(false);
   object->properties[name] = stored;
-  return true;
+  return Answer(true);
 }
 
-bool EntrySetInteger(REALobject o, const char* name, std::int64_t value) {
+int EntrySetInteger(REALobject o, const char* name, std::int64_t value) {
   return setProperty("REALSetPropValueInteger", o, name, value, std::to_string(value));
 }
 
-bool EntrySetBoolean(REALobject o, const char* name, bool value) {
+int EntrySetBoolean(REALobject o, const char* name, bool value) {
   return setProperty("REALSetPropValueBoolean", o, name, value, value ? "true" : "false");
 }
 
-bool EntrySetColor(REALobject o, const char* name, std::uint32_t value) {
+int EntrySetColor(REALobject o, const char* name, std::uint32_t value) {
   return setProperty("REALSetPropValueColor", o, name, Colour{value}, hex(value));
 }
 
-bool EntrySetDouble(REALobject o, const char* name, double value) {
+int EntrySetDouble(REALobject o, const char* name, double value) {
   char shown[64];
   std::snprintf(shown, sizeof shown, "%g", value);
   return setProperty("REALSetPropValueDouble", o, name, value, shown);
