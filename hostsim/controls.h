@@ -39,6 +39,13 @@ inline constexpr const char* kDrawLineDouble =
 inline constexpr const char* kDrawLineInteger =
     "DrawLine( x1 as Integer, y1 as Integer, x2 as Integer, y2 as Integer )";
 
+// RuntimeGraphicsDrawString's two forms, each also offered under its own
+// name here, so that a trampoline can forward to the form of the host's
+// current version (a host's version may change while it runs).
+inline constexpr char kDrawStringIntegerForm[] = "RuntimeGraphicsDrawString (Integer)";
+inline constexpr char kDrawStringDoubleForm[] = "RuntimeGraphicsDrawString (Double)";
+inline constexpr double kDoubleDrawStringFrom = 2018.02;
+
 // One thing drawn on a graphics object, with the object's properties as set
 // at that moment, so that a renderer can replay the drawing.
 struct Stroke {
@@ -145,6 +152,9 @@ class Controls {
   const EventEntry* entryForKey(std::uint64_t key) const;
   bool offersMethod(const std::string& declaration) const;
   void addStroke(REALobject graphics, Stroke stroke);
+  // Forgets finalized instances and what was drawn on graphics objects no
+  // longer live (see Host::forgetDead).
+  void forgetFinalized();
 
  private:
   friend class Control;

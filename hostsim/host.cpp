@@ -9,6 +9,7 @@
 
 #include "hostsim/classes.h"
 #include "hostsim/controls.h"
+#include "hostsim/trampolines.h"
 #include "hostsim/values.h"
 
 #if defined(_WIN32)
@@ -74,7 +75,7 @@ std::uint64_t instanceDataOffset(const Host& host, const ClassDefinition* record
 void EntryRegisterClass(ClassDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterClass", quoted(record ? record->name : nullptr));
-  if (!record) return;
+  if (!record) return host.values().addError("PluginRegisterClass without a record");
   record->forSystemUse = instanceDataOffset(host, record);
   host.addRegistration({Registration::kClass, record, record->name ? record->name : ""});
 }
@@ -82,14 +83,14 @@ void EntryRegisterClass(ClassDefinition* record) {
 void EntryRegisterClassExtension(ClassDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterClassExtension", quoted(record ? record->name : nullptr));
-  if (!record) return;
+  if (!record) return host.values().addError("PluginRegisterClassExtension without a record");
   host.addRegistration({Registration::kClassExtension, record, record->name ? record->name : ""});
 }
 
 void EntryRegisterControl(ControlDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterControl", quoted(record ? record->name : nullptr));
-  if (!record) return;
+  if (!record) return host.values().addError("PluginRegisterControl without a record");
   host.addRegistration({Registration::kControl, record, record->name ? record->name : ""});
 }
 
@@ -103,7 +104,7 @@ void RetainForever(void* record) {
 void EntryRegisterModule(ModuleDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterModule", quoted(record ? record->name : nullptr));
-  if (!record) return;
+  if (!record) return host.values().addError("PluginRegisterModule without a record");
   RetainForever(record);
   host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
 }
@@ -230,8 +231,35 @@ void* Host::resolve(const char* name) {
   Host& host = current();
   std::string key = name ? name : "";
   host.lookups_[key]++;
+  if (!name) host.values().addError("the resolver was asked for no name");
   auto it = host.entries_.find(key);
-  return it == host.entries_.end() ? nullptr : it->second;
+  if (it == host.entries_.end() || !host.presentNow(key)) return nullptr;
+  if (host.options_.trampolines)
+    if (void* trampoline = TrampolineFor(key, host.options_.version)) return trampoline;
+  return it->second;
+}
+
+void* Host::entry(const std::string& name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+void Host::flicker(const std::string& name, bool on) {
+  if (on)
+    flickering_.insert(name);
+  else
+    flickering_.erase(name);
+}
+
+bool Host::presentNow(const std::string& name) {
+  if (!entries_.count(name)) return false;
+  return !(flickering_.count(name) && coin_ && coin_());
+}
+
+void Host::forgetDead() {
+  controls_->forgetFinalized();
+  classes_->forgetDestroyed();
+  values_->forgetDead();
 }
 
 void Host::provide(const std::string& name, void* function) {
@@ -256,6 +284,7 @@ int Host::lookups(const std::string& name) const {
 }
 
 void Host::record(std::string name, std::string args) {
+  if (!options_.journal) return;
   calls_.push_back({std::move(name), std::move(args)});
 }
 
