@@ -1,15 +1,22 @@
-// The library under a hostile host (fuzz/hostile_host.h): from the input, a
-// host version, the IDE or a built application, the debug switch, any subset
-// of missing entry points, null results, failing setters and unknown
-// classes, arbitrary control bounds and user handlers; then a sequence of
-// calls into what the library registered: members of the classes with
-// arbitrary arguments of their declared types, shared properties, the
-// methods of the extension modules, record constructors and destructors on
-// instances laid out as the host lays them out, direct-access fields, and
-// every behaviour slot of the controls. Nothing may crash, trip a
-// sanitizer, or leave a host string or object unreleased; the forwarders
-// must call the user's handler exactly when there is one, with the mouse
-// position relative to the bounds the host reported, and answer its result.
+// The library under a hostile host: the simulated host (hostsim/) in its
+// strict mode, which aborts on every misuse it sees (a dead or unknown value
+// handed to it, a release of a dead value, an argument outside the library's
+// contract), with trampolines, so that entry points the library has already
+// resolved can vanish and come back between any two calls.
+//
+// From the input: a host version, the IDE or a built application, the debug
+// switch, any subset of missing and flickering entry points, null results,
+// failing setters and unknown classes, noise in the host's Boolean answers,
+// shared strings, arbitrary control bounds and user handlers; then a
+// sequence of calls into what the library registered: members of the
+// classes with arbitrary arguments of their declared types, shared
+// properties, the methods of the extension modules, record constructors and
+// destructors on instances laid out as the host lays them out,
+// direct-access fields, and every behaviour slot of the controls. Nothing
+// may crash, trip a sanitizer, or leave a host string or object unreleased;
+// the forwarders must call the user's handler exactly when there is one,
+// with the mouse position relative to the bounds the host reported, and
+// answer its result.
 //
 // Start-up runs once per process, in LLVMFuzzerInitialize: the wrappers keep
 // every address they resolve for the life of the process, and the records
@@ -30,11 +37,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,21 +52,186 @@
 #include "core/log.h"
 #include "core/plugin.h"
 #include "fuzz/fuzz_support.h"
-#include "fuzz/hostile_host.h"
+#include "hostsim/classes.h"
+#include "hostsim/controls.h"
+#include "hostsim/host.h"
+#include "hostsim/values.h"
 
 extern "C" void REALPluginMain(nstext::Resolver resolver);
 
-using namespace hostile;
+using hostsim::Host;
+using hostsim::Passing;
+using hostsim::Value;
 using nstext::Callback;
+using nstext::ClassDefinition;
+using nstext::ControlDefinition;
+using nstext::ModuleDefinition;
+using nstext::REALcontrolInstance;
+using nstext::REALobject;
+using nstext::REALstring;
+using nstext::Rect16;
 
 namespace {
 
-// --- declarations ------------------------------------------------------------------
+[[noreturn]] __attribute__((format(printf, 1, 2))) void Finding(const char* format, ...) {
+  std::fprintf(stderr, "hostile host: ");
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fprintf(stderr, "\n");
+  std::abort();
+}
 
-enum class Type { kInteger, kBoolean, kDouble, kString, kObject };
+// Lives as long as the process, like the records the library registered.
+Host* gHost = nullptr;
+FuzzedDataProvider* gIn = nullptr;
+
+// --- what the host does
+// --------------------------------------------------------------
+
+// The entry points a host may lack while the library runs. The two release
+// entry points are not among them: releasing answers nothing the library
+// could react to, and without them the host could not tell a value the
+// library released from one it leaked.
+constexpr const char* kEntries[] = {
+    "REALBuildString",         "REALBuildStringWithEncoding",
+    "REALConvertString",       "REALSetStringEncoding",
+    "PluginNewInstance",       "REALSetPropValueString",
+    "REALSetPropValueInteger", "REALSetPropValueBoolean",
+    "REALSetPropValueColor",   "REALSetPropValueDouble",
+    "RuntimeRaiseException",   "RuntimeArrayCreateSingleDimBoundedArray",
+    "REALLoadObjectMethod",    "RuntimeGraphicsDrawString",
+    "GetControlBounds",        "GetEventInstance",
+    "REALinRuntime",
+};
+constexpr unsigned kEntryCount = std::size(kEntries);
+constexpr unsigned kGetEventInstance = 15;
+
+// Entry points present but answering null.
+enum NullResult : unsigned {
+  kNullBuildString,
+  kNullBuildStringWithEncoding,
+  kNullConvertString,
+  kNullArray,
+  kNullDrawLineDouble,  // the graphics object lacks this DrawLine
+  kNullDrawLineInteger,
+  kNullEventInstance,  // no handler for any event
+  kNullResultCount
+};
+constexpr const char* kNullEntries[] = {"REALBuildString", "REALBuildStringWithEncoding",
+                                        "REALConvertString",
+                                        "RuntimeArrayCreateSingleDimBoundedArray"};
+
+// The properties the library sets; a failing one answers false.
+constexpr const char* kProperties[] = {"Message",  "ErrorNumber", "TextFont",
+                                       "TextSize", "FontSize",    "Bold",
+                                       "Italic",   "Underline",   "ForeColor"};
+constexpr unsigned kPropertyCount = std::size(kProperties);
+
+// The exception classes the library names; the host may not know them.
+constexpr const char* kExceptionClasses[] = {
+    "PlatformNotSupportedException", "UnsupportedOperationException", "RuntimeException",
+    "OutOfMemoryException",          "OutOfBoundsException",          "IllegalCastException",
+};
+constexpr unsigned kClassCount = std::size(kExceptionClasses);
+
+struct Behaviour {
+  std::uint32_t missing = 0;         // bit per kEntries
+  std::uint32_t flickering = 0;      // bit per kEntries: missing whenever the coin says so
+  std::uint32_t nullResults = 0;     // bit per NullResult
+  std::uint32_t failingSetters = 0;  // bit per kProperties
+  std::uint32_t unknownClasses = 0;  // bit per kExceptionClasses
+};
+Behaviour gBehaviour;
+
+bool Bit(std::uint32_t mask, unsigned bit) { return (mask >> bit) & 1; }
+
+// What the host was last told.
+Behaviour gApplied;
+bool gAppliedOnce = false;
+
+// Hands the behaviour to the host: what changed since the last time.
+void Apply() {
+  Host& host = *gHost;
+  const Behaviour was = gApplied;
+  const bool all = !gAppliedOnce;
+  gApplied = gBehaviour;
+  gAppliedOnce = true;
+  for (unsigned i = 0; i < kEntryCount; ++i) {
+    if (!all &&
+        !Bit((was.missing ^ gBehaviour.missing) | (was.flickering ^ gBehaviour.flickering), i))
+      continue;
+    if (Bit(gBehaviour.missing, i))
+      host.remove(kEntries[i]);
+    else
+      host.restore(kEntries[i]);
+    host.flicker(kEntries[i], Bit(gBehaviour.flickering, i));
+  }
+  hostsim::Values& values = host.values();
+  if (all || was.nullResults != gBehaviour.nullResults) {
+    values.clearFailingStringEntries();
+    for (unsigned i = 0; i < std::size(kNullEntries); ++i)
+      if (Bit(gBehaviour.nullResults, i)) values.failEntry(kNullEntries[i]);
+    if (Bit(gBehaviour.nullResults, kNullEventInstance)) values.failEntry("GetEventInstance");
+    host.controls().restoreMethods();
+    if (Bit(gBehaviour.nullResults, kNullDrawLineDouble))
+      host.controls().removeMethod(hostsim::kDrawLineDouble);
+    if (Bit(gBehaviour.nullResults, kNullDrawLineInteger))
+      host.controls().removeMethod(hostsim::kDrawLineInteger);
+  }
+  if (all || was.failingSetters != gBehaviour.failingSetters) {
+    values.clearFailingSetters();
+    for (unsigned i = 0; i < kPropertyCount; ++i)
+      if (Bit(gBehaviour.failingSetters, i)) values.failSetter(kProperties[i]);
+  }
+  for (unsigned i = 0; i < kClassCount; ++i) {
+    if (!all && !Bit(was.unknownClasses ^ gBehaviour.unknownClasses, i)) continue;
+    if (Bit(gBehaviour.unknownClasses, i))
+      values.forgetClass(kExceptionClasses[i]);
+    else
+      values.knowClass(kExceptionClasses[i]);
+  }
+}
+
+// What GetEventInstance and GetControlBounds answered while they were there,
+// since the harness last reset it.
+struct Answered {
+  unsigned lookups = 0;        // GetEventInstance calls
+  unsigned handlers = 0;       // ... that gave a handler
+  unsigned boundsAsked = 0;    // GetControlBounds calls
+  bool boundsWritten = false;  // the last of them wrote the rectangle
+  Rect16 bounds{};             // what it wrote
+};
+Answered gAnswered;
+
+using BoundsEntry = void (*)(REALcontrolInstance, Rect16*);
+using EventEntryPoint = void* (*)(REALcontrolInstance, nstext::HostWord);
+BoundsEntry gHostBounds = nullptr;
+EventEntryPoint gHostEventInstance = nullptr;
+
+void CountedBounds(REALcontrolInstance instance, Rect16* bounds) {
+  ++gAnswered.boundsAsked;
+  gHostBounds(instance, bounds);  // a strict host returns only when it wrote
+  gAnswered.boundsWritten = true;
+  gAnswered.bounds = *bounds;
+}
+
+void* CountedEventInstance(REALcontrolInstance instance, nstext::HostWord key) {
+  ++gAnswered.lookups;
+  void* handler = gHostEventInstance(instance, key);
+  if (handler) ++gAnswered.handlers;
+  return handler;
+}
+
+// --- declarations
+// ------------------------------------------------------------------
+
+// What kind of value the harness makes for a declared type.
+enum class Kind { kInteger, kBoolean, kDouble, kString, kObject };
 
 struct Param {
-  Type type = Type::kInteger;
+  Kind kind = Kind::kInteger;
   bool byref = false;
   std::string className;  // objects: the declared class
 };
@@ -66,108 +241,45 @@ std::string Lower(std::string s) {
   return s;
 }
 
-std::string Trim(const std::string& s) {
-  const std::size_t begin = s.find_first_not_of(' ');
-  if (begin == std::string::npos) return {};
-  return s.substr(begin, s.find_last_not_of(' ') - begin + 1);
-}
-
-// A declared type; "x()" arrays and every class are objects.
-Param ParamOf(std::string type, bool array) {
-  type = Trim(type);
-  if (type.size() > 2 && type.compare(type.size() - 2, 2, "()") == 0) {
-    type.resize(type.size() - 2);
-    array = true;
-  }
+// A declared type; arrays and every class are objects.
+Param ParamOf(const std::string& type, bool array, bool byref = false) {
   Param p;
   p.className = type;
-  const std::string t = Lower(type);
-  if (array)
-    p.type = Type::kObject;
-  else if (t == "double")
-    p.type = Type::kDouble;
-  else if (t == "boolean")
-    p.type = Type::kBoolean;
-  else if (t == "string")
-    p.type = Type::kString;
-  else if (t == "integer" || t == "int64" || t == "int32" || t == "uint32" || t == "uint64" ||
-           t == "color" || t == "ptr")
-    p.type = Type::kInteger;
-  else if (t == "single" || t == "currency")
-    Finding("the type %s has no passing this harness knows", type.c_str());
-  else
-    p.type = Type::kObject;
-  return p;
-}
-
-struct Signature {
-  std::vector<Param> params;
-  bool hasResult = false;
-  Param result;
-};
-
-// "[byref ]name[()] as Type[ = default]"; "extends ref" and "assigns value"
-// are names like any other.
-Param ParseParameter(const std::string& text, const std::string& whole) {
-  std::string s = Trim(text);
-  bool byref = false;
-  if (Lower(s.substr(0, 6)) == "byref ") {
-    byref = true;
-    s = Trim(s.substr(6));
-  }
-  const std::size_t as = Lower(s).find(" as ");
-  if (as == std::string::npos)
-    Finding("cannot read the parameter \"%s\" of \"%s\"", s.c_str(), whole.c_str());
-  const std::string name = Trim(s.substr(0, as));
-  std::string type = s.substr(as + 4);
-  const std::size_t equals = type.find('=');
-  if (equals != std::string::npos) type.resize(equals);
-  Param p = ParamOf(type, name.size() > 2 && name.compare(name.size() - 2, 2, "()") == 0);
   p.byref = byref;
+  const std::string t = Lower(type);
+  if (t == "single" || t == "currency")
+    Finding("the type %s has no passing this harness knows", type.c_str());
+  switch (hostsim::PassingOf(type, array)) {
+    case Passing::kDouble:
+      p.kind = Kind::kDouble;
+      break;
+    case Passing::kBoolean:
+      p.kind = Kind::kBoolean;
+      break;
+    default:
+      if (array)
+        p.kind = Kind::kObject;
+      else if (t == "string")
+        p.kind = Kind::kString;
+      else if (t == "integer" || t == "int64" || t == "int32" || t == "uint32" || t == "uint64" ||
+               t == "color" || t == "ptr")
+        p.kind = Kind::kInteger;
+      else
+        p.kind = Kind::kObject;
+  }
   return p;
 }
 
-// name[(parameter, ...)][ as Type]
-Signature Parse(const char* declaration) {
-  const std::string s = Trim(declaration);
-  Signature sig;
-  const std::size_t paren = s.find('(');
-  const std::size_t as = Lower(s).find(" as ");
-  std::string rest;
-  if (paren != std::string::npos && (as == std::string::npos || paren < as)) {
-    int depth = 0;
-    bool quoted = false;
-    std::size_t start = paren + 1, i = paren;
-    for (; i < s.size(); ++i) {
-      const char c = s[i];
-      if (c == '"') quoted = !quoted;
-      if (quoted) continue;
-      if (c == '(') ++depth;
-      if (c == ')' && --depth == 0) break;
-      if (c == ',' && depth == 1) {
-        sig.params.push_back(ParseParameter(s.substr(start, i - start), s));
-        start = i + 1;
-      }
-    }
-    if (i == s.size()) Finding("unbalanced parentheses in \"%s\"", s.c_str());
-    const std::string last = Trim(s.substr(start, i - start));
-    if (!last.empty()) sig.params.push_back(ParseParameter(last, s));
-    rest = Trim(s.substr(i + 1));
-    if (!rest.empty()) {
-      if (Lower(rest.substr(0, 3)) != "as ") Finding("cannot read \"%s\"", s.c_str());
-      rest = rest.substr(3);
-    }
-  } else if (as != std::string::npos) {
-    rest = s.substr(as + 4);
+hostsim::Declaration Parse(const char* declaration) {
+  try {
+    return hostsim::ParseDeclaration(declaration);
+  } catch (const std::invalid_argument& e) {
+    Finding("%s", e.what());
   }
-  if (!Trim(rest).empty()) {
-    sig.hasResult = true;
-    sig.result = ParamOf(rest, false);
-  }
-  return sig;
 }
 
-// --- members -----------------------------------------------------------------------
+// --- members
+// -----------------------------------------------------------------------
 
 // One callback as the host calls it: the instance first when it takes one,
 // then the parameters.
@@ -190,6 +302,7 @@ struct Field {
 
 struct ClassTarget {
   ClassDefinition* record;
+  std::uint64_t registeredOffset;       // what the host wrote into forSystemUse
   std::vector<ClassDefinition*> chain;  // the class, then its registered superclasses
   std::vector<Member> members;          // instance members, inherited ones included
   std::vector<Field> fields;
@@ -205,11 +318,10 @@ std::vector<ControlTarget> gControlTargets;
 std::vector<Member> gFree;  // shared members, module members, extension methods
 
 std::size_t SizeOf(const Param& p) {
-  if (p.type == Type::kBoolean) return 1;
-  if (Lower(p.className) == "color" || Lower(p.className) == "int32" ||
-      Lower(p.className) == "uint32")
-    return 4;
-  if (p.type == Type::kDouble) return 8;
+  const std::string t = Lower(p.className);
+  if (p.kind == Kind::kBoolean) return 1;
+  if (t == "color" || t == "int32" || t == "uint32") return 4;
+  if (p.kind == Kind::kDouble) return 8;
   return sizeof(nstext::HostInteger);  // Integer, strings and objects: a word
 }
 
@@ -226,15 +338,20 @@ void AddMethods(std::vector<Member>& out, const char* owner, const nstext::Metho
   for (std::uint64_t i = 0; i < count; ++i) {
     const nstext::MethodEntry& m = methods[i];
     if (!m.declaration) continue;
-    Signature sig = Parse(m.declaration);
-    if (self) sig.params.insert(sig.params.begin(), *self);
+    const hostsim::Declaration d = Parse(m.declaration);
+    std::vector<Param> params;
+    if (self) params.push_back(*self);
+    for (const hostsim::Parameter& p : d.parameters)
+      params.push_back(ParamOf(p.type, p.array, p.byref));
+    const bool hasResult = !d.resultType.empty();
+    const Param result = hasResult ? ParamOf(d.resultType, d.resultArray) : Param{};
     if (m.function)
-      out.push_back({Label(owner, m.declaration), m.function, takesInstance, sig.params,
-                     sig.hasResult, sig.result});
-    if (m.setterFunction && sig.hasResult) {
+      out.push_back(
+          {Label(owner, m.declaration), m.function, takesInstance, params, hasResult, result});
+    if (m.setterFunction && hasResult) {
       Member setter{Label(owner, m.declaration) + " (assigned)", m.setterFunction, takesInstance,
-                    sig.params};
-      setter.params.push_back(sig.result);
+                    params};
+      setter.params.push_back(result);
       out.push_back(setter);
     }
   }
@@ -254,7 +371,7 @@ void AddProperties(std::vector<Member>& out, std::vector<Field>* fields,
     if (direct && p.param < 0) Finding("%s has a negative field offset", Label(owner, p.name).c_str());
     if (direct && fields)
       fields->push_back({fieldOwner, static_cast<std::uint64_t>(p.param), SizeOf(type),
-                         type.type == Type::kObject});
+                         type.kind == Kind::kObject});
     if (p.getter && !nstext::isDirectAccess(p.getter))
       out.push_back({Label(owner, p.name), p.getter, takesInstance, {}, true, type});
     if (p.setter && !nstext::isDirectAccess(p.setter))
@@ -262,19 +379,12 @@ void AddProperties(std::vector<Member>& out, std::vector<Field>* fields,
   }
 }
 
-const ClassDefinition* RegisteredClass(const char* name) {
-  if (!name) return nullptr;
-  for (const ClassDefinition* c : Registrations().classes)
-    if (c->name && std::strcmp(c->name, name) == 0) return c;
-  return nullptr;
-}
-
 void BuildTargets() {
-  for (ClassDefinition* record : Registrations().classes) {
-    ClassTarget t{record, {}, {}, {}};
-    for (const ClassDefinition* c = record; c && t.chain.size() < 16;
-         c = RegisteredClass(c->superName)) {
-      t.chain.push_back(const_cast<ClassDefinition*>(c));
+  hostsim::Classes& classes = gHost->classes();
+  for (ClassDefinition* record : classes.all()) {
+    ClassTarget t{record, record->forSystemUse, {}, {}, {}};
+    for (ClassDefinition* c = record; c && t.chain.size() < 16; c = classes.superclass(*c)) {
+      t.chain.push_back(c);
       AddMethods(t.members, c->name, c->methods, c->methodCount, true, nullptr);
       AddProperties(t.members, &t.fields, c, c->name, c->properties, c->propertyCount, true);
     }
@@ -284,69 +394,54 @@ void BuildTargets() {
                nullptr);
     gClasses.push_back(std::move(t));
   }
-  for (ModuleDefinition* m : Registrations().modules) {
-    AddMethods(gFree, m->name, m->methods, m->methodCount, false, nullptr);
-    AddProperties(gFree, nullptr, nullptr, m->name, m->properties, m->propertyCount, false);
-  }
-  for (ClassDefinition* e : Registrations().extensions) {
-    const Param self = ParamOf(e->name ? e->name : "Object", false);
-    AddMethods(gFree, e->name, e->methods, e->methodCount, false, &self);
-  }
-  for (ControlDefinition* record : Registrations().controls) {
-    ControlTarget t{record, {}};
-    std::vector<Member> none;
-    AddProperties(none, &t.fields, nullptr, record->name, record->properties, record->propertyCount,
-                  true);
-    gControlTargets.push_back(std::move(t));
-  }
-}
-
-// --- calling a callback by its signature ---------------------------------------------
-
-struct Arg {
-  bool real = false;
-  nstext::HostInteger integer = 0;
-  double value = 0.0;
-};
-
-constexpr std::size_t kMostArguments = 6;
-
-// Calls `function` with each argument in the register class it needs, as the
-// host does for a callback it knows only by its declaration: the stubs that
-// serve many members take fewer parameters than declared, so the exact type
-// check of calls through function pointers is off here (and only here).
-template <class R, class... P>
-__attribute__((no_sanitize("function"))) R Dispatch(Callback function, const std::vector<Arg>& args,
-                                                    P... taken) {
-  constexpr std::size_t k = sizeof...(P);
-  if (args.size() == k) return reinterpret_cast<R (*)(P...)>(function)(taken...);
-  if constexpr (k < kMostArguments) {
-    if (args[k].real) return Dispatch<R>(function, args, taken..., args[k].value);
-    return Dispatch<R>(function, args, taken..., args[k].integer);
-  } else {
-    Finding("more than %zu arguments", kMostArguments);
+  for (const hostsim::Registration& r : gHost->registrations()) {
+    if (r.kind == hostsim::Registration::kModule) {
+      auto* m = static_cast<ModuleDefinition*>(r.record);
+      AddMethods(gFree, m->name, m->methods, m->methodCount, false, nullptr);
+      AddProperties(gFree, nullptr, nullptr, m->name, m->properties, m->propertyCount, false);
+    } else if (r.kind == hostsim::Registration::kClassExtension) {
+      auto* e = static_cast<ClassDefinition*>(r.record);
+      const Param self = ParamOf(e->name ? e->name : "Object", false);
+      AddMethods(gFree, e->name, e->methods, e->methodCount, false, &self);
+    } else if (r.kind == hostsim::Registration::kControl) {
+      auto* record = static_cast<ControlDefinition*>(r.record);
+      ControlTarget t{record, {}};
+      std::vector<Member> none;
+      AddProperties(none, &t.fields, nullptr, record->name, record->properties,
+                    record->propertyCount, true);
+      gControlTargets.push_back(std::move(t));
+    }
   }
 }
 
-Arg Integer(nstext::HostInteger v) { return {false, v, 0.0}; }
-Arg Pointer(const void* p) { return Integer(reinterpret_cast<nstext::HostInteger>(p)); }
-Arg Real(double v) { return {true, 0, v}; }
+// --- the input
+// -----------------------------------------------------------------------
 
-// --- the input -----------------------------------------------------------------------
-
-FuzzedDataProvider* gIn = nullptr;
-
-struct Instance {
-  REALobject handle;
+struct LiveInstance {
+  hostsim::Instance instance;
   ClassTarget* target;
 };
-std::vector<Instance> gInstances;
+std::vector<LiveInstance> gInstances;
 
-struct LiveControlRef {
-  REALcontrolInstance handle;
-  ControlTarget* target;
+// The six forwarded events, in the order of the library's ForwardedEvent.
+enum Event : unsigned {
+  kEnableMenuItems,
+  kMenuAction,
+  kScaleFactorChanged,
+  kMouseDown,
+  kMouseDrag,
+  kMouseUp,
+  kEventCount
 };
-std::vector<LiveControlRef> gLiveControls;
+
+struct LiveControl {
+  hostsim::Control control;
+  ControlTarget* target;
+  unsigned handlers = 0;  // bit per Event: the user wrote a handler
+  int mouseDownAnswer = 0;
+  int menuActionAnswer = 0;
+};
+std::vector<LiveControl> gLiveControls;
 
 template <class T>
 const T& Pick(const std::vector<T>& v) {
@@ -398,159 +493,204 @@ double AnyVersion() {
                                   2020.02, 2021.03,
                                   3000.0};
   switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
-    case 0: return gIn->PickValueInArray(kGates);
-    case 1: return std::nextafter(gIn->PickValueInArray(kGates), -INFINITY);
-    case 2: return std::nextafter(gIn->PickValueInArray(kGates), INFINITY);
-    default: return AnyDouble();
+    case 0:
+      return gIn->PickValueInArray(kGates);
+    case 1:
+      return std::nextafter(gIn->PickValueInArray(kGates), -INFINITY);
+    case 2:
+      return std::nextafter(gIn->PickValueInArray(kGates), INFINITY);
+    default:
+      return AnyDouble();
   }
 }
 
+// What the callbacks read, and what the host offers (the form of
+// RuntimeGraphicsDrawString).
 void SetVersion(double version) {
   nstext::gHostVersion = version;
   nstext::gPluginInterfaceVersion = nstext::InterfaceVersionFor(version);
+  gHost->options().version = version;
 }
 
 // A bit mask over `bits` bits: none, all, one, or any.
 std::uint32_t AnyMask(unsigned bits) {
   const std::uint32_t all = bits >= 32 ? ~0u : (1u << bits) - 1;
   switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
-    case 0: return 0;
-    case 1: return all;
-    case 2: return 1u << gIn->ConsumeIntegralInRange<unsigned>(0, bits - 1);
-    default: return gIn->ConsumeIntegral<std::uint32_t>() & all;
+    case 0:
+      return 0;
+    case 1:
+      return all;
+    case 2:
+      return 1u << gIn->ConsumeIntegralInRange<unsigned>(0, bits - 1);
+    default:
+      return gIn->ConsumeIntegral<std::uint32_t>() & all;
   }
 }
 
 // Everything one call hands over, and what the harness releases after it.
 struct Call {
-  std::vector<Arg> args;
-  std::vector<const void*> owned;            // fresh arguments, released after the call
-  std::uint64_t cells[kMostArguments] = {};  // byref variables
-  std::vector<std::size_t> valueCells;       // cells that may hold a string or object
+  std::vector<Value> args;
+  std::vector<REALstring> strings;  // fresh arguments, released after the call
+  std::vector<REALobject> objects;
+  std::uint64_t cells[6] = {};                           // byref variables
+  std::vector<std::pair<std::size_t, Kind>> valueCells;  // cells that may hold a value
 
   ~Call() {
-    for (std::size_t i : valueCells) {
-      const void* v = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(cells[i]));
-      if (v) Release(v, "a byref variable after the call");
+    hostsim::Values& values = gHost->values();
+    for (auto [i, kind] : valueCells) {
+      void* v = reinterpret_cast<void*>(static_cast<std::uintptr_t>(cells[i]));
+      if (!v) continue;
+      if (kind == Kind::kString)
+        values.release(static_cast<REALstring>(v));
+      else
+        values.release(static_cast<REALobject>(v));
     }
-    for (const void* v : owned) Release(v, "an argument after the call");
+    for (REALstring s : strings) values.release(s);
+    for (REALobject o : objects) values.release(o);
   }
 };
 
-REALstring FreshString() { return NewString(gIn->ConsumeRandomLengthString(24)); }
+// Every value the harness made during this input; all must be released
+// when the input ends.
+std::vector<REALstring> gMadeStrings;
+std::vector<REALobject> gMadeObjects;
+
+REALstring FreshString() {
+  REALstring s = gHost->values().makeString(gIn->ConsumeRandomLengthString(24));
+  gMadeStrings.push_back(s);
+  return s;
+}
+
+REALobject FreshObject(const std::string& className) {
+  REALobject o = gHost->values().makeObject(className);
+  gMadeObjects.push_back(o);
+  return o;
+}
 
 // nil, a fresh object of the declared class, a live class instance, or a
 // live control.
 const void* AnyObject(const std::string& className, Call& call) {
   switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
-    case 0: return nullptr;
+    case 0:
+      return nullptr;
     case 1: {
-      REALobject o = NewObject(className, Lower(className) == "graphics");
-      call.owned.push_back(o);
+      REALobject o = FreshObject(Lower(className) == "graphics" ? "Graphics" : className);
+      call.objects.push_back(o);
       return o;
     }
-    case 2: return gInstances.empty() ? nullptr : Pick(gInstances).handle;
-    default: return gLiveControls.empty() ? nullptr : Pick(gLiveControls).handle;
+    case 2:
+      return gInstances.empty() ? nullptr : Pick(gInstances).instance.pointer();
+    default:
+      return gLiveControls.empty() ? nullptr : Pick(gLiveControls).control.handle();
   }
 }
 
-Arg AnyValue(const Param& p, Call& call) {
-  switch (p.type) {
-    case Type::kInteger: return Integer(AnyInteger());
-    case Type::kBoolean: return Integer(gIn->ConsumeBool() ? 1 : 0);
-    case Type::kDouble: return Real(AnyDouble());
-    case Type::kString: {
-      if (gIn->ConsumeBool()) return Integer(0);
+Value AnyValue(const Param& p, Call& call) {
+  switch (p.kind) {
+    case Kind::kInteger:
+      return Value::Integer(AnyInteger());
+    case Kind::kBoolean:
+      return Value::Boolean(gIn->ConsumeBool());
+    case Kind::kDouble:
+      return Value::Double(AnyDouble());
+    case Kind::kString: {
+      if (gIn->ConsumeBool()) return Value::Integer(0);
       REALstring s = FreshString();
-      call.owned.push_back(s);
-      return Pointer(s);
+      call.strings.push_back(s);
+      return Value::Address(s);
     }
-    case Type::kObject: return Pointer(AnyObject(p.className, call));
+    case Kind::kObject:
+      return Value::Address(AnyObject(p.className, call));
   }
-  return Integer(0);
+  return Value::Integer(0);
 }
 
 // A byref parameter: the address of a variable holding any value of its
 // type; a string or object in it is fresh and belongs to the variable.
-Arg ByrefValue(const Param& p, Call& call) {
+Value ByrefValue(const Param& p, Call& call) {
   const std::size_t i = call.args.size();
   std::uint64_t& cell = call.cells[i];
-  switch (p.type) {
-    case Type::kInteger: cell = static_cast<std::uint64_t>(AnyInteger()); break;
-    case Type::kBoolean: cell = gIn->ConsumeBool() ? 1 : 0; break;
-    case Type::kDouble: {
+  switch (p.kind) {
+    case Kind::kInteger:
+      cell = static_cast<std::uint64_t>(AnyInteger());
+      break;
+    case Kind::kBoolean:
+      cell = gIn->ConsumeBool() ? 1 : 0;
+      break;
+    case Kind::kDouble: {
       const double d = AnyDouble();
       std::memcpy(&cell, &d, sizeof d);
       break;
     }
-    case Type::kString:
-    case Type::kObject: {
+    case Kind::kString:
+    case Kind::kObject: {
       const void* v = nullptr;
       if (gIn->ConsumeBool())
-        v = p.type == Type::kString ? static_cast<const void*>(FreshString())
-                                    : static_cast<const void*>(NewObject(p.className));
+        v = p.kind == Kind::kString ? static_cast<const void*>(FreshString())
+                                    : static_cast<const void*>(FreshObject(p.className));
       cell = reinterpret_cast<std::uintptr_t>(v);
-      call.valueCells.push_back(i);
+      call.valueCells.push_back({i, p.kind});
       break;
     }
   }
-  return Pointer(&cell);
+  return Value::Address(&cell);
+}
+
+Passing ResultPassing(const Member& m) {
+  if (!m.hasResult) return Passing::kNone;
+  if (m.result.kind == Kind::kDouble) return Passing::kDouble;
+  if (m.result.kind == Kind::kBoolean) return Passing::kBoolean;
+  return Passing::kInteger;
 }
 
 // Calls a member with the instance (when it takes one) and arbitrary
 // arguments of its declared types, releases the string or object it answers
 // and delivers the exception it raised.
-void CallMember(const Member& m, REALobject instance) {
-  if (m.params.size() + (m.takesInstance ? 1 : 0) > kMostArguments)
-    Finding("%s takes more than %zu arguments", m.label.c_str(), kMostArguments);
+void CallMember(const Member& m, const void* instance) {
+  if (m.params.size() + (m.takesInstance ? 1 : 0) > std::size(Call{}.cells))
+    Finding("%s takes more than six arguments", m.label.c_str());
   Call call;
-  if (m.takesInstance) call.args.push_back(Pointer(instance));
+  if (m.takesInstance) call.args.push_back(Value::Address(instance));
   for (const Param& p : m.params)
     call.args.push_back(p.byref ? ByrefValue(p, call) : AnyValue(p, call));
-  if (!m.hasResult) {
-    Dispatch<void>(m.function, call.args);
-  } else if (m.result.type == Type::kDouble) {
-    Dispatch<double>(m.function, call.args);
-  } else {
-    const nstext::HostInteger answer = Dispatch<nstext::HostInteger>(m.function, call.args);
-    if ((m.result.type == Type::kString || m.result.type == Type::kObject) && answer != 0) {
-      const void* v = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(answer));
-      if (!IsLiveValue(v)) Finding("%s answered %p, no live value", m.label.c_str(), v);
-      Release(v, m.label.c_str());
+  const Value answer =
+      gHost->run([&] { return hostsim::Invoke(m.function, ResultPassing(m), call.args); });
+  if (m.hasResult && answer.passing == Passing::kInteger && answer.integer != 0) {
+    void* v = reinterpret_cast<void*>(static_cast<std::uintptr_t>(answer.integer));
+    hostsim::Values& values = gHost->values();
+    if (m.result.kind == Kind::kString) {
+      if (!values.string(static_cast<REALstring>(v)))
+        Finding("%s answered %p, no live string", m.label.c_str(), v);
+      values.release(static_cast<REALstring>(v));
+    } else if (m.result.kind == Kind::kObject) {
+      if (!values.object(static_cast<REALobject>(v)))
+        Finding("%s answered %p, no live object", m.label.c_str(), v);
+      values.release(static_cast<REALobject>(v));
     }
   }
-  DeliverPendingException();
+  gHost->values().clearPendingException();
 }
 
-// --- class instances ---------------------------------------------------------------
+// --- class instances
+// ---------------------------------------------------------------
 
+// Where the simulated host put the data of a class whose record says nothing.
 std::uint64_t DataOffset(const ClassDefinition* c) {
-  return c->forSystemUse != 0 ? c->forSystemUse : kObjectHeader;
+  return c->forSystemUse != 0 ? c->forSystemUse : hostsim::kObjectHeader;
 }
 
-// As the host lays it out: each class's data at the offset in its record.
+// As the host lays it out: each class's data at the offset in its record;
+// the constructors run from the farthest superclass.
 void NewClassInstance(ClassTarget& t) {
-  std::size_t size = kObjectHeader;
-  for (const ClassDefinition* c : t.chain)
-    size = std::max<std::size_t>(size, DataOffset(c) + c->dataSize);
-  REALobject instance = NewInstanceBuffer(nstext::Text(t.record->name), size);
-  gInstances.push_back({instance, &t});
-  for (auto c = t.chain.rbegin(); c != t.chain.rend(); ++c)
-    if ((*c)->constructor) {
-      Dispatch<void>((*c)->constructor, {Pointer(instance)});
-      DeliverPendingException();
-    }
+  gInstances.push_back({gHost->classes().create(nstext::Text(t.record->name)), &t});
+  gHost->values().clearPendingException();
 }
 
 void DestroyClassInstance(std::size_t index) {
-  Instance instance = gInstances[index];
+  LiveInstance i = gInstances[index];
   gInstances.erase(gInstances.begin() + static_cast<std::ptrdiff_t>(index));
-  for (const ClassDefinition* c : instance.target->chain)
-    if (c->destructor) {
-      Dispatch<void>(c->destructor, {Pointer(instance.handle)});
-      DeliverPendingException();
-    }
-  Release(instance.handle, "destroying an instance");
+  i.instance.destroy();
+  gHost->values().clearPendingException();
 }
 
 // The host reads or writes a direct-access field itself (objects: nil only).
@@ -567,44 +707,116 @@ void TouchField(unsigned char* data, const Field& f) {
   }
 }
 
-// --- controls ----------------------------------------------------------------------
+// --- controls
+// ----------------------------------------------------------------------
 
-Callback Slot(const ControlDefinition* record, int slot) {
-  if (!record->behaviour) return nullptr;
-  return reinterpret_cast<const Callback*>(record->behaviour)[slot];
+LiveControl* FindControl(REALcontrolInstance instance) {
+  for (LiveControl& c : gLiveControls)
+    if (c.control.handle() == instance) return &c;
+  return nullptr;
 }
 
-void SetHandlers(ControlState& c) {
+// One call of a user's handler, as the handler received it.
+struct HandlerCall {
+  Event event;
+  REALcontrolInstance instance;
+  nstext::HostInteger a = 0, b = 0, c = 0;  // x, y, modifiers
+  double factor = 0.0;
+  REALobject item = nullptr;
+};
+std::vector<HandlerCall> gHandlerCalls;
+
+LiveControl& HandlerTarget(REALcontrolInstance instance, const char* what) {
+  LiveControl* c = FindControl(instance);
+  if (!c || !gHost->controls().instance(instance))
+    Finding("%s: %p is no live control instance", what, static_cast<void*>(instance));
+  return *c;
+}
+
+// The user's handlers, with exactly the types the library calls them with.
+int MouseDownHandler(REALcontrolInstance instance, nstext::HostInteger x, nstext::HostInteger y,
+                     nstext::HostInteger modifiers) {
+  LiveControl& c = HandlerTarget(instance, "MouseDown handler");
+  gHandlerCalls.push_back({kMouseDown, instance, x, y, modifiers});
+  return c.mouseDownAnswer;
+}
+
+void MouseDragHandler(REALcontrolInstance instance, nstext::HostInteger x, nstext::HostInteger y) {
+  HandlerTarget(instance, "MouseDrag handler");
+  gHandlerCalls.push_back({kMouseDrag, instance, x, y});
+}
+
+void MouseUpHandler(REALcontrolInstance instance, nstext::HostInteger x, nstext::HostInteger y) {
+  HandlerTarget(instance, "MouseUp handler");
+  gHandlerCalls.push_back({kMouseUp, instance, x, y});
+}
+
+void EnableMenuItemsHandler(REALcontrolInstance instance) {
+  HandlerTarget(instance, "EnableMenuItems handler");
+  gHandlerCalls.push_back({kEnableMenuItems, instance});
+}
+
+int MenuActionHandler(REALcontrolInstance instance, REALobject item) {
+  LiveControl& c = HandlerTarget(instance, "MenuAction handler");
+  HandlerCall call{kMenuAction, instance};
+  call.item = item;
+  gHandlerCalls.push_back(call);
+  return c.menuActionAnswer;
+}
+
+void ScaleFactorHandler(REALcontrolInstance instance, double factor) {
+  HandlerTarget(instance, "ScaleFactorChanged handler");
+  HandlerCall call{kScaleFactorChanged, instance};
+  call.factor = factor;
+  gHandlerCalls.push_back(call);
+}
+
+void* const kHandlers[kEventCount] = {
+    reinterpret_cast<void*>(&EnableMenuItemsHandler), reinterpret_cast<void*>(&MenuActionHandler),
+    reinterpret_cast<void*>(&ScaleFactorHandler),     reinterpret_cast<void*>(&MouseDownHandler),
+    reinterpret_cast<void*>(&MouseDragHandler),       reinterpret_cast<void*>(&MouseUpHandler),
+};
+
+int ForwardedEvent(const char* declaration) {
+  static const char* const kPrefixes[kEventCount] = {"EnableMenuItems",     "MenuAction(",
+                                                     "ScaleFactorChanged(", "MouseDown(",
+                                                     "MouseDrag(",          "MouseUp("};
+  for (unsigned i = 0; i < kEventCount; ++i)
+    if (declaration && std::strncmp(declaration, kPrefixes[i], std::strlen(kPrefixes[i])) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+// Which of the user's handlers the control has, and what they answer.
+void SetHandlers(LiveControl& c) {
   c.handlers = gIn->ConsumeIntegral<std::uint8_t>() & ((1u << kEventCount) - 1);
   c.mouseDownAnswer = gIn->ConsumeIntegral<int>();
   c.menuActionAnswer = gIn->ConsumeIntegral<int>();
+  const ControlDefinition* record = c.target->record;
+  for (std::uint64_t i = 0; record->events && i < record->eventCount; ++i) {
+    const char* declaration = record->events[i].declaration;
+    const int event = ForwardedEvent(declaration);
+    if (event >= 0) c.control.on(declaration, Bit(c.handlers, event) ? kHandlers[event] : nullptr);
+  }
 }
 
-void SetBounds(ControlState& c) {
-  c.bounds = {gIn->ConsumeIntegral<std::int16_t>(), gIn->ConsumeIntegral<std::int16_t>(),
-              gIn->ConsumeIntegral<std::int16_t>(), gIn->ConsumeIntegral<std::int16_t>()};
+void SetBounds(LiveControl& c) {
+  c.control.setBounds(gIn->ConsumeIntegral<std::int16_t>(), gIn->ConsumeIntegral<std::int16_t>(),
+                      gIn->ConsumeIntegral<std::int16_t>(), gIn->ConsumeIntegral<std::int16_t>());
 }
 
 void NewLiveControl(ControlTarget& t) {
-  REALcontrolInstance instance = NewControl(t.record);
-  ControlState& c = LiveControl(instance, "the harness");
-  SetBounds(c);
-  SetHandlers(c);
-  gLiveControls.push_back({instance, &t});
-  if (Callback init = Slot(t.record, nstext::kSlotInitializer)) {
-    Dispatch<void>(init, {Pointer(instance)});
-    DeliverPendingException();
-  }
+  gLiveControls.push_back({gHost->controls().create(nstext::Text(t.record->name)), &t});
+  gHost->values().clearPendingException();
+  SetBounds(gLiveControls.back());
+  SetHandlers(gLiveControls.back());
 }
 
 void FinalizeControl(std::size_t index) {
-  LiveControlRef c = gLiveControls[index];
+  hostsim::Control c = gLiveControls[index].control;
   gLiveControls.erase(gLiveControls.begin() + static_cast<std::ptrdiff_t>(index));
-  if (Callback fin = Slot(c.target->record, nstext::kSlotFinalizer)) {
-    Dispatch<void>(fin, {Pointer(c.handle)});
-    DeliverPendingException();
-  }
-  EndControl(c.handle);
+  c.finalize();
+  gHost->values().clearPendingException();
 }
 
 // A mouse position relative to an edge, as the library computes it.
@@ -615,12 +827,11 @@ nstext::HostInteger Relative(std::int32_t position, std::int16_t edge) {
 
 // Whether a handler must be found: the user wrote one and GetEventInstance
 // is there and answers.
-bool MustFindHandler(REALcontrolInstance instance, Event event) {
-  if (!instance) return false;
-  const std::uint32_t lookup = 1u << kGetEventInstance;
-  if ((gBehaviour.missing | gBehaviour.flickering) & lookup) return false;
-  if ((gBehaviour.nullResults >> kNullEventInstance) & 1) return false;
-  return (LiveControl(instance, "the harness").handlers >> event) & 1;
+bool MustFindHandler(const LiveControl* c, Event event) {
+  if (!c) return false;
+  if (Bit(gBehaviour.missing | gBehaviour.flickering, kGetEventInstance)) return false;
+  if (Bit(gBehaviour.nullResults, kNullEventInstance)) return false;
+  return Bit(c->handlers, event);
 }
 
 // What a forwarder did against what the host answered it: it calls the
@@ -628,12 +839,11 @@ bool MustFindHandler(REALcontrolInstance instance, Event event) {
 // one, and asks for the bounds (mouse events only) only then. The mouse
 // position is relative to the rectangle the host wrote, or to a zero one.
 // Answers whether the handler was called.
-bool CheckForwarder(const char* slot, REALcontrolInstance instance, Event event,
-                    HandlerCall expected) {
-  const Answered& a = Answers();
+bool CheckForwarder(const char* slot, const LiveControl* c, Event event, HandlerCall expected) {
+  const Answered& a = gAnswered;
   const bool given = a.handlers > 0;
   if (a.handlers > 1) Finding("%s: the handler was looked up %u times", slot, a.handlers);
-  if (!given && MustFindHandler(instance, event)) Finding("%s: the handler was not found", slot);
+  if (!given && MustFindHandler(c, event)) Finding("%s: the handler was not found", slot);
   const bool mouse = event == kMouseDown || event == kMouseDrag || event == kMouseUp;
   if (a.boundsAsked > (given && mouse ? 1u : 0u))
     Finding("%s: %u bounds requests with%s a handler", slot, a.boundsAsked, given ? "" : "out");
@@ -642,19 +852,20 @@ bool CheckForwarder(const char* slot, REALcontrolInstance instance, Event event,
     expected.a = Relative(static_cast<std::int32_t>(expected.a), r.left);
     expected.b = Relative(static_cast<std::int32_t>(expected.b), r.top);
   }
-  auto& calls = HandlerCalls();
-  if (calls.size() != (given ? 1u : 0u))
-    Finding("%s: %zu handler call(s), expected %d", slot, calls.size(), given ? 1 : 0);
+  if (gHandlerCalls.size() != (given ? 1u : 0u))
+    Finding("%s: %zu handler call(s), expected %d", slot, gHandlerCalls.size(), given ? 1 : 0);
   if (!given) return false;
-  const HandlerCall& got = calls[0];
-  if (got.event != event || got.instance != instance || got.a != expected.a ||
+  const HandlerCall& got = gHandlerCalls[0];
+  if (got.event != event || got.instance != expected.instance || got.a != expected.a ||
       got.b != expected.b || got.c != expected.c || got.item != expected.item ||
       std::memcmp(&got.factor, &expected.factor, sizeof got.factor) != 0)
-    Finding("%s: the handler got (%lld, %lld, %lld, %p), expected (%lld, %lld, %lld, %p)", slot,
-            static_cast<long long>(got.a), static_cast<long long>(got.b),
-            static_cast<long long>(got.c), static_cast<void*>(got.item),
-            static_cast<long long>(expected.a), static_cast<long long>(expected.b),
-            static_cast<long long>(expected.c), static_cast<void*>(expected.item));
+    Finding(
+        "%s: the handler got (%lld, %lld, %lld, %p), expected (%lld, %lld, "
+        "%lld, %p)",
+        slot, static_cast<long long>(got.a), static_cast<long long>(got.b),
+        static_cast<long long>(got.c), static_cast<void*>(got.item),
+        static_cast<long long>(expected.a), static_cast<long long>(expected.b),
+        static_cast<long long>(expected.c), static_cast<void*>(expected.item));
   return true;
 }
 
@@ -662,47 +873,40 @@ bool LowByte(nstext::HostInteger v) { return (v & 0xFF) != 0; }
 
 // One behaviour slot, called as the host calls it, on a live control or
 // the null instance.
-void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
+void CallSlot(hostsim::Control control) {
   static const int kSlots[] = {
       nstext::kSlotRedraw,          nstext::kSlotClick,          nstext::kSlotMouseDrag,
       nstext::kSlotMouseUp,         nstext::kSlotDrawOffscreen,  nstext::kSlotHandleGetter,
       nstext::kSlotEnableMenuItems, nstext::kSlotMenuItemAction, nstext::kSlotScaleFactorChanged,
       nstext::kSlotInitializer,     nstext::kSlotFinalizer};
   const int slot = gIn->PickValueInArray(kSlots);
-  const Callback f = Slot(t.record, slot);
-  if (!f) return;
-  HandlerCalls().clear();
-  Answers() = {};
-  const Arg self = Pointer(instance);
-  const ControlState* state = instance ? &LiveControl(instance, "the harness") : nullptr;
+  if (!control.hasSlot(slot)) return;
+  gHandlerCalls.clear();
+  gAnswered = {};
+  const REALcontrolInstance instance = control.handle();
+  const LiveControl* c = instance ? FindControl(instance) : nullptr;
   Call call;
   switch (slot) {
     case nstext::kSlotRedraw:
     case nstext::kSlotDrawOffscreen: {
-      // nil, a graphics object, or an object that is none.
-      const void* g = nullptr;
-      switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
-        case 0: break;
-        case 3:
-          g = NewObject("Picture");
-          call.owned.push_back(g);
-          break;
-        default:
-          g = NewObject("Graphics", true);
-          call.owned.push_back(g);
-          break;
-      }
-      Dispatch<void>(f, {self, Pointer(g)});
-      if (!HandlerCalls().empty() || Answers().lookups) Finding("drawing looked up a handler");
+      // nil or a graphics object (one that lacks line methods is a null
+      // result of the input).
+      REALobject g =
+          gIn->ConsumeIntegralInRange<int>(0, 3) == 0 ? nullptr : FreshObject("Graphics");
+      if (g) call.objects.push_back(g);
+      if (slot == nstext::kSlotRedraw)
+        control.redraw(g);
+      else
+        control.drawOffscreen(g);
+      if (!gHandlerCalls.empty() || gAnswered.lookups) Finding("drawing looked up a handler");
       break;
     }
     case nstext::kSlotClick: {
       const std::int32_t x = AnyInt32(), y = AnyInt32(), modifiers = AnyInt32();
-      const bool answer =
-          LowByte(Dispatch<nstext::HostInteger>(f, {self, Integer(x), Integer(y), Integer(modifiers)}));
-      const bool called = CheckForwarder("MouseDown", instance, kMouseDown,
-                                         {kMouseDown, instance, x, y, modifiers});
-      if (answer != (called && LowByte(state->mouseDownAnswer)))
+      const bool answer = control.mouseDown(x, y, modifiers);
+      const bool called =
+          CheckForwarder("MouseDown", c, kMouseDown, {kMouseDown, instance, x, y, modifiers});
+      if (answer != (called && LowByte(c->mouseDownAnswer)))
         Finding("MouseDown answered %d", answer);
       break;
     }
@@ -710,66 +914,81 @@ void CallSlot(const ControlTarget& t, REALcontrolInstance instance) {
     case nstext::kSlotMouseUp: {
       const Event event = slot == nstext::kSlotMouseDrag ? kMouseDrag : kMouseUp;
       const std::int32_t x = AnyInt32(), y = AnyInt32();
-      Dispatch<void>(f, {self, Integer(x), Integer(y)});
-      CheckForwarder(event == kMouseDrag ? "MouseDrag" : "MouseUp", instance, event,
+      if (event == kMouseDrag)
+        control.mouseDrag(x, y);
+      else
+        control.mouseUp(x, y);
+      CheckForwarder(event == kMouseDrag ? "MouseDrag" : "MouseUp", c, event,
                      {event, instance, x, y});
       break;
     }
     case nstext::kSlotEnableMenuItems: {
-      Dispatch<void>(f, {self});
-      CheckForwarder("EnableMenuItems", instance, kEnableMenuItems, {kEnableMenuItems, instance});
+      control.enableMenuItems();
+      CheckForwarder("EnableMenuItems", c, kEnableMenuItems, {kEnableMenuItems, instance});
       break;
     }
     case nstext::kSlotMenuItemAction: {
       const void* item = AnyObject("MenuItem", call);
-      const bool answer = LowByte(Dispatch<nstext::HostInteger>(f, {self, Pointer(item)}));
+      const bool answer = control.menuAction(static_cast<REALobject>(const_cast<void*>(item)));
       HandlerCall expected{kMenuAction, instance};
       expected.item = static_cast<REALobject>(const_cast<void*>(item));
-      const bool called = CheckForwarder("MenuAction", instance, kMenuAction, expected);
-      if (answer != (called && LowByte(state->menuActionAnswer)))
+      const bool called = CheckForwarder("MenuAction", c, kMenuAction, expected);
+      if (answer != (called && LowByte(c->menuActionAnswer)))
         Finding("MenuAction answered %d", answer);
       break;
     }
     case nstext::kSlotScaleFactorChanged: {
       const double factor = AnyDouble();
-      Dispatch<void>(f, {self, Real(factor)});
+      control.scaleFactorChanged(factor);
       HandlerCall expected{kScaleFactorChanged, instance};
       expected.factor = factor;
-      CheckForwarder("ScaleFactorChanged", instance, kScaleFactorChanged, expected);
+      CheckForwarder("ScaleFactorChanged", c, kScaleFactorChanged, expected);
       break;
     }
     case nstext::kSlotHandleGetter:
-      if (Dispatch<nstext::HostInteger>(f, {self}) != 0) Finding("a handle getter answered nonzero");
+      if (control.handleGetter() != 0) Finding("a handle getter answered nonzero");
       break;
-    default:  // the initializer and finalizer once more, as a confused host might
-      Dispatch<void>(f, {self});
+    default: {  // the initializer and finalizer once more, as a confused host
+                // might
+      Callback f = nullptr;
+      std::memcpy(
+          &f, reinterpret_cast<const unsigned char*>(control.record()->behaviour) + slot * sizeof f,
+          sizeof f);
+      gHost->run([&] { hostsim::Invoke(f, Passing::kNone, {Value::Address(instance)}); });
       break;
+    }
   }
-  DeliverPendingException();
-  HandlerCalls().clear();
+  gHost->values().clearPendingException();
+  gHandlerCalls.clear();
 }
 
-// --- one input -----------------------------------------------------------------------
+// --- one input
+// -----------------------------------------------------------------------
 
 void ChooseBehaviour() {
   gBehaviour.missing = AnyMask(kEntryCount);
   gBehaviour.flickering = gIn->ConsumeBool() ? 0 : AnyMask(kEntryCount);
-  gBehaviour.coin = [] { return gIn->ConsumeBool(); };
   gBehaviour.nullResults = AnyMask(kNullResultCount);
-  gBehaviour.failingSetters = AnyMask(5);
-  gBehaviour.knownClasses = ~AnyMask(32);
-  gBehaviour.runtime = gIn->ConsumeBool();
-  gBehaviour.sharesStrings = gIn->ConsumeBool();
-  gBehaviour.answerNoise = gIn->ConsumeBool() ? 0 : gIn->ConsumeIntegral<std::uint32_t>();
+  gBehaviour.failingSetters = AnyMask(kPropertyCount);
+  gBehaviour.unknownClasses = AnyMask(kClassCount);
+  Apply();
+  gHost->options().runtime = gIn->ConsumeBool();
+  gHost->values().shareStrings(gIn->ConsumeBool());
+  gHost->options().booleanNoise = gIn->ConsumeBool() ? 0 : gIn->ConsumeIntegral<std::uint32_t>();
 }
 
 // The words the host owns in the registered records, written anew.
 void ChooseRecordWords() {
   for (ClassTarget& t : gClasses) {
     switch (gIn->ConsumeIntegralInRange<int>(0, 2)) {
-      case 0: t.record->forSystemUse = RegisteredDataOffset(t.record); break;
-      case 1: t.record->forSystemUse = 0; break;
-      default: t.record->forSystemUse = gIn->ConsumeIntegralInRange<nstext::HostWord>(1, 1024);
+      case 0:
+        t.record->forSystemUse = t.registeredOffset;
+        break;
+      case 1:
+        t.record->forSystemUse = 0;
+        break;
+      default:
+        t.record->forSystemUse = gIn->ConsumeIntegralInRange<nstext::HostWord>(1, 1024);
     }
   }
   for (ControlTarget& t : gControlTargets)
@@ -810,8 +1029,8 @@ void Step() {
       break;
     case kOpCallMember: {
       if (gInstances.empty()) break;
-      const Instance i = Pick(gInstances);
-      if (!i.target->members.empty()) CallMember(Pick(i.target->members), i.handle);
+      const LiveInstance& i = Pick(gInstances);
+      if (!i.target->members.empty()) CallMember(Pick(i.target->members), i.instance.pointer());
       break;
     }
     case kOpCallMemberWithoutInstance: {
@@ -827,10 +1046,10 @@ void Step() {
       break;
     case kOpInstanceField: {
       if (gInstances.empty()) break;
-      const Instance i = Pick(gInstances);
+      const LiveInstance& i = Pick(gInstances);
       if (i.target->fields.empty()) break;
       const Field f = Pick(i.target->fields);
-      TouchField(InstanceBytes(i.handle) + DataOffset(f.owner), f);
+      TouchField(static_cast<unsigned char*>(i.instance.pointer()) + DataOffset(f.owner), f);
       break;
     }
     case kOpCallFree:
@@ -842,13 +1061,11 @@ void Step() {
             0, gControlTargets.size() - 1)]);
       break;
     case kOpCallSlot:
-      if (!gLiveControls.empty()) {
-        const LiveControlRef c = Pick(gLiveControls);
-        CallSlot(*c.target, c.handle);
-      }
+      if (!gLiveControls.empty()) CallSlot(Pick(gLiveControls).control);
       break;
     case kOpCallSlotWithoutInstance:
-      if (!gControlTargets.empty()) CallSlot(Pick(gControlTargets), nullptr);
+      if (!gControlTargets.empty())
+        CallSlot(gHost->controls().nullInstance(nstext::Text(Pick(gControlTargets).record->name)));
       break;
     case kOpFinalizeControl:
       if (!gLiveControls.empty())
@@ -856,71 +1073,105 @@ void Step() {
       break;
     case kOpControlField: {
       if (gLiveControls.empty()) break;
-      const LiveControlRef c = Pick(gLiveControls);
+      LiveControl c = Pick(gLiveControls);
       if (c.target->fields.empty()) break;
-      TouchField(reinterpret_cast<unsigned char*>(c.handle) + kControlHeader,
-                 Pick(c.target->fields));
+      TouchField(c.control.data().data(), Pick(c.target->fields));
       break;
     }
     case kOpControlBounds:
-      if (!gLiveControls.empty()) SetBounds(LiveControl(Pick(gLiveControls).handle, "the harness"));
+      if (!gLiveControls.empty())
+        SetBounds(
+            gLiveControls[gIn->ConsumeIntegralInRange<std::size_t>(0, gLiveControls.size() - 1)]);
       break;
     case kOpControlHandlers:
       if (!gLiveControls.empty())
-        SetHandlers(LiveControl(Pick(gLiveControls).handle, "the harness"));
+        SetHandlers(
+            gLiveControls[gIn->ConsumeIntegralInRange<std::size_t>(0, gLiveControls.size() - 1)]);
       break;
     case kOpToggleEntry:
       gBehaviour.missing ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, kEntryCount - 1);
+      Apply();
       break;
     case kOpToggleFlickering:
       gBehaviour.flickering ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, kEntryCount - 1);
+      Apply();
       break;
     case kOpToggleNullResult:
       gBehaviour.nullResults ^= 1u
                                 << gIn->ConsumeIntegralInRange<unsigned>(0, kNullResultCount - 1);
+      Apply();
       break;
     case kOpToggleSetter:
-      gBehaviour.failingSetters ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, 4);
+      gBehaviour.failingSetters ^= 1u
+                                   << gIn->ConsumeIntegralInRange<unsigned>(0, kPropertyCount - 1);
+      Apply();
       break;
     case kOpToggleClass:
-      gBehaviour.knownClasses ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, 31);
+      gBehaviour.unknownClasses ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, kClassCount - 1);
+      Apply();
       break;
-    case kOpRuntime: gBehaviour.runtime = gIn->ConsumeBool(); break;
-    case kOpDebug: nstext::SetDebugging(gIn->ConsumeBool()); break;
-    case kOpVersion: SetVersion(AnyVersion()); break;
+    case kOpRuntime:
+      gHost->options().runtime = gIn->ConsumeBool();
+      break;
+    case kOpDebug:
+      nstext::SetDebugging(gIn->ConsumeBool());
+      break;
+    case kOpVersion:
+      SetVersion(AnyVersion());
+      break;
   }
 }
 
 // Destroys what the input left alive, then checks that every value is
-// released.
+// released: those the library made and those the harness handed it.
 void EndOfInput() {
   while (!gInstances.empty()) DestroyClassInstance(gInstances.size() - 1);
   while (!gLiveControls.empty()) FinalizeControl(gLiveControls.size() - 1);
-  CheckAllReleased();
-  EndInput();
+  hostsim::Values& values = gHost->values();
+  values.clearPendingException();
+  for (const std::string& leak : values.leaks()) Finding("not released: %s", leak.c_str());
+  for (REALstring s : gMadeStrings)
+    if (values.string(s)) Finding("a string the host handed over was not released");
+  for (REALobject o : gMadeObjects)
+    if (values.object(o)) Finding("an object the host handed over was not released");
+  gMadeStrings.clear();
+  gMadeObjects.clear();
+  gHost->forgetDead();
   fuzzsupport::FreePluginAllocations();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (const char* v = std::getenv("NSTEXT_HOSTILE_VERSION")) gStartupVersion = std::atof(v);
+  hostsim::Options options;
+  if (const char* v = std::getenv("NSTEXT_HOSTILE_VERSION")) options.version = std::atof(v);
   const char* runtime = std::getenv("NSTEXT_HOSTILE_RUNTIME");
-  gBehaviour = Behaviour{};
-  gBehaviour.runtime = runtime && std::strcmp(runtime, "1") == 0;
+  options.runtime = runtime && std::strcmp(runtime, "1") == 0;
+  options.capture = false;  // the fuzz seam checks every line and drops it
+  options.strict = true;
+  options.trampolines = true;
+  options.journal = false;
+  options.eventRecordsAlways = true;
+  gHost = new Host(options);
+  gHostBounds = reinterpret_cast<BoundsEntry>(gHost->entry("GetControlBounds"));
+  gHostEventInstance = reinterpret_cast<EventEntryPoint>(gHost->entry("GetEventInstance"));
+  gHost->provide("GetControlBounds", reinterpret_cast<void*>(&CountedBounds));
+  gHost->provide("GetEventInstance", reinterpret_cast<void*>(&CountedEventInstance));
+  gHost->setCoin([] { return gIn && gIn->ConsumeBool(); });
   nstext::SetDebugging(1);
-  REALPluginMain(&Resolve);
+  gHost->start(&REALPluginMain);
   // The extension modules live as long as the process, as in a real host.
   fuzzsupport::KeepPluginAllocations();
-  CheckAllReleased();
-  EndInput();
+  for (const std::string& leak : gHost->values().leaks())
+    Finding("start-up did not release %s", leak.c_str());
   BuildTargets();
   std::size_t members = 0;
   for (const ClassTarget& t : gClasses) members += t.members.size();
   std::fprintf(stderr,
-               "hostile host %.2f (%s): %zu classes with %zu instance members, %zu shared, "
+               "hostile host %.2f (%s): %zu classes with %zu instance members, "
+               "%zu shared, "
                "module and extension members, %zu controls\n",
-               gStartupVersion, gBehaviour.runtime ? "built application" : "IDE", gClasses.size(),
+               options.version, options.runtime ? "built application" : "IDE", gClasses.size(),
                members, gFree.size(), gControlTargets.size());
   return 0;
 }

@@ -1,11 +1,13 @@
 #include "hostsim/classes.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace hostsim {
 
 namespace {
 
+constexpr std::size_t kLongestChain = 16;   // superclasses followed, against a cycle
 
 std::string trimmed(const std::string& s) {
   std::size_t begin = s.find_first_not_of(' ');
@@ -273,20 +275,30 @@ Instance Classes::create(const std::string& className) {
   object->record = &c;
   // The host wrote the data offset into forSystemUse at registration; a
   // record without it gets the header of a class without superclass.
-  object->dataOffset = c.forSystemUse != 0 ? c.forSystemUse : kObjectHeader;
-  std::uint64_t bytes = object->dataOffset + c.dataSize;
+  const auto offsetOf = [](const ClassDefinition& k) {
+    return k.forSystemUse != 0 ? k.forSystemUse : kObjectHeader;
+  };
+  object->dataOffset = offsetOf(c);
+  std::vector<const ClassDefinition*> chain;
+  std::uint64_t bytes = kObjectHeader;
+  for (const ClassDefinition* k = &c; k && chain.size() < kLongestChain; k = superclass(*k)) {
+    chain.push_back(k);
+    bytes = std::max<std::uint64_t>(bytes, offsetOf(*k) + k->dataSize);
+  }
   object->memory.assign((bytes + 7) / 8, 0);
   Instance instance(host_, object.get());
   objects_.push_back(std::move(object));
 
-  std::vector<const ClassDefinition*> chain;
-  for (const ClassDefinition* k = &c; k; k = superclass(*k)) chain.push_back(k);
   void* self = instance.pointer();
   host_.run([&] {
     for (auto k = chain.rbegin(); k != chain.rend(); ++k)
       if ((*k)->constructor) reinterpret_cast<void (*)(void*)>((*k)->constructor)(self);
   });
   return instance;
+}
+
+void Classes::forgetDestroyed() {
+  std::erase_if(objects_, [](const auto& object) { return !object->alive; });
 }
 
 const PropertyEntry& Classes::sharedProperty(const std::string& className,

@@ -171,7 +171,8 @@ class Classes {
   ClassDefinition* superclass(const ClassDefinition& record) const;
 
   // A new instance: kObjectHeader bytes of host header (or as many as the record's
-  // forSystemUse says) and the instance data, all zero. The record
+  // forSystemUse says) and the instance data, all zero, long enough also
+  // for the data of each registered superclass at its record's offset. The record
   // constructors run from the farthest registered superclass to the class.
   Instance create(const std::string& className);
   // The same, then the Constructor overload with this declaration.
@@ -200,6 +201,9 @@ class Classes {
   // The member with exactly this declaration in the record or its registered
   // superclasses; throws std::out_of_range if none.
   const MethodEntry& method(const ClassDefinition& record, const std::string& declaration) const;
+
+  // Forgets destroyed instances (see Host::forgetDead).
+  void forgetDestroyed();
 
  private:
   friend class Instance;

@@ -23,8 +23,6 @@ struct Control::State {
 
 namespace {
 
-constexpr double kDoubleDrawStringFrom = 2018.02;
-constexpr int kSlotRedrawWithRects = 27;
 constexpr std::uint64_t kMostEventsFilled = 1000;  // a longer array is not trusted
 constexpr nstext::HostWord kSlotRecordMarker = 0x9;   // first word of a version-9 slot record
 
@@ -94,6 +92,7 @@ void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) 
                  " did not register: " + quoted(entry->declaration));
     return nullptr;
   }
+  if (V().entryFails("GetEventInstance")) return nullptr;
   auto it = state->handlers.find(entry->declaration ? entry->declaration : "");
   return it == state->handlers.end() ? nullptr : it->second;
 }
@@ -312,6 +311,7 @@ void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
     V().addError("REALLoadObjectMethod on a dead or unknown object " + describe(o));
     return nullptr;
   }
+  if (!declaration) V().addError("REALLoadObjectMethod without a declaration");
   if (object->className != "Graphics" || !declaration || !C().offersMethod(declaration))
     return nullptr;
   auto it = graphicsMethods().find(MethodSignature(declaration));
@@ -341,15 +341,26 @@ void drawString(REALobject g, REALstring s, double x, double y, double width, bo
   addStroke("RuntimeGraphicsDrawString", g, std::move(stroke));
 }
 
+// A form the host's version does not offer is misuse.
+void checkForm(bool doubles) {
+  const double version = Host::current().options().version;
+  if (doubles ? version < kDoubleDrawStringFrom : version >= kDoubleDrawStringFrom)
+    V().addError(std::string("RuntimeGraphicsDrawString in its ") +
+                 (doubles ? "double" : "integer") + " form at host version " +
+                 std::to_string(version));
+}
+
 // Hosts before 2018.02.
 void EntryDrawStringInteger(REALobject g, REALstring s, nstext::HostInteger x,
                             nstext::HostInteger y, nstext::HostInteger width) {
+  checkForm(false);
   drawString(g, s, static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
              false, std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(width));
 }
 
 // Hosts from 2018.02.
 void EntryDrawStringDouble(REALobject g, REALstring s, double x, double y, double width) {
+  checkForm(true);
   drawString(g, s, x, y, width, true, real(x) + ", " + real(y) + ", " + real(width));
 }
 
@@ -461,7 +472,7 @@ void Control::initialize() {
 }
 
 void Control::redrawWithRects(REALobject graphics, const Rect16* rects, std::int32_t count) {
-  callSlot<void>(owner_->host_, record_, handle(), kSlotRedrawWithRects, graphics, rects, count);
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotRedrawWithRects, graphics, rects, count);
 }
 
 void Control::finalize() {
@@ -519,6 +530,8 @@ Controls::Controls(Host& host) : host_(host) {
   host_.provide("RuntimeGraphicsDrawString", host_.options().version < kDoubleDrawStringFrom
                                                  ? fn(&EntryDrawStringInteger)
                                                  : fn(&EntryDrawStringDouble));
+  host_.provide(kDrawStringIntegerForm, fn(&EntryDrawStringInteger));
+  host_.provide(kDrawStringDoubleForm, fn(&EntryDrawStringDouble));
   host_.onRegister([this](const Registration& r) {
     if (r.kind == Registration::kControl)
       fillEventSlots(*static_cast<ControlDefinition*>(r.record));
@@ -536,11 +549,15 @@ void Controls::fillEventSlots(ControlDefinition& record) {
     if (filledSlots_.count(entry.hostSlot)) continue;
     const nstext::HostWord key = nextKey_++;
     keys_[key] = &entry;
-    if (record.version == 9) {
+    if (record.version == 9 || host_.options().eventRecordsAlways) {
       slotRecords_.push_back(std::make_unique<nstext::HostWord[]>(2));
       slotRecords_.back()[0] = kSlotRecordMarker;
       slotRecords_.back()[1] = key;
       entry.hostSlot = slotRecords_.back().get();
+      // The slot itself names the event too, for a plugin reading it in
+      // another interface version's form.
+      if (host_.options().eventRecordsAlways)
+        keys_[reinterpret_cast<std::uintptr_t>(entry.hostSlot)] = &entry;
     } else {
       entry.hostSlot = reinterpret_cast<void*>(key);
     }
@@ -634,6 +651,13 @@ Control::State* Controls::instance(REALcontrolInstance handle) const {
     if (reinterpret_cast<REALcontrolInstance>(state.get()) == handle)
       return state->finalized ? nullptr : state.get();
   return nullptr;
+}
+
+void Controls::forgetFinalized() {
+  std::erase_if(instances_, [](const auto& state) { return state->finalized; });
+  std::erase_if(drawings_, [this](const auto& drawing) {
+    return !host_.values().object(static_cast<REALobject>(const_cast<void*>(drawing.first)));
+  });
 }
 
 const EventEntry* Controls::entryForKey(nstext::HostWord key) const {

@@ -60,6 +60,13 @@ struct Pen {
   bool bold = false, italic = false, underline = false;
 };
 
+// RuntimeGraphicsDrawString's two forms, each also offered under its own
+// name here, so that a trampoline can forward to the form of the host's
+// current version (a host's version may change while it runs).
+inline constexpr char kDrawStringIntegerForm[] = "RuntimeGraphicsDrawString (Integer)";
+inline constexpr char kDrawStringDoubleForm[] = "RuntimeGraphicsDrawString (Double)";
+inline constexpr double kDoubleDrawStringFrom = 2018.02;
+
 // One thing drawn on a graphics object, with the object's properties as set
 // at that moment, so that a renderer can replay the drawing.
 struct Stroke {
@@ -180,6 +187,9 @@ class Controls {
   const EventEntry* entryForKey(nstext::HostWord key) const;
   bool offersMethod(const std::string& declaration) const;
   void addStroke(REALobject graphics, Stroke stroke);
+  // Forgets finalized instances and what was drawn on graphics objects no
+  // longer live (see Host::forgetDead).
+  void forgetFinalized();
 
  private:
   friend class Control;

@@ -13,6 +13,7 @@
 
 #include "hostsim/classes.h"
 #include "hostsim/controls.h"
+#include "hostsim/trampolines.h"
 #include "hostsim/values.h"
 
 #if defined(_WIN32)
@@ -59,10 +60,10 @@ void EntryRegisterPluginVersion(std::int32_t version) {
   host.setReportedInterfaceVersion(version);
 }
 
-bool EntryInRuntime() {
+int EntryInRuntime() {
   Host& host = Host::current();
   host.record("REALinRuntime");
-  return host.options().runtime;
+  return BooleanAnswer(host.options(), host.options().runtime);
 }
 
 // Where the host lays out a class's instance data: past its object header
@@ -78,7 +79,7 @@ nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* rec
 void EntryRegisterClass(ClassDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterClass", quoted(record ? record->name : nullptr));
-  if (!record) return;
+  if (!record) return host.values().addError("PluginRegisterClass without a record");
   record->forSystemUse = instanceDataOffset(host, record);
   host.addRegistration({Registration::kClass, record, record->name ? record->name : ""});
 }
@@ -86,14 +87,14 @@ void EntryRegisterClass(ClassDefinition* record) {
 void EntryRegisterClassExtension(ClassDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterClassExtension", quoted(record ? record->name : nullptr));
-  if (!record) return;
+  if (!record) return host.values().addError("PluginRegisterClassExtension without a record");
   host.addRegistration({Registration::kClassExtension, record, record->name ? record->name : ""});
 }
 
 void EntryRegisterControl(ControlDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterControl", quoted(record ? record->name : nullptr));
-  if (!record) return;
+  if (!record) return host.values().addError("PluginRegisterControl without a record");
   host.addRegistration({Registration::kControl, record, record->name ? record->name : ""});
 }
 
@@ -107,7 +108,7 @@ void RetainForever(void* record) {
 void EntryRegisterModule(ModuleDefinition* record) {
   Host& host = Host::current();
   host.record("PluginRegisterModule", quoted(record ? record->name : nullptr));
-  if (!record) return;
+  if (!record) return host.values().addError("PluginRegisterModule without a record");
   RetainForever(record);
   host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
 }
@@ -156,6 +157,12 @@ void* gHandler = nullptr;
 #endif
 
 }  // namespace
+
+int BooleanAnswer(const Options& options, bool yes) {
+  const std::uint32_t high = options.booleanNoise & ~0xFFu;
+  const std::uint32_t low = options.booleanNoise & 0xFFu;
+  return static_cast<int>(yes ? high | (low ? low : 1u) : high);
+}
 
 std::string quoted(const char* text) {
   return text ? "\"" + std::string(text) + "\"" : std::string("nil");
@@ -257,10 +264,16 @@ void* Host::resolve(const char* name) {
   Host& host = current();
   std::string key = name ? name : "";
   host.lookups_[key]++;
+  if (!name) host.values().addError("the resolver was asked for no name");
   auto it = host.entries_.find(key);
-  if (it != host.entries_.end()) return it->second;
-  host.noteMissing("entry point", key);
-  return nullptr;
+  if (it == host.entries_.end()) {
+    host.noteMissing("entry point", key);
+    return nullptr;
+  }
+  if (!host.presentNow(key)) return nullptr;
+  if (host.options_.trampolines)
+    if (void* trampoline = TrampolineFor(key, host.options_.version)) return trampoline;
+  return it->second;
 }
 
 void Host::noteMissing(const std::string& kind, const std::string& name) {
@@ -269,6 +282,29 @@ void Host::noteMissing(const std::string& kind, const std::string& name) {
   if (it == missing_.end()) it = missing_.insert(missing_.end(), Missing{kind, name, 0});
   ++it->count;
   if (missingListener_) missingListener_(*it);
+}
+
+void* Host::entry(const std::string& name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+void Host::flicker(const std::string& name, bool on) {
+  if (on)
+    flickering_.insert(name);
+  else
+    flickering_.erase(name);
+}
+
+bool Host::presentNow(const std::string& name) {
+  if (!entries_.count(name)) return false;
+  return !(flickering_.count(name) && coin_ && coin_());
+}
+
+void Host::forgetDead() {
+  controls_->forgetFinalized();
+  classes_->forgetDestroyed();
+  values_->forgetDead();
 }
 
 void Host::provide(const std::string& name, void* function) {
@@ -293,6 +329,7 @@ int Host::lookups(const std::string& name) const {
 }
 
 void Host::record(std::string name, std::string args) {
+  if (!options_.journal) return;
   calls_.push_back({std::move(name), std::move(args)});
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,32 @@ struct Options {
   // Capture the debug channel around calls into the plugin (off: lines go
   // where the process sends its standard error; Windows always captures).
   bool capture = true;
+  // The host's Boolean answers (REALinRuntime, the property setters) are C
+  // ints, and only their low byte counts: false is this pattern with the low
+  // byte cleared, true the same with its low byte, or 1 when that is zero.
+  std::uint32_t booleanNoise = 0x5A5A5A00;
+  // Strict: every misuse the host sees (a dead or unknown value handed to
+  // it, a release of a dead value, an argument outside the contract of the
+  // NSText library) is printed and aborts the process, instead of being
+  // listed in Values::errors().
+  bool strict = false;
+  // The resolver hands out trampolines (hostsim/trampolines.h), which
+  // forward to whatever the entry point is at the moment of each call, so
+  // that an entry point a plugin has already resolved can vanish and come
+  // back (see remove, restore, flicker).
+  bool trampolines = false;
+  // Keep the journal of host calls (off: calls() stays empty).
+  bool journal = true;
+  // Fill every event entry's hostSlot with the address of a host record
+  // whose second word is the event's key, and take either as the key, so
+  // that the plugin-interface version may change after registration (in
+  // the plugin: the version-9 form reads the record, later ones pass the
+  // slot itself). Off: only version-9 records get host records.
+  bool eventRecordsAlways = false;
 };
+
+// A Boolean answer of a host with this noise pattern.
+int BooleanAnswer(const Options& options, bool yes);
 
 // One call the plugin made into the host.
 struct Call {
@@ -106,6 +132,17 @@ class Host {
   void removeAll();                       // a host with no entry point at all
   bool has(const std::string& name) const;
   int lookups(const std::string& name) const;  // resolver requests so far
+  // The function configured for the entry point now, or null (removed).
+  void* entry(const std::string& name) const;
+  // A flickering entry point is missing or there anew at every lookup and,
+  // through a trampoline, at every call: missing whenever `coin` answers
+  // true. Without a coin nothing flickers.
+  void flicker(const std::string& name, bool on = true);
+  void clearFlickering() { flickering_.clear(); }
+  void setCoin(std::function<bool()> coin) { coin_ = std::move(coin); }
+  // Whether the entry point is there at this moment (tosses the coin for a
+  // flickering one).
+  bool presentNow(const std::string& name);
   int reportedInterfaceVersion() const { return reportedVersion_; }  // -1: none
   // What the plugin asked for and did not get, in the order first asked.
   const std::vector<Missing>& missing() const { return missing_; }
@@ -152,6 +189,11 @@ class Host {
   Classes& classes() { return *classes_; }
   Controls& controls() { return *controls_; }
 
+  // Forgets every released value, destroyed instance and finalized control,
+  // so that a host that lives through many rounds (a fuzzer's inputs) does
+  // not grow; their handles may be handed out again afterwards.
+  void forgetDead();
+
  private:
   class CaptureScope {
    public:
@@ -170,6 +212,8 @@ class Host {
   std::map<std::string, void*> defaults_;
   std::map<std::string, void*> entries_;
   std::map<std::string, int> lookups_;
+  std::set<std::string> flickering_;
+  std::function<bool()> coin_;
   std::vector<Call> calls_;
   std::vector<std::string> lines_;
   std::mutex linesMutex_;  // the plugin may log from several threads at once

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -29,7 +30,13 @@ std::string escaped(const std::string& bytes) {
   return out + "\"";
 }
 
-std::string bytesOf(const void* data, std::int32_t length) {
+// The bytes handed to a string builder; a negative count, or bytes at null,
+// is misuse.
+std::string bytesOf(const char* entry, const void* data, std::int32_t length) {
+  if (length < 0) V().addError(std::string(entry) + " with the negative length " +
+                               std::to_string(length));
+  if (length > 0 && !data)
+    V().addError(std::string(entry) + " with " + std::to_string(length) + " bytes at null");
   if (!data || length <= 0) return {};
   std::size_t copied = std::min(static_cast<std::size_t>(length), V().copyLimit());
   return std::string(static_cast<const char*>(data), copied);
@@ -38,19 +45,19 @@ std::string bytesOf(const void* data, std::int32_t length) {
 // --- entry points ---------------------------------------------------------
 
 REALstring EntryBuildString(const void* bytes, std::int32_t length) {
-  Host::current().record("REALBuildString", escaped(bytesOf(bytes, length)) + ", " +
-                                                std::to_string(length));
+  std::string text = bytesOf("REALBuildString", bytes, length);
+  Host::current().record("REALBuildString", escaped(text) + ", " + std::to_string(length));
   if (V().stringEntryFails("REALBuildString")) return nullptr;
-  return V().newString(bytesOf(bytes, length), 0, true);
+  return V().newString(std::move(text), 0, true);
 }
 
 REALstring EntryBuildStringWithEncoding(const void* bytes, std::int32_t length,
                                         std::uint32_t encoding) {
+  std::string text = bytesOf("REALBuildStringWithEncoding", bytes, length);
   Host::current().record("REALBuildStringWithEncoding",
-                         escaped(bytesOf(bytes, length)) + ", " + std::to_string(length) +
-                             ", " + hex(encoding));
+                         escaped(text) + ", " + std::to_string(length) + ", " + hex(encoding));
   if (V().stringEntryFails("REALBuildStringWithEncoding")) return nullptr;
-  return V().newString(bytesOf(bytes, length), encoding, true);
+  return V().newString(std::move(text), encoding, true);
 }
 
 REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
@@ -89,6 +96,7 @@ void EntryUnlockObject(REALobject o) {
 
 REALobject EntryNewInstance(const char* className) {
   Host::current().record("PluginNewInstance", quoted(className));
+  if (!className) V().addError("PluginNewInstance without a class name");
   if (!className || !V().knowsClass(className)) return nullptr;
   return V().newObject(className, true);
 }
@@ -109,20 +117,23 @@ void store(ObjectValue& object, const char* name, PropertyValue value) {
   object.setOrder[name] = V().nextSetOrder();
 }
 
+int Answer(bool yes) { return BooleanAnswer(Host::current().options(), yes); }
+
 template <class T>
-bool setProperty(const char* entry, REALobject o, const char* name, T value, std::string shown) {
+int setProperty(const char* entry, REALobject o, const char* name, T value, std::string shown) {
   Host::current().record(entry, describe(o) + ", " + quoted(name) + ", " + shown);
   ObjectValue* object = V().liveObject(o);
   if (!object) {
     V().addError(std::string(entry) + " on a dead object " + describe(o));
-    return false;
+    return Answer(false);
   }
-  if (!name || V().setterFails(name) || !graphicsAccepts(*object, name)) return false;
+  if (!name) V().addError(std::string(entry) + " without a property name");
+  if (!name || V().setterFails(name) || !graphicsAccepts(*object, name)) return Answer(false);
   store(*object, name, PropertyValue(value));
-  return true;
+  return Answer(true);
 }
 
-bool EntrySetString(REALobject o, const char* name, REALstring value) {
+int EntrySetString(REALobject o, const char* name, REALstring value) {
   PropertyValue stored;
   std::string shown = "nil";
   if (value) {
@@ -137,26 +148,27 @@ bool EntrySetString(REALobject o, const char* name, REALstring value) {
   ObjectValue* object = V().liveObject(o);
   if (!object) {
     V().addError("REALSetPropValueString on a dead object " + describe(o));
-    return false;
+    return Answer(false);
   }
-  if (!name || V().setterFails(name) || !graphicsAccepts(*object, name)) return false;
+  if (!name) V().addError("REALSetPropValueString without a property name");
+  if (!name || V().setterFails(name) || !graphicsAccepts(*object, name)) return Answer(false);
   store(*object, name, stored);
-  return true;
+  return Answer(true);
 }
 
-bool EntrySetInteger(REALobject o, const char* name, nstext::HostInteger value) {
+int EntrySetInteger(REALobject o, const char* name, nstext::HostInteger value) {
   return setProperty("REALSetPropValueInteger", o, name, std::int64_t{value}, std::to_string(value));
 }
 
-bool EntrySetBoolean(REALobject o, const char* name, bool value) {
+int EntrySetBoolean(REALobject o, const char* name, bool value) {
   return setProperty("REALSetPropValueBoolean", o, name, value, value ? "true" : "false");
 }
 
-bool EntrySetColor(REALobject o, const char* name, std::uint32_t value) {
+int EntrySetColor(REALobject o, const char* name, std::uint32_t value) {
   return setProperty("REALSetPropValueColor", o, name, Colour{value}, hex(value));
 }
 
-bool EntrySetDouble(REALobject o, const char* name, double value) {
+int EntrySetDouble(REALobject o, const char* name, double value) {
   char shown[64];
   std::snprintf(shown, sizeof shown, "%g", value);
   return setProperty("REALSetPropValueDouble", o, name, value, shown);
@@ -189,35 +201,36 @@ bool getProperty(const char* entry, REALobject o, const char* name, T* out) {
   return false;
 }
 
-// The host's Integer is as wide as a pointer; values are kept as 64-bit.
-bool EntryGetInteger(REALobject o, const char* name, nstext::HostInteger* value) {
+// The getters answer whether they wrote the value, as noisy Booleans. The
+// host's Integer is as wide as a pointer; values are kept as 64-bit.
+int EntryGetInteger(REALobject o, const char* name, nstext::HostInteger* value) {
   std::int64_t wide = 0;
-  if (!getProperty("REALGetPropValueInteger", o, name, value ? &wide : nullptr)) return false;
-  *value = static_cast<nstext::HostInteger>(wide);
-  return true;
+  const bool got = getProperty("REALGetPropValueInteger", o, name, value ? &wide : nullptr);
+  if (got) *value = static_cast<nstext::HostInteger>(wide);
+  return Answer(got);
 }
 
-bool EntryGetDouble(REALobject o, const char* name, double* value) {
-  return getProperty("REALGetPropValueDouble", o, name, value);
+int EntryGetDouble(REALobject o, const char* name, double* value) {
+  return Answer(getProperty("REALGetPropValueDouble", o, name, value));
 }
 
-bool EntryGetBoolean(REALobject o, const char* name, bool* value) {
-  return getProperty("REALGetPropValueBoolean", o, name, value);
+int EntryGetBoolean(REALobject o, const char* name, bool* value) {
+  return Answer(getProperty("REALGetPropValueBoolean", o, name, value));
 }
 
-bool EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
+int EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
   Colour colour{0};
-  if (!getProperty("REALGetPropValueColor", o, name, &colour)) return false;
+  if (!getProperty("REALGetPropValueColor", o, name, &colour)) return Answer(false);
   *value = colour.value;
-  return true;
+  return Answer(true);
 }
 
 // A new string the caller releases.
-bool EntryGetString(REALobject o, const char* name, REALstring* value) {
+int EntryGetString(REALobject o, const char* name, REALstring* value) {
   std::string bytes;
-  if (!getProperty("REALGetPropValueString", o, name, &bytes)) return false;
+  if (!getProperty("REALGetPropValueString", o, name, &bytes)) return Answer(false);
   *value = V().newString(bytes, nstext::kEncodingUTF8, true);
-  return true;
+  return Answer(true);
 }
 
 void EntryRaiseException(REALobject o) {
@@ -228,6 +241,13 @@ void EntryRaiseException(REALobject o) {
 REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperBound) {
   Host::current().record("RuntimeArrayCreateSingleDimBoundedArray",
                          std::to_string(elementType) + ", " + std::to_string(upperBound));
+  // The NSText library makes only empty arrays of strings (3) or objects (4).
+  if (Host::current().options().strict &&
+      ((elementType != nstext::kArrayOfStrings && elementType != nstext::kArrayOfObjects) ||
+       upperBound != -1))
+    V().addError("RuntimeArrayCreateSingleDimBoundedArray(" + std::to_string(elementType) + ", " +
+                 std::to_string(upperBound) + ") outside the library's contract");
+  if (V().entryFails("RuntimeArrayCreateSingleDimBoundedArray")) return nullptr;
   REALobject array = V().newObject("Array", true);
   ObjectValue* value = V().liveObject(array);
   value->isArray = true;
@@ -326,6 +346,13 @@ Values::Values(Host& host) : host_(host) {
 Values::~Values() = default;
 
 REALstring Values::newString(std::string bytes, std::uint32_t encoding, bool byPlugin) {
+  if (shareStrings_ && byPlugin)
+    for (auto& [key, shared] : strings_)
+      if (shared->byPlugin && shared->refs > 0 && shared->encoding == encoding &&
+          shared->bytes == bytes) {
+        ++shared->refs;
+        return reinterpret_cast<REALstring>(const_cast<void*>(key));
+      }
   auto value = std::make_unique<StringValue>();
   value->bytes = std::move(bytes);
   value->encoding = encoding;
@@ -355,6 +382,21 @@ void Values::release(REALstring s) {
     --value->refs;
   else
     addError("release of a dead or unknown string " + describe(s));
+}
+
+void Values::addError(std::string error) {
+  if (host_.options().strict) {
+    std::fprintf(stderr, "hostsim: misuse: %s\n", error.c_str());
+    std::fflush(stderr);
+    std::abort();
+  }
+  errors_.push_back(std::move(error));
+}
+
+void Values::forgetDead() {
+  std::erase_if(strings_, [](const auto& entry) { return entry.second->refs <= 0; });
+  std::erase_if(objects_, [](const auto& entry) { return entry.second->refs <= 0; });
+  if (pending_ && !objects_.count(pending_)) pending_ = nullptr;
 }
 
 void Values::failStringEntry(const std::string& entryName) {

@@ -94,6 +94,15 @@ class Values {
   void failStringEntry(const std::string& entryName);
   void clearFailingStringEntries();
   bool stringEntryFails(const std::string& entryName) const;
+  // The same for any entry point that answers a value:
+  // RuntimeArrayCreateSingleDimBoundedArray answers null, GetEventInstance
+  // no handler. The call is still journaled and its arguments checked.
+  void failEntry(const std::string& entryName) { failStringEntry(entryName); }
+  bool entryFails(const std::string& entryName) const { return stringEntryFails(entryName); }
+  // The string-building entry points answer a live string the plugin made
+  // with the same bytes and encoding, with one more reference, instead of a
+  // new one (a host that shares its strings).
+  void shareStrings(bool on) { shareStrings_ = on; }
 
   // --- objects -------------------------------------------------------------
   // Classes PluginNewInstance can create; by default the exception classes
@@ -123,8 +132,11 @@ class Values {
   // exception is held by the host and does not count).
   std::vector<std::string> leaks() const;
   // Misuse the host saw: releases of dead or unknown values, and the like.
+  // A strict host (Options::strict) prints the first and aborts.
   const std::vector<std::string>& errors() const { return errors_; }
-  void addError(std::string error) { errors_.push_back(std::move(error)); }
+  void addError(std::string error);
+  // Forgets every value without references (see Host::forgetDead).
+  void forgetDead();
 
   // --- used by the entry points --------------------------------------------
   REALstring newString(std::string bytes, std::uint32_t encoding, bool byPlugin);
@@ -144,6 +156,7 @@ class Values {
   std::set<std::string> failingStringEntries_;
   REALobject pending_ = nullptr;
   std::size_t copyLimit_ = static_cast<std::size_t>(-1);
+  bool shareStrings_ = false;
   int raisedCount_ = 0;
   std::uint64_t setCounter_ = 0;
   std::vector<std::string> errors_;

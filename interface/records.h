@@ -215,6 +215,7 @@ inline constexpr int kSlotDrawOffscreen = 12;
 inline constexpr int kSlotHandleGetter = 21;
 inline constexpr int kSlotEnableMenuItems = 23;
 inline constexpr int kSlotMenuItemAction = 24;
+inline constexpr int kSlotRedrawWithRects = 27;
 inline constexpr int kSlotScaleFactorChanged = 29;
 inline constexpr int kBehaviourSlots = 32;
 
@@ -375,7 +376,7 @@ static_assert(offsetof(ControlBehaviour, gainedFocusFunction) == 6 * 8);
 static_assert(offsetof(ControlBehaviour, setSpecialBackground) == 13 * 8);
 static_assert(offsetof(ControlBehaviour, mouseWheelFunction) == 22 * 8);
 static_assert(offsetof(ControlBehaviour, controlAcceptFocus) == 25 * 8);
-static_assert(offsetof(ControlBehaviour, redrawWithRectsFunction) == 27 * 8);
+static_assert(offsetof(ControlBehaviour, redrawWithRectsFunction) == kSlotRedrawWithRects * 8);
 static_assert(offsetof(ControlBehaviour, reserved31) == 31 * 8);
 
 static_assert(sizeof(ControlDefinition) == 232);

@@ -37,4 +37,32 @@ TEST(HostValues, CountsWhatThePluginStillHolds) {
   EXPECT_EQ(nstext::PluginNewInstance("NoSuchClass"), nullptr);
 }
 
+// The host answers Booleans as C ints with noise above the low byte, so that
+// a plugin reading them by anything but the low byte is caught.
+TEST(HostValues, BooleanAnswersCarryNoiseAboveTheLowByte) {
+  struct Case {
+    std::uint32_t noise;
+    int yes, no;
+  };
+  for (const Case& c : {Case{0x5A5A5A00, 0x5A5A5A01, 0x5A5A5A00},
+                        Case{0x12345677, 0x12345677, 0x12345600}, Case{0, 1, 0}}) {
+    hostsim::Options options;
+    options.booleanNoise = c.noise;
+    options.runtime = true;
+    Host host(options);
+    using Setter = int (*)(nstext::REALobject, const char*, nstext::HostInteger);
+    auto set = reinterpret_cast<Setter>(Host::resolve("REALSetPropValueInteger"));
+    auto inRuntime = reinterpret_cast<int (*)()>(Host::resolve("REALinRuntime"));
+    nstext::REALobject o = host.values().makeObject("RuntimeException");
+    EXPECT_EQ(set(o, "ErrorNumber", 7), c.yes);
+    host.values().failSetter("ErrorNumber");
+    EXPECT_EQ(set(o, "ErrorNumber", 8), c.no);
+    EXPECT_EQ(inRuntime(), c.yes);
+    host.options().runtime = false;
+    EXPECT_EQ(inRuntime(), c.no);
+    EXPECT_EQ(std::get<std::int64_t>(host.values().object(o)->properties["ErrorNumber"]), 7);
+    host.values().release(o);
+  }
+}
+
 }  // namespace

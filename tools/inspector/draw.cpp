@@ -36,7 +36,7 @@ std::string XmlEscape(const std::string& text) {
 
 namespace {
 
-constexpr int kSlotRedrawWithRects = 27;
+
 
 
 std::string colourOf(const hostsim::Pen& pen) {
@@ -170,8 +170,8 @@ void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const D
     std::vector<Drawing> drawings;
     if (control.hasSlot(nstext::kSlotRedraw))
       drawings.push_back({nstext::kSlotRedraw, "onscreen", "on-screen drawing"});
-    else if (control.hasSlot(kSlotRedrawWithRects))
-      drawings.push_back({kSlotRedrawWithRects, "onscreen-rects", "on-screen drawing"});
+    else if (control.hasSlot(nstext::kSlotRedrawWithRects))
+      drawings.push_back({nstext::kSlotRedrawWithRects, "onscreen-rects", "on-screen drawing"});
     if (control.hasSlot(nstext::kSlotDrawOffscreen))
       drawings.push_back({nstext::kSlotDrawOffscreen, "offscreen", "offscreen drawing"});
     if (drawings.empty()) steps.noDrawingSlot(r.name);

@@ -692,8 +692,8 @@ std::string indexPage(const Help& help) {
   body << "<p class=\"note\">These pages show the plugin as " << esc(versionsNote(help))
        << " sees it (plugin-interface version " << r.interfaceVersion << ").</p>\n";
   body << "<h2>Installing</h2>\n<p>Copy <code>NSText.xojo_plugin</code> into the <code>Plugins</code> folder "
-          "beside the IDE and restart the IDE. The package holds the Windows x86-64 and the Linux x86-64 "
-          "editions; the IDE builds each target with its own.</p>\n";
+          "beside the IDE and restart the IDE. The package holds an edition for Windows (32-bit x86 and "
+          "x86-64) and for Linux (X86, x86-64, ARM and arm64); the IDE builds each target with its own.</p>\n";
   if (r.declared.empty()) {
     body << "<h2>Contents</h2>\n<p><strong>This plugin registers nothing</strong> with " << esc(versionsNote(help))
          << ": no class, control, module or extension. See <a href=\"diagnostics.html\">Diagnostics</a> for "
