@@ -121,7 +121,7 @@ package: build-all help
 # reference and the controls' placeholder pictures under dist/; then every
 # other edition loaded by the inspector built for its own target (under Wine
 # or QEMU where needed), the head of its report.
-SHOWN := grep -E '^(host version|plugin-interface version|registered)'
+SHOWN := grep -E '(host version|^plugin-interface version|^registered)'
 show: build-all wine-prefix
 	wine build/windows/inspector.exe --host-version 2021.03 build/windows-plugin/NSText.dll
 	@mkdir -p dist
