@@ -252,10 +252,27 @@ case $plugin:$mine in
   *) patch='\267\000' name=AArch64 ;;                   # EM_AARCH64
 esac
 printf "$patch" | dd of="$foreign" bs=1 seek="$at" conv=notrunc status=none
-run "$foreign"
+NSTEXT_INSPECTORS= run "$foreign"
 check "other architecture: status 2" test "$status" -eq 2
 check "other architecture: one message" test "$(grep -c . <<<"$err")" -eq 1
 check "other architecture: names it" has "a library for $name; this inspector is built for" "$err"
+
+# A real plugin of another architecture goes to the inspector built for it,
+# under its emulator; without the emulator, the one message again.
+builds=$(dirname "$inspector")/..
+if [ -z "$runner" ] && [ "$(uname -m)" = x86_64 ] && [ -x "$builds/linux-arm64/inspector" ] &&
+   [ -f "$builds/linux-arm64/NSText.so" ] && command -v qemu-aarch64 >/dev/null; then
+  run --format json "$builds/linux-arm64/NSText.so"
+  check "arm64 plugin: reported by the arm64 inspector under QEMU" \
+    test "$status-$(jq '.registered | length' <<<"$out")" = 0-26
+  env PATH=/nonexistent NSTEXT_INSPECTORS="$builds/linux-arm64/inspector" \
+    "$inspector" "$builds/linux-arm64/NSText.so" >"$work/out" 2>"$work/err"
+  status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+  check "arm64 plugin, no emulator: status 2 and the message" \
+    test "$status-$(grep -c 'a library for AArch64; this inspector is built for x86-64' <<<"$err")" = 2-1
+else
+  echo "note: no arm64 build or qemu-aarch64 here; the foreign-plugin run is not tried"
+fi
 
 case $inspector in
   *.exe) windows=1 ;;

@@ -556,6 +556,24 @@ int main(int argc, char** argv) {
   if (s.format == "html" && (s.diff || !s.drawDir.empty()))
     return Usage("--format html takes neither --diff nor --draw");
   std::string problem = CheckBinary(s.path);
+#if !defined(_WIN32)
+  // A plugin for another architecture goes to the inspector built for it,
+  // under its emulator, where both are at hand.
+  if (const std::string machine = inspector::MachineOfFile(s.path);
+      !problem.empty() && !machine.empty() && machine != inspector::ThisMachine()) {
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) std::strcpy(self, argv[0]);
+    std::vector<std::string> command = inspector::ForeignInspector(
+        machine, self, std::vector<std::string>(argv + 1, argv + argc));
+    if (!command.empty()) {
+      std::vector<char*> words;
+      for (std::string& word : command) words.push_back(word.data());
+      words.push_back(nullptr);
+      std::fflush(stdout);
+      execv(words[0], words.data());  // returns only when it could not start
+    }
+  }
+#endif
   if (!problem.empty()) {
     std::fprintf(stderr, "inspector: %s: %s\n", s.path.c_str(), problem.c_str());
     return kBadInput;
