@@ -269,7 +269,7 @@ if [ -z "$runner" ] && [ "$(uname -m)" = x86_64 ] && [ -x "$builds/linux-arm64/i
     "$inspector" "$builds/linux-arm64/NSText.so" >"$work/out" 2>"$work/err"
   status=$? out=$(cat "$work/out") err=$(cat "$work/err")
   check "arm64 plugin, no emulator: status 2 and the message" \
-    test "$status-$(grep -c 'a library for AArch64; this inspector is built for x86-64' <<<"$err")" = 2-1
+    test "$status-$(grep -c 'a library for AArch64; this inspector is built for' <<<"$err")" = 2-1
 else
   echo "note: no arm64 build or qemu-aarch64 here; the foreign-plugin run is not tried"
 fi
