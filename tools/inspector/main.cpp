@@ -35,6 +35,8 @@
 #include <unistd.h>
 #endif
 
+using inspector::JsonString;
+
 namespace {
 
 constexpr int kOk = 0, kBadInput = 2, kStartupFailed = 3;
@@ -305,22 +307,6 @@ Progress ReadProgress(const std::string& text) {
 
 std::string Times(int n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\u%04X", c);
-      out += code;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
 
 struct Run {
   int status = kOk;

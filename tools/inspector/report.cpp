@@ -12,6 +12,28 @@ namespace inspector {
 
 using namespace nstext;
 
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char code[8];
+          std::snprintf(code, sizeof code, "\\u%04X", c);
+          out += code;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
 namespace {
 
 std::string str(const char* text) { return text ? text : "nil"; }
@@ -321,27 +343,6 @@ std::string slotList(const Declared& d) {
 
 std::string times(int n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
 
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char code[8];
-          std::snprintf(code, sizeof code, "\\u%04X", c);
-          out += code;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string versionText(double version) {
   char buffer[32];
@@ -461,14 +462,14 @@ namespace {
 std::string jsonAttributes(const std::vector<Attribute>& attributes) {
   std::string out = "[";
   for (std::size_t i = 0; i < attributes.size(); ++i)
-    out += (i ? ", " : "") + ("{\"name\": " + jsonString(attributes[i].name) +
-                              ", \"value\": " + jsonString(attributes[i].value) + "}");
+    out += (i ? ", " : "") + ("{\"name\": " + JsonString(attributes[i].name) +
+                              ", \"value\": " + JsonString(attributes[i].value) + "}");
   return out + "]";
 }
 
 std::string jsonStrings(const std::vector<std::string>& texts) {
   std::string out = "[";
-  for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + jsonString(texts[i]);
+  for (std::size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + JsonString(texts[i]);
   return out + "]";
 }
 
@@ -476,37 +477,37 @@ std::string jsonStrings(const std::vector<std::string>& texts) {
 
 std::string RenderJson(const Report& report) {
   std::ostringstream out;
-  out << "{\n  \"plugin\": " << jsonString(report.pluginName)
+  out << "{\n  \"plugin\": " << JsonString(report.pluginName)
       << ",\n  \"hostVersion\": " << versionText(report.hostVersion)
       << ",\n  \"runtime\": " << (report.runtime ? "true" : "false")
       << ",\n  \"interfaceVersion\": " << report.interfaceVersion << ",\n  \"log\": [";
   for (std::size_t i = 0; i < report.log.size(); ++i)
-    out << (i ? ", " : "") << jsonString(report.log[i]);
+    out << (i ? ", " : "") << JsonString(report.log[i]);
   out << "],\n  \"missing\": [";
   for (std::size_t i = 0; i < report.missing.size(); ++i)
-    out << (i ? ", " : "") << "{\"kind\": " << jsonString(report.missing[i].kind)
-        << ", \"name\": " << jsonString(report.missing[i].name)
+    out << (i ? ", " : "") << "{\"kind\": " << JsonString(report.missing[i].kind)
+        << ", \"name\": " << JsonString(report.missing[i].name)
         << ", \"count\": " << report.missing[i].count << "}";
   out << "],\n  \"otherRegistrations\": [";
   for (std::size_t i = 0; i < report.others.size(); ++i)
-    out << (i ? ", " : "") << "{\"kind\": " << jsonString(report.others[i].kind)
-        << ", \"entry\": " << jsonString(report.others[i].entry)
-        << ", \"name\": " << jsonString(report.others[i].name) << "}";
+    out << (i ? ", " : "") << "{\"kind\": " << JsonString(report.others[i].kind)
+        << ", \"entry\": " << JsonString(report.others[i].entry)
+        << ", \"name\": " << JsonString(report.others[i].name) << "}";
   out << "],\n  \"registered\": [";
   for (std::size_t i = 0; i < report.declared.size(); ++i) {
     const Declared& d = report.declared[i];
-    out << (i ? "," : "") << "\n    {\"kind\": " << jsonString(d.kind)
-        << ", \"name\": " << jsonString(d.name) << ", \"version\": " << d.version
+    out << (i ? "," : "") << "\n    {\"kind\": " << JsonString(d.kind)
+        << ", \"name\": " << JsonString(d.name) << ", \"version\": " << d.version
         << ", \"flags\": " << d.flags;
-    if (!d.superName.empty()) out << ", \"superName\": " << jsonString(d.superName);
+    if (!d.superName.empty()) out << ", \"superName\": " << JsonString(d.superName);
     if (d.kind != "module") {
       out << ", \"dataSize\": " << d.dataSize << ", \"forSystemUse\": " << d.forSystemUse
-          << ", \"interfaces\": " << (d.hasInterfaces ? jsonString(d.interfaces) : "null")
+          << ", \"interfaces\": " << (d.hasInterfaces ? JsonString(d.interfaces) : "null")
           << ", \"eventInstanceCount\": " << d.eventInstanceCount;
     }
     if (d.kind == "class" || d.kind == "class extension")
-      out << ", \"constructor\": " << jsonString(d.constructor)
-          << ", \"destructor\": " << jsonString(d.destructor);
+      out << ", \"constructor\": " << JsonString(d.constructor)
+          << ", \"destructor\": " << JsonString(d.destructor);
     if (d.kind == "control") {
       out << ", \"defaultWidth\": " << d.defaultWidth << ", \"defaultHeight\": " << d.defaultHeight
           << ", \"paletteIcons\": [" << d.paletteIcon << ", " << d.paletteIconDown << "]"
@@ -525,28 +526,28 @@ std::string RenderJson(const Report& report) {
         << ", \"enums\": [";
     for (std::size_t e = 0; e < d.enums.size(); ++e) {
       const Enum& en = d.enums[e];
-      out << (e ? ", " : "") << "{\"name\": " << jsonString(en.name) << ", \"type\": "
-          << jsonString(en.type) << ", \"flags\": " << en.flags
+      out << (e ? ", " : "") << "{\"name\": " << JsonString(en.name) << ", \"type\": "
+          << JsonString(en.type) << ", \"flags\": " << en.flags
           << ", \"fields\": " << jsonStrings(en.fields)
           << ", \"attributes\": " << jsonAttributes(en.attributes) << "}";
     }
     out << "], \"members\": [";
     for (std::size_t m = 0; m < d.members.size(); ++m) {
       const Member& member = d.members[m];
-      out << (m ? "," : "") << "\n      {\"kind\": " << jsonString(member.kind)
-          << ", \"declaration\": " << jsonString(member.declaration)
+      out << (m ? "," : "") << "\n      {\"kind\": " << JsonString(member.kind)
+          << ", \"declaration\": " << JsonString(member.declaration)
           << ", \"flags\": " << member.flags << ", \"shared\": " << (member.shared ? "true" : "false")
           << ", \"hidden\": " << (member.hidden ? "true" : "false");
       if (member.entry == "property")
-        out << ", \"getter\": " << jsonString(member.function)
-            << ", \"setter\": " << jsonString(member.setter) << ", \"param\": " << member.param
+        out << ", \"getter\": " << JsonString(member.function)
+            << ", \"setter\": " << JsonString(member.setter) << ", \"param\": " << member.param
             << ", \"paramPadding\": " << member.paramPadding
-            << ", \"group\": " << (member.hasGroup ? jsonString(member.group) : "null")
+            << ", \"group\": " << (member.hasGroup ? JsonString(member.group) : "null")
             << ", \"editor\": " << (member.editor ? "true" : "false")
             << ", \"enumEntries\": " << jsonStrings(member.enumEntries);
       if (member.entry == "method")
-        out << ", \"function\": " << jsonString(member.function)
-            << ", \"setter\": " << jsonString(member.setter);
+        out << ", \"function\": " << JsonString(member.function)
+            << ", \"setter\": " << JsonString(member.setter);
       out << ", \"attributes\": " << jsonAttributes(member.attributes) << "}";
     }
     out << "]}";

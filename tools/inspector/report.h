@@ -99,6 +99,8 @@ std::vector<Declared> ReadDeclarations(const hostsim::Host& host);
 
 std::string RenderText(const Report& report);
 std::string RenderJson(const Report& report);
+// The text as a JSON string, quotes included.
+std::string JsonString(const std::string& text);
 std::string RenderMarkdown(const Report& report);
 
 // One line per declared thing and member, for comparing two host versions.
