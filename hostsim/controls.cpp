@@ -194,10 +194,9 @@ constexpr ShapeMethod kShapes[] = {
     {"FillRoundRect", Stroke::kFillRoundRect}};
 constexpr int kFirstRoundShape = 5;
 
+// A shape's stroke within the box at x, y of width by height.
 template <int I, class T>
-void MethodShape(REALobject g, T x, T y, T width, T height) {
-  Host::current().record(kShapes[I].name, describe(g) + ", " + shown(x) + ", " + shown(y) + ", " +
-                                              shown(width) + ", " + shown(height));
+Stroke BoxStroke(T x, T y, T width, T height) {
   Stroke stroke;
   stroke.kind = kShapes[I].kind;
   stroke.doubles = std::is_same_v<T, double>;
@@ -205,7 +204,14 @@ void MethodShape(REALobject g, T x, T y, T width, T height) {
   stroke.y1 = static_cast<double>(y);
   stroke.width = static_cast<double>(width);
   stroke.height = static_cast<double>(height);
-  addStroke(kShapes[I].name, g, std::move(stroke));
+  return stroke;
+}
+
+template <int I, class T>
+void MethodShape(REALobject g, T x, T y, T width, T height) {
+  Host::current().record(kShapes[I].name, describe(g) + ", " + shown(x) + ", " + shown(y) + ", " +
+                                              shown(width) + ", " + shown(height));
+  addStroke(kShapes[I].name, g, BoxStroke<I>(x, y, width, height));
 }
 
 template <int I, class T>
@@ -213,13 +219,7 @@ void MethodRoundShape(REALobject g, T x, T y, T width, T height, T arcWidth, T a
   Host::current().record(kShapes[I].name, describe(g) + ", " + shown(x) + ", " + shown(y) + ", " +
                                               shown(width) + ", " + shown(height) + ", " +
                                               shown(arcWidth) + ", " + shown(arcHeight));
-  Stroke stroke;
-  stroke.kind = kShapes[I].kind;
-  stroke.doubles = std::is_same_v<T, double>;
-  stroke.x1 = static_cast<double>(x);
-  stroke.y1 = static_cast<double>(y);
-  stroke.width = static_cast<double>(width);
-  stroke.height = static_cast<double>(height);
+  Stroke stroke = BoxStroke<I>(x, y, width, height);
   stroke.arcWidth = static_cast<double>(arcWidth);
   stroke.arcHeight = static_cast<double>(arcHeight);
   addStroke(kShapes[I].name, g, std::move(stroke));
