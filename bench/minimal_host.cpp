@@ -12,21 +12,16 @@ namespace {
 Settings gSettings;
 std::map<std::string, int> gLookups;
 int gRegistrations = 0;
-int gModules = 0, gModuleMethods = 0, gModuleSetters = 0;
+int gModules = 0;
 char gToken[64];
 
 double GetVersion() { return gSettings.version; }
 void ReportVersion(std::int32_t) {}
 bool InRuntime() { return gSettings.runtime; }
 void Register(void*) { ++gRegistrations; }
-void RegisterModule(nstext::ModuleDefinition* module) {
+void RegisterModule(nstext::ModuleDefinition*) {
   ++gRegistrations;
   ++gModules;
-  for (std::uint64_t i = 0; module->methods && i < module->methodCount; ++i) {
-    ++gModuleMethods;
-    if (module->methods[i].declaration && std::strstr(module->methods[i].declaration, "assigns value"))
-      ++gModuleSetters;
-  }
 }
 void* BuildString(const void*, std::int32_t) { return gToken; }
 void* BuildStringWithEncoding(const void*, std::int32_t, std::uint32_t) { return gToken; }
@@ -96,7 +91,7 @@ void Reset(const Settings& settings) {
   gSettings = settings;
   gLookups.clear();
   gRegistrations = 0;
-  gModules = gModuleMethods = gModuleSetters = 0;
+  gModules = 0;
 }
 
 int gHostDepth = 0;
@@ -126,8 +121,6 @@ int MaxLookupsOfFoundEntryPoint() {
 
 int Registrations() { return gRegistrations; }
 int Modules() { return gModules; }
-int ModuleMethods() { return gModuleMethods; }
-int ModuleSetters() { return gModuleSetters; }
 
 void* Object() { return gToken; }
 

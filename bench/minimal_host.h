@@ -21,10 +21,7 @@ int Lookups(const std::string& name);  // resolver requests for `name` since Res
 int DistinctLookups();                 // names asked for since Reset
 int MaxLookupsOfFoundEntryPoint();     // most requests for one entry point that exists
 int Registrations();
-// Of the registered modules: how many, and their methods, of which setters.
-int Modules();
-int ModuleMethods();
-int ModuleSetters();
+int Modules();  // of the registrations, the modules
 
 // Non-zero while the host's own code runs (its allocations are not the
 // plugin's).
