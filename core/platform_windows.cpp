@@ -29,10 +29,3 @@ char* AllocateText(std::size_t size) { return static_cast<char*>(std::malloc(siz
 void FreeText(void* text) { std::free(text); }
 
 }  // namespace nstext::platform
-
-// No exception leaves the library (hostvalues/guard.h), so std::terminate is
-// never reached; a plain handler keeps the C++ runtime's verbose one, and
-// with it the 45 KB name demangler, out of the statically linked DLL.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
-}  // namespace __gnu_cxx

@@ -2,7 +2,9 @@
 # The shipped artifacts: the package holds exactly the six binaries, the
 # controls' Library icons and the help pages at their fixed paths; each binary is built for its
 # folder's machine, exports only REALPluginMain and imports only the system's
-# (Windows: KERNEL32 and msvcrt; Linux: the C library and its loader).
+# (Windows: KERNEL32 and msvcrt; Linux: the C library, its loader and the
+# system's unwinder, libgcc_s), and no Linux edition needs a symbol of a glibc
+# newer than the floor, 2.17.
 #   tests/package_test.sh ROOT INSPECTOR TARGET=BINARY...   (the six, as scripts/package.sh takes them)
 set -euo pipefail
 root=$1 inspector=$2; shift 2
@@ -59,8 +61,9 @@ check_dll() {  # FOLDER FORMAT
   imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$folder: dll imports: $imports"
 }
+glibc_floor=2.17
 check_so() {  # FOLDER CLASS MACHINE [FLAGS]
-  local folder=$1 class=$2 machine=$3 flags=${4:-} f="$work/$1.so" header exports needed
+  local folder=$1 class=$2 machine=$3 flags=${4:-} f="$work/$1.so" header exports needed newer
   unzip -p "$out" "$build/$folder/NSText.so" >"$f"
   cmp -s "$f" "${binary[$folder]}" || fail "$folder: the packaged so differs from ${binary[$folder]}"
   header=$(readelf -h "$f")
@@ -69,8 +72,15 @@ check_so() {  # FOLDER CLASS MACHINE [FLAGS]
   [ -z "$flags" ] || grep -qE "Flags: .*$flags" <<<"$header" || fail "$folder: flags $(grep Flags <<<"$header")"
   exports=$(readelf --dyn-syms -W "$f" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {print $8}' | sort -u)
   [ "$exports" = "REALPluginMain" ] || fail "$folder: so exports: $exports"
-  needed=$(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | grep -vE '^(libc\.so\.6|libm\.so\.6|ld-linux[-a-z0-9_]*\.so\.[0-9])$' || true)
-  [ -z "$needed" ] || fail "$folder: so needs more than the C library: $needed"
+  needed=$(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
+    grep -vE '^(libc\.so\.6|libm\.so\.6|ld-linux[-a-z0-9_]*\.so\.[0-9]|libgcc_s\.so\.1)$' || true)
+  [ -z "$needed" ] || fail "$folder: so needs more than the C library and its unwinder: $needed"
+  newer=$(readelf --dyn-syms -W "$f" | awk '$7 == "UND" {print $8}' |
+    sed -n 's/^\([^@]*\)@GLIBC_\([0-9.]*\).*/\2 \1/p' | while read -r version symbol; do
+      [ "$(printf '%s\n' "$version" "$glibc_floor" | sort -V | tail -n 1)" = "$glibc_floor" ] ||
+        echo "$symbol@GLIBC_$version"
+    done)
+  [ -z "$newer" ] || fail "$folder: needs a glibc newer than $glibc_floor for:" $newer
 }
 check_dll "Windows" pei-i386
 check_dll "Windows x86-64" pei-x86-64
