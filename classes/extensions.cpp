@@ -61,37 +61,22 @@ void setRTFData_QZV(REALcontrolInstance, REALobject) noexcept {
 }
 
 MethodEntry sTextFieldMethods[] = {
-    {.function    = callback(GetTextFieldNSTextFieldQZV),
-     .declaration = "NSTextFieldQZV as NSTextFieldQZV",
-     .flags       = kFlagDesktop},
-    {.function    = callback(GetTextFieldNSTextViewQZV),
-     .declaration = "NSTextViewQZV as NSTextViewQZV",
-     .flags       = kFlagDesktop},
+    Method(GetTextFieldNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
+    Method(GetTextFieldNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
 };
 
 MethodEntry sTextAreaMethods[] = {
-    {.function       = callback(RTFData_QZV),
-     .setterFunction = callback(setRTFData_QZV),
-     .declaration    = "RTFDataQZV as Memoryblock",
-     .flags          = kFlagDesktop},
-    {.function       = callback(GetTextAreaNSTextViewQZV),
-     .declaration    = "NSTextViewQZV as NSTextViewQZV",
-     .flags          = kFlagDesktop},
-    {.function       = callback(GetTextAreaNSTextFieldQZV),
-     .declaration    = "NSTextFieldQZV as NSTextFieldQZV",
-     .flags          = kFlagDesktop},
+    Pair(RTFData_QZV, setRTFData_QZV, "RTFDataQZV as Memoryblock", kFlagDesktop),
+    Method(GetTextAreaNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
+    Method(GetTextAreaNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
 MethodEntry sLabelMethods[] = {
-    {.function    = callback(GetStatictextNSTextFieldQZV),
-     .declaration = "NSTextFieldQZV as NSTextFieldQZV",
-     .flags       = kFlagDesktop},
+    Method(GetStatictextNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
 MethodEntry sSearchFieldMethods[] = {
-    {.function    = callback(GetSearchFieldNSSearchFieldQZV),
-     .declaration = "NSSearchFieldQZV as NSSearchFieldQZV",
-     .flags       = kFlagDesktop},
+    Method(GetSearchFieldNSSearchFieldQZV, "NSSearchFieldQZV as NSSearchFieldQZV", kFlagDesktop),
 };
 
 }  // namespace

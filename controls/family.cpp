@@ -20,6 +20,14 @@ using ScaleFactorHandler = void (*)(REALcontrolInstance, double);
 
 bool LowByte(int answer) { return (answer & 0xFF) != 0; }
 
+// Each handler type as its event declares it.
+static_assert(HandlerFits<MouseDownHandler>(kClosingEvents[kMouseDown].declaration));
+static_assert(HandlerFits<MouseMoveHandler>(kClosingEvents[kMouseDrag].declaration));
+static_assert(HandlerFits<MouseMoveHandler>(kClosingEvents[kMouseUp].declaration));
+static_assert(HandlerFits<EnableMenuItemsHandler>(kClosingEvents[kEnableMenuItems].declaration));
+static_assert(HandlerFits<MenuActionHandler>(kClosingEvents[kMenuAction].declaration));
+static_assert(HandlerFits<ScaleFactorHandler>(kClosingEvents[kScaleFactorChanged].declaration));
+
 // The user's handler of `event` for this instance, or null; the lookup is
 // traced under `label` also when it finds nothing.
 template <class Handler>

@@ -11,6 +11,7 @@
 #include "controls/placeholder.h"
 #include "core/host.h"
 #include "core/log.h"
+#include "interface/members.h"
 #include "interface/records.h"
 
 namespace nstext {
