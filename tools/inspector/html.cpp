@@ -153,6 +153,7 @@ class Samples {
       case Passing::kBoolean: return Value::Boolean(true);
       default: break;
     }
+    if (hostsim::PassingOf(type) == Passing::kInt64) return Value::Int64(7);
     if (isIntegerType(type)) return Value::Integer(7);
     if (lower(type) == "string") return Value::Address(host_.values().makeString("sample"));
     return Value::Address(host_.values().makeObject(type));
@@ -182,7 +183,8 @@ std::string answerText(Host& host, const Declaration& d, const Value& v) {
       out << "answers " << v.real;
       return out.str();
     }
-    case Passing::kInteger: break;
+    case Passing::kSingle: return v.real == 0.0 ? "answers 0.0" : "answers " + std::to_string(v.real);
+    default: break;
   }
   if (v.integer == 0) {
     if (d.resultArray) return "answers Nil";
