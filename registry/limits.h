@@ -9,13 +9,13 @@
 
 namespace nstext {
 
-inline constexpr std::uint64_t kCountLimit = 1000;
-inline constexpr std::uint64_t kRecordConstantLimit = 2000;  // classes and controls
-inline constexpr std::uint64_t kDataSizeAlignment = 16;
+inline constexpr HostWord kCountLimit = 1000;
+inline constexpr HostWord kRecordConstantLimit = 2000;  // classes and controls
+inline constexpr HostWord kDataSizeAlignment = 16;
 
 // What a "%d" shows of a count, index, offset or size: its low 32 bits as a
 // signed number.
-inline int Shown(std::uint64_t value) {
+inline int Shown(HostWord value) {
   return static_cast<int>(static_cast<std::int32_t>(value));
 }
 

@@ -17,12 +17,12 @@ namespace {
 void CheckModuleConsoleSafety(const ModuleDefinition& record) {
   if ((record.flags & ~kFlagConsoleSafe) == 0) return;
   if (record.methods)
-    for (std::uint64_t i = 0; i < record.methodCount; ++i)
+    for (HostWord i = 0; i < record.methodCount; ++i)
       if ((record.methods[i].flags & kTargetMask) == kFlagConsoleSafe)
         TracePair("Console-safe method in console-unsafe module: ", record.name,
                   record.methods[i].declaration);
   if (record.properties)
-    for (std::uint64_t i = 0; i < record.propertyCount; ++i)
+    for (HostWord i = 0; i < record.propertyCount; ++i)
       if ((record.properties[i].flags & kTargetMask) == kFlagConsoleSafe)
         TracePair("Console-safe property in console-unsafe module: ", record.name,
                   record.properties[i].name);
@@ -39,20 +39,20 @@ void ApplyDefaultScope(ModuleDefinition& record) {
     if (!record.methods)
       Trace("Error: method array is nil while count is not zero!");
     else
-      for (std::uint64_t i = 0; i < record.methodCount; ++i) DefaultScope(record.methods[i].flags);
+      for (HostWord i = 0; i < record.methodCount; ++i) DefaultScope(record.methods[i].flags);
   }
   if (record.propertyCount != 0) {
     if (!record.properties)
       Trace("Error: property array is nil while count is not zero!");
     else
-      for (std::uint64_t i = 0; i < record.propertyCount; ++i)
+      for (HostWord i = 0; i < record.propertyCount; ++i)
         DefaultScope(record.properties[i].flags);
   }
   if (record.enumCount != 0) {
     if (!record.enums)
       Trace("Error: enum array is nil while count is not zero!");
     else
-      for (std::uint64_t i = 0; i < record.enumCount; ++i) DefaultScope(record.enums[i].flags);
+      for (HostWord i = 0; i < record.enumCount; ++i) DefaultScope(record.enums[i].flags);
   }
 }
 

@@ -15,22 +15,22 @@ namespace {
 
 // Entries at the head of a shared event array that only the classic variant
 // registers.
-constexpr std::uint64_t kClassicOnlyEvents = 5;
+constexpr HostWord kClassicOnlyEvents = 5;
 
 // A control member must carry the desktop bit and no other target bit.
 bool IsDesktopMember(std::uint32_t flags) { return (flags & kTargetMask) == kFlagDesktop; }
 
 void CheckMethodTargets(const char* message, const char* owner, const MethodEntry* entries,
-                        std::uint64_t count) {
+                        HostWord count) {
   if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i)
+  for (HostWord i = 0; i < count; ++i)
     if (!IsDesktopMember(entries[i].flags)) TracePair(message, owner, entries[i].declaration);
 }
 
 void CheckPropertyTargets(const char* message, const char* owner, const PropertyEntry* entries,
-                          std::uint64_t count, bool exceptDebugging) {
+                          HostWord count, bool exceptDebugging) {
   if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (HostWord i = 0; i < count; ++i) {
     const PropertyEntry& p = entries[i];
     if (exceptDebugging && p.name && std::strcmp(p.name, "Debugging") == 0) continue;
     if (!IsDesktopMember(p.flags)) TracePair(message, owner, p.name);

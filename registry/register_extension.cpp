@@ -23,11 +23,11 @@ constexpr double kFirstClassExtensionHostAgain = 3000.0;
 
 // The presence rule: a member kind an extension must not have is reported
 // when its count is not zero or its array is set.
-void CheckAbsent(const char* message, const char* name, std::uint64_t count, const void* array) {
+void CheckAbsent(const char* message, const char* name, HostWord count, const void* array) {
   if (count != 0 || array) LogError(message, name, Shown(count));
 }
 
-void WarnPresent(const char* message, const char* name, std::uint64_t count) {
+void WarnPresent(const char* message, const char* name, HostWord count) {
   if (count != 0) LogError(message, name, Shown(count));
 }
 
@@ -228,7 +228,7 @@ class ModuleParts {
 std::uint64_t CountGeneratedMethods(const ClassDefinition& record) {
   std::uint64_t count = 0;
   if (!record.methods) return 0;  // reported by the count rule; never read through
-  for (std::uint64_t i = 0; i < record.methodCount; ++i) {
+  for (HostWord i = 0; i < record.methodCount; ++i) {
     if (record.methods[i].function) ++count;
     if (record.methods[i].setterFunction) ++count;
   }
@@ -261,7 +261,7 @@ class Fates {
       : record_(record), owner_(owner), ownerLength_(ownerLength) {}
   // The fate of method `i`; `getter` then shows its measured getter form
   // (when kGenerated) until the next call.
-  Fate of(std::uint64_t i, const GetterForm*& getter) {
+  Fate of(HostWord i, const GetterForm*& getter) {
     if (i >= kRemembered) {
       getter = &spare_;
       return FateOf(record_.methods[i], owner_, ownerLength_, spare_);
@@ -275,11 +275,11 @@ class Fates {
   }
 
  private:
-  static constexpr std::uint64_t kRemembered = 8;
+  static constexpr HostWord kRemembered = 8;
   const ClassDefinition& record_;
   const char* owner_;
   std::size_t ownerLength_;
-  std::uint64_t known_ = 0;
+  HostWord known_ = 0;
   Fate fates_[kRemembered];
   GetterForm forms_[kRemembered];
   GetterForm spare_;
@@ -364,7 +364,7 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
   Fates fates(record, owner, ownerLength);
   std::size_t room = nameLength + 1;
   bool anyGenerated = false;
-  for (std::uint64_t i = 0; i < record.methodCount; ++i) {
+  for (HostWord i = 0; i < record.methodCount; ++i) {
     const MethodEntry& source = record.methods[i];
     const GetterForm* getter;
     switch (fates.of(i, getter)) {
@@ -387,7 +387,7 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
   if (!anyGenerated) return;  // every method was left out, each with its line
   if (!parts.allocateTexts(room)) return;
 
-  for (std::uint64_t i = 0; i < record.methodCount; ++i) {
+  for (HostWord i = 0; i < record.methodCount; ++i) {
     const MethodEntry& source = record.methods[i];
     const GetterForm* form;
     if (fates.of(i, form) != Fate::kGenerated) continue;
