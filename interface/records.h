@@ -48,7 +48,8 @@ inline constexpr std::uint32_t kConsoleSafeRequest = 0x40000;
 // Control flags word.
 inline constexpr std::uint32_t kControlDesktopVariant = 0x1000;
 
-// Entries whose layout only the host knows; the plugin declares none.
+// Entries the plugin declares none of: interface/other_records.h lays out
+// those that tools read (structures, delegates, interfaces, mobile controls).
 struct EventInstanceEntry;
 struct StructureEntry;
 struct DelegateEntry;
@@ -270,16 +271,17 @@ struct ModuleDefinition {
   HostWord attributeCount;
   DelegateEntry* delegates;
   HostWord delegateCount;
-  ClassDefinition* classes;  // nested classes
+  // The nested lists are arrays of pointers to records.
+  ClassDefinition** classes;
   HostWord classCount;
   InterfaceEntry* interfaces;
   HostWord interfaceCount;
-  ModuleDefinition* modules;  // nested modules
+  ModuleDefinition** modules;
   HostWord moduleCount;
-  ControlDefinition* controls;
+  ControlDefinition** controls;
   HostWord controlCount;
   std::uint32_t flags;
-  MobileControlDefinition* mobileControls;
+  MobileControlDefinition** mobileControls;
   HostWord mobileControlCount;
 };
 
