@@ -133,7 +133,8 @@ void EntryRegisterOther(void* record) {
   if (record) std::memcpy(&name, static_cast<const unsigned char*>(record) + sizeof(void*), sizeof name);
   host.record(kOtherKinds[I].entry, quoted(name));
   if (!record) return;
-  host.addOtherRegistration({kOtherKinds[I].kind, kOtherKinds[I].entry, name ? name : "", record});
+  host.addOtherRegistration(
+      {kOtherKinds[I].kind, kOtherKinds[I].entry, name ? name : "", record, host.registrations().size()});
 }
 
 template <int... I>
@@ -233,17 +234,37 @@ void Host::open(const std::string& path) {
     throw std::runtime_error(path + ": no such file");
   std::string extension = std::filesystem::path(source).extension().string();
   libraryCopy_ = UniqueTempPath("hostsim-plugin", extension);
-  std::filesystem::copy_file(source, libraryCopy_, std::filesystem::copy_options::overwrite_existing,
-                             error);
-  if (error) throw std::runtime_error(path + ": cannot copy: " + error.message());
+  // Copied by plain reads and writes: the C++ library's own copy needs
+  // system calls that older systems and some file systems lack.
+  {
+    std::ifstream in(source, std::ios::binary);
+    std::ofstream out(libraryCopy_, std::ios::binary | std::ios::trunc);
+    if (in && out) out << in.rdbuf();
+    out.close();
+    if (!in || !out) throw std::runtime_error(path + ": cannot copy it to " + libraryCopy_);
+  }
 #if defined(_WIN32)
   library_ = LoadLibraryA(libraryCopy_.c_str());
-  if (!library_)
-    throw std::runtime_error(path + ": not a loadable library (error " +
-                             std::to_string(GetLastError()) + ")");
+  if (!library_) {
+    char text[512] = {};
+    const DWORD code = GetLastError();
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                             sizeof text, nullptr);
+    while (n && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.')) text[--n] = '\0';
+    throw std::runtime_error(path + ": not a loadable library (error " + std::to_string(code) +
+                             (n ? ": " + std::string(text) : std::string()) + ")");
+  }
 #else
   library_ = dlopen(libraryCopy_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library_) throw std::runtime_error(path + ": not a loadable library: " + dlerror());
+  if (!library_) {
+    // The loader names the copy; the user knows the file by the path given.
+    std::string cause = dlerror();
+    for (std::size_t at; (at = cause.find(libraryCopy_)) != std::string::npos;)
+      cause.replace(at, libraryCopy_.size(), path);
+    const std::string prefix = path + ": ";
+    if (cause.compare(0, prefix.size(), prefix) == 0) cause.erase(0, prefix.size());
+    throw std::runtime_error(path + ": not a loadable library: " + cause);
+  }
 #endif
 }
 

@@ -84,6 +84,7 @@ struct OtherRegistration {
   std::string entry;  // the entry point the plugin called
   std::string name;   // empty when the record has none
   void* record;
+  std::size_t before = 0;  // how many registrations() came before it
   bool operator==(const OtherRegistration&) const = default;
 };
 
