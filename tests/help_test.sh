@@ -2,9 +2,12 @@
 # The help pages as the IDE's help viewer gets them: written by the inspector
 # into one flat folder, each page well-formed, loaded by headless Chromium
 # from that folder with no broken link and no missing picture; every class,
-# control and extension module of the plugin appears; record texts arrive
-# escaped; a plugin that registers nothing gets an index that says so. The
-# screenshot of index.html goes to OUTDIR/help-index.png for a person to see.
+# control and extension module of the plugin appears; with its members
+# probed and NSText's own help text, the pages say what each member does;
+# without, what its records say; record texts arrive escaped; the help of a
+# plugin of someone else's holds no word of NSText's; a plugin that
+# registers nothing gets an index that says so. The screenshot of
+# index.html goes to OUTDIR/help-index.png for a person to see.
 set -euo pipefail
 inspector=$1 plugin=$2 empty=$3 escape=$4 outdir=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -21,10 +24,13 @@ dom() { "${browser[@]}" --dump-dom "file://$1" 2>/dev/null; }
 passed=0
 pass() { passed=$((passed + 1)); }
 
-# Writes the help of plugin $1 into $2 and checks each page there.
+helptext=$(dirname "$0")/../help/NSText.txt
+# Writes the help of plugin $1 into $2 (with the options after them) and
+# checks each page there.
 check_folder() {
   local plugin=$1 dir=$2 page target
-  "$inspector" --format html --out "$dir" "$plugin" > "$work/written" || fail "$plugin: inspector failed"
+  shift 2
+  "$inspector" --format html --out "$dir" "$@" "$plugin" > "$work/written" || fail "$plugin: inspector failed"
   [ -s "$dir/index.html" ] || fail "$plugin: no index.html"
   [ -z "$(find "$dir" -mindepth 1 -not -name '*.html')" ] || fail "$plugin: not only pages: $(ls "$dir")"
   [ "$(wc -l < "$work/written")" -eq "$(ls "$dir" | wc -l)" ] || fail "$plugin: written list differs"
@@ -46,7 +52,7 @@ check_folder() {
 
 # --- the plugin itself ----------------------------------------------------------
 help=$work/Help
-check_folder "$plugin" "$help"
+check_folder "$plugin" "$help" --probe --help-text "$helptext"
 pass
 "$inspector" --format json "$plugin" > "$work/report.json"
 alltext=$(cat "$help"/*.dom)
@@ -73,8 +79,8 @@ cases=(
   "NSTextViewControlQZV.dom|<code>Event MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean</code></td><td>raised when the mouse button goes down over the control</td>"
   "NSTextViewControlQZV.dom|<code>Event GotFocus</code></td><td>never raised on Windows and Linux"
   "NSTextViewControlQZV.dom|<code>Property AcceptTabs As Boolean</code></td><td>a value the instance keeps"
-  "extensions.dom|<li>from 2009.05: class extension of TextField</li><li>from 2013.0: extension module TextFieldNSTextExtensionQZV</li><li>from 3000.0: class extension of TextField</li>"
-  "extensions.dom|<li>from 2021.03: extension module DesktopTextFieldNSTextExtensionQZV</li>"
+  "extensions.dom|<li>from 2009.05 (2009r5): class extension of TextField</li><li>from 2013.0: extension module TextFieldNSTextExtensionQZV</li><li>from 3000.0: class extension of TextField</li>"
+  "extensions.dom|<li>from 2021.03 (2021r3): extension module DesktopTextFieldNSTextExtensionQZV</li>"
   "diagnostics.dom|<pre>Loading NSText in Xojo 2021.03 and plugin SDK version 13..."
   "diagnostics.dom|QZV Debug: "
   "diagnostics.dom|<code>QZVDEBUG</code>"
@@ -85,6 +91,15 @@ for case in "${cases[@]}"; do
   file=${case%%|*} want=${case#*|}
   grep -qF -- "$want" <<<"$(cat "$help/$file")" || fail "$file lacks: $want"
 done
+pass
+
+# Without --probe no member runs: each page says what its records say.
+records=$work/Records
+check_folder "$plugin" "$records" --help-text "$helptext"
+grep -qF '<code>Property Handle As Integer</code></td><td>flags 0x202, read/write, direct at offset 0</td>' "$records/NSLayoutManagerQZV.html" ||
+  fail "the unprobed page does not show the record"
+grep -l '<td>answers \|<td>reads \|class="raises"' "$records"/*.html && fail "an unprobed page says what a member answered"
+grep -q '<figure>' "$records"/*.html && fail "an unprobed page holds a picture drawn by the plugin"
 pass
 
 mkdir -p "$outdir"
@@ -112,6 +127,16 @@ grep -qF "<code>Function Compare(limit as Integer, pattern as String = \"a&lt;b 
 grep -qF '<title>Class Odd&lt;&amp;"Name</title>' "${page%.html}.dom" || fail "the browser's title differs"
 grep -qE '<b[ >]|<T>' "${page%.html}.dom" && fail "record text became markup"
 grep -qF 'href="Odd___Name.html"' "$odd/index.dom" || fail "index does not link the odd class"
+grep -qF '<title>Odd&lt;&amp;&quot;Name' "$odd/index.html" && fail "the index is titled by a class, not the plugin"
+grep -qF '<h1>help_escape</h1>' "$odd/index.html" || fail "the index is not titled by the plugin"
+pass
+
+# Someone else's plugin: not a word of NSText's, probed or not.
+odd_probed=$work/odd-probed
+check_folder "$escape" "$odd_probed" --probe
+for dir in "$odd" "$odd_probed"; do
+  grep -liE 'NSText|QZV|Windows and Linux|Cocoa|macOS|of the family' "$dir"/*.html && fail "$dir: NSText's words in another plugin's help"
+done
 pass
 
 # --- a plugin that registers nothing ---------------------------------------------------
@@ -120,6 +145,7 @@ check_folder "$empty" "$none"
 grep -qF '<strong>This plugin registers nothing</strong>' "$none/index.dom" || fail "empty index: $(cat "$none/index.dom")"
 [ "$(ls "$none"/*.html | xargs -n1 basename | tr '\n' ' ')" = "diagnostics.html extensions.html index.html " ] ||
   fail "empty plugin pages: $(ls "$none")"
+grep -liE 'NSText|QZV|Windows and Linux|Cocoa' "$none"/*.html && fail "NSText's words in an empty plugin's help"
 pass
 
 echo "help pages as required; screenshot in $shot ($passed passed, 0 failed)"

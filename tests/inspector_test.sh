@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # The inspector as a user runs it: its reports of the real plugin, --diff,
-# and every bad input with its message and exit status.
+# fixture plugins of our own (one per case, each in text and JSON), hostile
+# plugins and files, and every bad input with its message and exit status.
+# Every run has a private TMPDIR, which must be empty after it, whatever the
+# plugin did.
 # Arguments: RUNNER (empty, wine, or a QEMU command line) INSPECTOR PLUGIN CRASH HANG NOENTRY
 #            FIXTURES (comma-separated fixture plugins) FAILING_FORK (Linux, native)
 set -uo pipefail
@@ -11,11 +14,25 @@ for f in "${list[@]}"; do b=$(basename "$f"); b=${b%.*}; fixture[${b#fixture_}]=
 passed=0 failed=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+case $inspector in
+  *.exe) windows=1 ;;
+  *) windows= ;;
+esac
+# The private temporary directory, as the inspector sees it: under Wine the
+# Windows environment's TMP and TEMP name it.
+mkdir -p "$work/tmp"
+export TMPDIR=$work/tmp
+if [ -n "$windows" ]; then export TMP="Z:${work//\//\\}\\tmp" TEMP="Z:${work//\//\\}\\tmp"; fi
 
-run() {  # run ARGS...: sets out, err, status
-  $runner "$inspector" "$@" >"$work/out" 2>"$work/err"
+run() {  # run ARGS...: sets out, err, status; fails when the run left a temporary file
+  timeout 120 $runner "$inspector" "$@" >"$work/out" 2>"$work/err" </dev/null  # nothing may block for ever
   status=$?
   out=$(cat "$work/out") err=$(cat "$work/err")
+  left=$(ls -A "$work/tmp")
+  if [ -n "$left" ]; then
+    failed=$((failed + 1)); echo "FAIL: temporary files left by: $*" >&2; echo "$left" | sed 's/^/  left: /' >&2
+    rm -rf "${work:?}/tmp/"*
+  fi
 }
 check() {  # check NAME CONDITION-COMMAND...
   local name=$1; shift
@@ -25,11 +42,15 @@ check() {  # check NAME CONDITION-COMMAND...
 }
 has() { grep -qF -- "$1" <<<"$2"; }
 count() { grep -cF -- "$1" <<<"$2"; }
+json() { jq -e . "$work/out" >/dev/null 2>&1; }  # the last run's output parses as JSON
+gone() {  # gone PID: the process ended (a zombie awaiting its reaper counts)
+  [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
+}
 
 # --- the real plugin ---------------------------------------------------------
 run --host-version 2021.03 "$plugin"
 check "text report exits 0" test "$status" -eq 0
-check "text report shows the host" has "host version 2021.03 (IDE)" "$out"
+check "text report shows the host, both ways" has "host version 2021.03 (2021r3), IDE" "$out"
 check "text report shows the interface version" has "plugin-interface version 13" "$out"
 for c in NSTextQZV NSTextViewQZV NSTextFieldQZV NSSecureTextFieldQZV NSSearchFieldQZV \
          NSLayoutManagerQZV NSTextStorageQZV NSTextContainerQZV NSTextFinderQZV; do
@@ -41,6 +62,9 @@ for c in NSTextViewControlQZV NSTextFieldControlQZV NSSecureTextFieldControlQZV 
 done
 check "modules at 2021.03" has "Module TextFieldNSTextExtensionQZV" "$out"
 check "no class extension of TextField at 2021.03" test "$(count "Extends TextField" "$out")" -eq 0
+reference=$out
+run --host-version 2021r3 "$plugin"
+check "2021r3 is 2021.03" test "$out" = "$reference"
 
 run --host-version 2012.0 "$plugin"
 check "class extension at 2012.0" grep -qE "^Extends TextField( |$)" <<<"$out"
@@ -50,13 +74,16 @@ run --debug "$plugin"
 check "--debug writes the start-up line" has "| Loading NSText in Xojo 2021.03 and plugin SDK version 13..." "$out"
 run --runtime --debug "$plugin"
 check "--runtime: built application, no start-up line" test "$(count "Loading NSText" "$out")" -eq 0
-check "--runtime is named" has "(built application)" "$out"
+check "--runtime is named" has "(2021r3), built application" "$out"
 
 run --format json "$plugin"
-check "json exits 0" test "$status" -eq 0
+check "json exits 0 and parses" test "$status" -eq 0
 check "json is valid" jq -e '.registered | length > 0' "$work/out" >/dev/null
 check "json names the nine classes" test "$(jq '[.registered[] | select(.kind == "class")] | length' "$work/out")" -eq 9
 check "json names the eight controls" test "$(jq '[.registered[] | select(.kind == "control")] | length' "$work/out")" -eq 8
+check "json names the release" test "$(jq -r '.hostRelease' "$work/out")" = 2021r3
+run --format=JSON "$plugin"
+check "--format=JSON, any case" json
 
 run --format markdown "$plugin"
 check "markdown is titled by the plugin's name" has "# NSText API reference" "$out"
@@ -68,6 +95,10 @@ check "diff 2021.02→2021.03 loses nothing" has " 0 lost" "$out"
 run --diff 2012.0 2013.0 "$plugin"
 check "diff 2012.0→2013.0 gains modules" has "+ Module TextFieldNSTextExtensionQZV" "$out"
 check "diff 2012.0→2013.0 loses class extensions" has "- Extends TextField" "$out"
+run --diff=2021r2,2021r3 --format json "$plugin"
+check "diff in JSON" test "$(jq -c '[(.gained | index("Control DesktopNSTextViewControlQZV") != null), .lost]' "$work/out")" = '[true,[]]'
+run --diff 2012.0 2013.0 --format markdown "$plugin"
+check "diff in Markdown" has "## Lost"$'\n\n'"- \`Extends TextField\`" "$out"
 
 run --draw "$work/draw" "$plugin"
 check "draw exits 0" test "$status" -eq 0
@@ -98,15 +129,16 @@ run "$plugin"
 check "behaviour slots by name" has "' behaviour: 0 initializer, 1 finalizer, 2 redrawFunction, 3 clickFunction" "$out"
 check "the handle getter by its name" has "21 handleGetter" "$out"
 check "no slot without a name" test "$(grep "' behaviour:" <<<"$out" | grep -cE '[0-9]+ slot')" -eq 0
-check "the module flags word at version 13 is noted" has \
-  "note: flags word 0x4 is not read: the host reads a module's flags word from record version 14 on" "$out"
+check "a module record of version 13 has no flags word" has \
+  "Module TextFieldNSTextExtensionQZV    ' version 13"$'\n'"  ' note: no flags word or mobile controls: the host reads them from record version 14 on, and this record has version 13" "$out"
 check "a direct property's offset as 32 bits" has "Property Handle As Integer    ' flags 0x202, read/write, direct at offset 0" "$out"
 run --format json "$plugin"
 check "json: controls' palette icons" test "$(jq -c '[.registered[] | select(.kind == "control")][0].paletteIcons | length' "$work/out")" -eq 2
 check "json: behaviour slot names" test "$(jq -r '[.registered[] | select(.kind == "control")][0].behaviourSlotNames[7]' "$work/out")" = handleGetter
 check "json: a class's forSystemUse and version" test "$(jq -c '.registered[] | select(.name == "NSLayoutManagerQZV") | [.version, .forSystemUse, .constructor, .destructor]' "$work/out")" = '[13,48,"null","set"]'
 check "json: Handle is direct at 0, no padding" test "$(jq -c '.registered[] | select(.name == "NSLayoutManagerQZV") | .members[0] | [.getter, .setter, .param, .paramPadding]' "$work/out")" = '["direct","direct",0,0]'
-check "json: nothing missing" test "$(jq -c '.missing' "$work/out")" = '[]'
+check "json: nothing missing, no output of the plugin's" test "$(jq -c '[.missing, .pluginOutput]' "$work/out")" = '[[],null]'
+check "json: a module record of version 13 has no flags" test "$(jq -c '[.registered[] | select(.kind == "module") | .flags] | unique' "$work/out")" = '[null]'
 
 # --- fixture plugins, one per behaviour --------------------------------------------
 f=${fixture[shapes]}
@@ -124,6 +156,14 @@ check "shapes: no offscreen picture without the slot" test ! -e "$work/shapes/Sh
 run --format json --draw "$work/shapes-json" "$f"
 check "shapes json: one on-screen picture, nothing missing while drawing" \
   test "$(jq -c '[[.pictures[] | select(.file | endswith(".svg")) | .slot], .missingWhileDrawing, .failure]' "$work/out")" = '[["redrawFunction"],[],null]'
+
+f=${fixture[both_redraws]}
+run --draw "$work/both" "$f"
+check "both redraws: drawn with the rectangles, as hosts from 2012r2 draw" \
+  test "$status-$(ls "$work/both" | grep -c '\.svg$')" = 0-1
+check "both redraws: the rectangles' slot drew it" has 'fill="#00FF00"' "$(cat "$work/both/TwoRedrawsControl-onscreen-rects.svg" 2>/dev/null)"
+run --format json --draw "$work/both-json" "$f"
+check "both redraws json" test "$(jq -c '[.pictures[] | select(.file | endswith(".svg")) | .slot]' "$work/out")" = '["redrawWithRectsFunction"]'
 
 f=${fixture[missing]}
 run --draw "$work/missing" "$f"
@@ -164,8 +204,25 @@ run --draw "$work/crash-init" "$f"
 check "crash in initializer: status 3, step named" test "$status-$(count "in the initializer of control WidgetControl" "$err")" = 3-1
 check "crash in initializer: the report first" has "Control WidgetControl" "$out"
 check "crash in initializer: no picture" test "$(ls "$work/crash-init" | wc -l)" -eq 0
+check "crash in initializer: no toolkit blamed without one" test "$(count "GUI toolkit" "$err")" -eq 0
 run --format json --draw "$work/crash-init-json" "$f"
-check "crash in initializer json" test "$(jq -r '.failure.step' "$work/out")" = initializer
+check "crash in initializer json" test "$(jq -c '[.failure.step, .failure.hint]' "$work/out")" = '["initializer",null]'
+
+if [ -n "${fixture[toolkit]:-}" ]; then
+  f=${fixture[toolkit]}
+  run --draw "$work/toolkit" "$f"
+  check "toolkit: the crash says why" has \
+    "in the initializer of control EditorControl: its initializer needs a GUI toolkit that the inspector does not start (it links libgtk-3.so.0)" "$err"
+  run --format json --draw "$work/toolkit-json" "$f"
+  check "toolkit json" test "$status-$(jq -r '.failure.hint' "$work/out")" = \
+    "3-its initializer needs a GUI toolkit that the inspector does not start (it links libgtk-3.so.0)"
+  # A load error names the user's file and the loader's own cause.
+  sed 's/libgtk-3\.so\.0/libgtk-9.so.0/' "$f" >"$work/unloadable.so"
+  run "$work/unloadable.so"
+  check "load error: status 2, the user's path and the real cause" \
+    test "$status-$(count "$work/unloadable.so: not a loadable library: libgtk-9.so.0: cannot open shared object file" "$err")" = 2-1
+  check "load error: not the temporary copy" test "$(count "hostsim-plugin" "$err")" -eq 0
+fi
 
 f=${fixture[offscreen]}
 run --draw "$work/offscreen" "$f"
@@ -189,39 +246,168 @@ esac
 run "$f"
 for text in "Class RecordsClass    ' version 13, flags 0x200, instance data 16 bytes at offset 48, constructor set, destructor null" \
             "  ' interfaces \"Comparable, Printable\"" "  ' attributes Deprecated = \"use NewClass\"" \
-            "  ' not read: 2 delegates" \
             "  Property Size As Integer    ' flags 0x202, read-only, param 7, ${padding}group \"Behavior\", choices \"Small\", \"Large\", hidden, attributes Description = \"kept for old projects\"" \
             "  Sub Reset()    ' flags 0x200, no function" \
-            "  Enum Colours As Integer    ' flags 0x4, attributes Flags = \"true\"" "    Green = 2"; do
+            "  Enum Colours As Integer    ' flags 0x4, attributes Flags = \"true\"" "    Green = 2" \
+            "  Delegate Compare(a as Integer, b as Integer) as Integer    ' flags 0x200" \
+            "  Delegate Done()    ' flags 0x0, attributes Flags = \"true\""; do
   check "records: $text" has "$text" "$out"
 done
 run --format json "$f"
 check "records json: the property in full" test "$(jq -c '.registered[0].members[0] | [.getter, .setter, .param, .paramPadding, .group, .editor, .enumEntries, .hidden, (.attributes | length)]' "$work/out")" = \
   '["set","null",7,'$paddingWord',"Behavior",false,["Small","Large"],true,2]'
-check "records json: the class in full" test "$(jq -c '.registered[0] | [.version, .interfaces, .delegateCount, .constructor, .destructor, .attributes[0].name, .enums[0].fields, .members[1].function]' "$work/out")" = \
-  '[13,"Comparable, Printable",2,"set","null","Deprecated",["Red","Green = 2","Blue"],"null"]'
+check "records json: the class in full" test "$(jq -c '.registered[0] | [.version, .interfaces, .delegateCount, .delegates[1].name, .constructor, .destructor, .attributes[0].name, .enums[0].fields, .members[1].function]' "$work/out")" = \
+  '[13,"Comparable, Printable",2,"Done","set","null","Deprecated",["Red","Green = 2","Blue"],"null"]'
 
-f=${fixture[module13]}
+f=${fixture[old_records]}
 run "$f"
-check "module 13: the flags word noted" has "note: flags word 0x4 is not read: the host reads a module's flags word from record version 14 on, and this record has version 13" "$out"
-check "module 13: one note only (not for version 14)" test "$(count "note: flags word" "$out")" -eq 1
-check "module 13: structures counted" has "' not read: 1 structures" "$out"
+check "old records: a module at 13 shows no flags word, however its memory goes on" has \
+  "Module OldModule    ' version 13"$'\n'"  ' note: no flags word or mobile controls: the host reads them from record version 14 on, and this record has version 13" "$out"
+check "old records: nothing read from the pattern after it" test "$(count "MobileControl" "$out")-$(count "0x22222222" "$out")" = 0-0
+check "old records: a module at 14 has its flags word" has "Module NewModule    ' version 14, flags 0x4" "$out"
+check "old records: a control at 10 has no delegates" has "  ' note: no delegates: the host reads them from record version 11 on, and this record has version 10" "$out"
+check "old records: no delegate read from the pattern" test "$(count "Delegate" "$out")" -eq 0
+check "old records: the structure in full" has "  Structure Point    ' flags 0x0" "$out"
 run --format json "$f"
-check "module 13 json" test "$(jq -c '[.registered[] | [.name, .version, (.notes | length), .structureCount]]' "$work/out")" = \
-  '[["OldModule",13,1,1],["NewModule",14,0,1]]'
+check "old records json" test "$(jq -c '[.registered[] | [.name, .version, .flags, (.delegates | length), (.nested // [] | length)]]' "$work/out")" = \
+  '[["OldModule",13,null,0,0],["NewModule",14,4,0,0],["OldControl",10,0,0,0]]'
 
+f=${fixture[nested]}
+run "$f"
+for text in "Module OuterModule    ' version 14, flags 0x0" "  Class InnerClass    ' version 14, flags 0x200" "    Sub Ping()    ' flags 0x200" \
+            "  Interface Describable    ' version 14" "    Function Describe() as String    ' flags 0x0" "  Module InnerModule" \
+            "  Control InnerControl    ' version 13" "  MobileControl InnerMobileControl    ' version 14, flags 0x0, instance data 0 bytes, default size 40 x 20" \
+            "    ' behaviour: 0 initializer" "  End MobileControl"; do
+  check "nested: $text" has "$text" "$out"
+done
+run --format json "$f"
+check "nested json: arrays of pointers, each record in full" test "$(jq -c '.registered[0].nested | map([.kind, .name])' "$work/out")" = \
+  '[["class","InnerClass"],["interface","Describable"],["module","InnerModule"],["control","InnerControl"],["mobile control","InnerMobileControl"]]'
+
+f=${fixture[kinds]}
+run "$f"
+for text in "Interface Shape    ' version 14" "  Function Area() as Double    ' flags 0x0"$'\n'"  Sub Scale(factor as Double)    ' flags 0x0" \
+            "  Structure Point    ' flags 0x40"$'\n'"    x as Double"$'\n'"    y as Double" "  Structure nil    ' flags 0x0, hidden" \
+            "  Delegate Callback(value as Integer) as Boolean    ' flags 0x40" "  Enum Shade    ' flags 0x40"$'\n'"    Light" \
+            "MobileControl PhoneButton    ' version 14, flags 0x1, instance data 8 bytes, default size 100 x 44" \
+            "  ' behaviour: 0 initializer, 3 openFunction"; do
+  check "kinds: $text" has "$text" "$out"
+done
+check "kinds: no interface method is said to lack its function" test "$(count "no function" "$out")" -eq 0
+run --format json "$f"
+check "kinds json: the kinds, a missing type null" test "$(jq -c '[[.registered[] | .kind], .registered[1].enums[0].type, .registered[1].structures[1].name, .registered[1].structures[0].fields]' "$work/out")" = \
+  '[["interface","module","mobile control"],null,null,["x as Double","y as Double"]]'
+check "kinds json: no interface or mobile control left among the kinds not read" test "$(jq -c '.otherRegistrations' "$work/out")" = '[]'
+
+# A member that would open a connection runs only on request.
+f=${fixture[socket]}
+export NSTEXT_FIXTURE_MARK=$work/connected
+if [ -n "$windows" ]; then NSTEXT_FIXTURE_MARK="Z:${work//\//\\}\\connected"; fi
+rm -f "$work/connected"
+run "$f"
+run --format json "$f"
+run --format html --out "$work/socket-help" "$f"
+check "socket: no member runs for a report or a help without --probe" test "$status-$(test -e "$work/connected" && echo ran)" = 0-
+check "socket: the help describes it from its record" has "<td><code>Function Connect() as Boolean</code></td><td>flags 0x200</td>" \
+  "$(cat "$work/socket-help/RemoteDatabase.html" 2>/dev/null)"
+run --format html --probe --out "$work/socket-probed" "$f"
+check "socket: --probe calls it, and says what it answered" test "$status-$(test -e "$work/connected" && echo ran)" = 0-ran
+check "socket: the probed page" has "<td><code>Function Connect() as Boolean</code></td><td>answers False</td>" \
+  "$(cat "$work/socket-probed/RemoteDatabase.html" 2>/dev/null)"
+unset NSTEXT_FIXTURE_MARK
+
+# --- hostile plugins ----------------------------------------------------------------
+f=${fixture[hostile_prints]}
+run "$f"
+check "prints: the report is whole and believed, status 0" test "$status-$(count "Class HostileClass" "$out")" = 0-1
+check "prints: no fake error is taken for the inspector's" test "$(count "a fake failure" "$err")" -eq 0
+check "prints: its output is shown as its own, escaped" has "  | before\\x00after"$'\n'"  | inspector-error: a fake failure"$'\n'"  | \\x1B[31mred\\x1B[0m" "$out"
+check "prints: no raw escape reaches the terminal" test "$(grep -c $'\x1b' <<<"$out")" -eq 0
+run --format json "$f"
+check "prints json: valid, whole, the output kept as text" test "$(jq -c '[(.registered | length), (.pluginOutput | startswith("before\u0000after\ninspector-error"))]' "$work/out")" = '[1,true]'
+
+f=${fixture[hostile_closes_stdout]}
+run --format json "$f"
+check "closes stdout: the report arrives all the same" test "$status-$(jq -c '.registered | length' "$work/out")" = 0-1
+
+run --timeout 3 "${fixture[hostile_exits]}"
+check "exits: status 3, said" test "$status-$(count "the plugin's start-up ended the process" "$err")" = 3-1
+run --timeout 3 "${fixture[hostile_aborts]}"
+check "aborts: status 3, said" test "$status-$(count "the plugin's start-up crashed: " "$err")" = 3-1
+
+if [ -z "$windows" ] && [ -z "$runner" ]; then
+  export NSTEXT_FIXTURE_PIDFILE=$work/grandchild.pid
+  start=$(date +%s)
+  run --timeout 20 --format json "${fixture[hostile_forks]}"
+  took=$(( $(date +%s) - start ))
+  check "forks: done when the child is done, not at the timeout" test "$status-$(jq '.registered | length' "$work/out")-$((took < 10))" = 0-1-1
+  sleep 0.2
+  check "forks: the grandchild is ended with it" gone "$(cat "$work/grandchild.pid")"
+  run --timeout 2 "${fixture[hostile_hangs_with_grandchild]}"
+  check "hangs with a grandchild: status 3 at the timeout" test "$status-$(count "did not finish within 2 s" "$err")" = 3-1
+  sleep 0.2
+  check "hangs with a grandchild: the whole group is ended" gone "$(cat "$work/grandchild.pid")"
+  unset NSTEXT_FIXTURE_PIDFILE
+fi
+
+# --- packages ---------------------------------------------------------------------------
+# One fixture in every edition's folder: the inspector takes its own.
+pkg=$work/pkg
+for folder in "Windows" "Windows x86-64" "Linux X86" "Linux x86-64" "Linux ARM" "Linux arm64"; do
+  mkdir -p "$pkg/Fixture/Build Resources/$folder"
+  cp "${fixture[shapes]}" "$pkg/Fixture/Build Resources/$folder/Fixture.${plugin##*.}"
+done
+(cd "$pkg" && zip -qr "$work/Fixture.xojo_plugin" Fixture)
+run --format json "$work/Fixture.xojo_plugin"
+check "package: its own edition inspected, every edition listed" \
+  test "$status-$(jq -c '[.plugin, (.package.editions | length), (.registered[0].name)]' "$work/out")" = '0-["Fixture",6,"ShapesControl"]'
+run "$work/Fixture.xojo_plugin"
+check "package: named in the text report" has "package $work/Fixture.xojo_plugin: editions " "$out"
+run --edition "Mac arm64" "$work/Fixture.xojo_plugin"
+check "package: an edition it lacks" test "$status-$(count "the package has no edition \"Mac arm64\"; it has \"" "$err")" = 2-1
+printf 'PK\003\004 not really' >"$work/broken.xojo_plugin"
+run "$work/broken.xojo_plugin"
+check "package: a broken zip" test "$status-$(count "broken.xojo_plugin: not a zip package" "$err")" = 2-1
 
 # --- bad input -----------------------------------------------------------------
-run "$work/does-not-exist.dll"
-check "missing file: status 2" test "$status" -eq 2
-check "missing file: message" has "does-not-exist.dll: no such file" "$err"
 echo "not a library" >"$work/text.bin"
-run "$work/text.bin"
-check "not a library: status 2" test "$status" -eq 2
-check "not a library: message" has "text.bin: not a loadable library" "$err"
-run "$noentry"
-check "no REALPluginMain: status 2" test "$status" -eq 2
-check "no REALPluginMain: message" has "has no REALPluginMain" "$err"
+mkfifo "$work/fifo" 2>/dev/null
+head -c 4096 "$plugin" >"$work/truncated.${plugin##*.}"
+touch "$work/a-file"
+# A wrong ELF machine (Linux) or PE machine (Windows) that no inspector knows.
+unknown=$work/unknown.${plugin##*.}
+cp "$plugin" "$unknown"
+case $plugin in
+  *.dll) printf '\064\022' | dd of="$unknown" bs=1 seek=$(( $(od -An -tu4 -j60 -N4 "$plugin") + 4 )) conv=notrunc status=none ;;
+  *) printf '\064\022' | dd of="$unknown" bs=1 seek=18 conv=notrunc status=none ;;
+esac
+bad_cases=(  # ARGUMENTS (tab-separated) | the message, in part
+  "$work/does-not-exist.dll|does-not-exist.dll: no such file"
+  "$work/text.bin|text.bin: not a loadable library"
+  "$noentry|has no REALPluginMain"
+  "$work/fifo|fifo: not a regular file"
+  "$work/truncated.${plugin##*.}|truncated.${plugin##*.}: a truncated library: its "
+  "$unknown|for machine 4660, which this inspector does not know"
+  "--frobnicate	$plugin|usage: xojo-plugin-inspector"
+  "--host-version	20x1	$plugin|\"20x1\" is not a host version"
+  "--host-version	2021.3	$plugin|\"2021.3\" is ambiguous: write 2021.03 (2021r3) or 2021.30"
+  "--timeout	1e17	$plugin|--timeout takes a number of seconds above 0 and at most 86400"
+  "--format	html	--out	$work/a-file	$plugin|--out $work/a-file: names a file, not a directory"
+  "--edition	Windows	$plugin|--edition goes with a .xojo_plugin package"
+  "|no plugin given"
+)
+case $plugin in *.dll) bad_cases[4]="$work/truncated.dll|truncated.dll: a truncated library: its sections end at byte" ;; esac
+for case in "${bad_cases[@]}"; do
+  IFS=$'\t' read -ra words <<<"${case%%|*}"
+  want=${case#*|}
+  run "${words[@]}"
+  check "bad input ${words[*]}: status 2 and the message" test "$status-$(count "$want" "$err")" = 2-1
+done
+run --help
+check "--help: the usage on standard output, status 0" test "$status-$(count "usage: xojo-plugin-inspector" "$out")-$(count usage "$err")" = 0-1-0
+run --version
+check "--version" grep -qxE "xojo-plugin-inspector [0-9.]+" <<<"$out"
+
 run "$crash"
 check "crash: status 3" test "$status" -eq 3
 check "crash: reported" has "start-up crashed" "$err"
@@ -230,13 +416,6 @@ run --timeout 3 "$hang"
 check "hang: status 3" test "$status" -eq 3
 check "hang: reported" has "did not finish within 3 s" "$err"
 check "hang: lines before it" has "| about to hang" "$err"
-run --frobnicate "$plugin"
-check "unknown option: status 2" test "$status" -eq 2
-check "unknown option: usage" has "usage: inspector" "$err"
-run --host-version 20x1 "$plugin"
-check "malformed version: status 2" test "$status" -eq 2
-run
-check "no plugin: status 2" test "$status" -eq 2
 # The real plugin with its header's machine field set to another architecture.
 foreign=$work/foreign.${plugin##*.}
 cp "$plugin" "$foreign"
@@ -260,12 +439,12 @@ check "other architecture: names it" has "a library for $name; this inspector is
 # A real plugin of another architecture goes to the inspector built for it,
 # under its emulator; without the emulator, the one message again.
 builds=$(dirname "$inspector")/..
-if [ -z "$runner" ] && [ "$(uname -m)" = x86_64 ] && [ -x "$builds/linux-arm64/inspector" ] &&
+if [ -z "$runner" ] && [ "$(uname -m)" = x86_64 ] && [ -x "$builds/linux-arm64/xojo-plugin-inspector" ] &&
    [ -f "$builds/linux-arm64/NSText.so" ] && command -v qemu-aarch64 >/dev/null; then
   run --format json "$builds/linux-arm64/NSText.so"
   check "arm64 plugin: reported by the arm64 inspector under QEMU" \
     test "$status-$(jq '.registered | length' <<<"$out")" = 0-26
-  env PATH=/nonexistent NSTEXT_INSPECTORS="$builds/linux-arm64/inspector" \
+  env PATH=/nonexistent NSTEXT_INSPECTORS="$builds/linux-arm64/xojo-plugin-inspector" \
     "$inspector" "$builds/linux-arm64/NSText.so" >"$work/out" 2>"$work/err"
   status=$? out=$(cat "$work/out") err=$(cat "$work/err")
   check "arm64 plugin, no emulator: status 2 and the message" \
@@ -274,26 +453,20 @@ else
   echo "note: no arm64 build or qemu-aarch64 here; the foreign-plugin run is not tried"
 fi
 
-case $inspector in
-  *.exe) windows=1 ;;
-  *) windows= ;;
-esac
 if [ -n "$failing_fork" ]; then
   # A child that cannot be created: the system's message and status 3, never a report.
   asan=${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}verify_asan_link_order=0
   out=$(ASAN_OPTIONS=$asan LD_PRELOAD=$failing_fork "$inspector" "$plugin" 2>"$work/err"); status=$?; err=$(cat "$work/err")
   check "fork fails: status 3" test "$status" -eq 3
-  check "fork fails: the system's message" has "inspector: cannot create the child process: Resource temporarily unavailable" "$err"
+  check "fork fails: the system's message" has "xojo-plugin-inspector: cannot create the child process: Resource temporarily unavailable" "$err"
   check "fork fails: no report" test -z "$out"
   out=$(ASAN_OPTIONS=$asan LD_PRELOAD=$failing_fork "$inspector" --diff 2021.02 2021.03 "$plugin" 2>"$work/err"); status=$?; err=$(cat "$work/err")
   check "fork fails: --diff status 3 and no count" test "$status-$(count "gained" "$out")" = 3-0
 fi
 if [ -z "$windows" ]; then
-  other=${plugin%.so}.dll
   printf 'MZ' >"$work/fake.dll"
   run "$work/fake.dll"
-  check "dll on Linux: status 2" test "$status" -eq 2
-  check "dll on Linux: says use Wine" has "use the Windows build of the inspector under Wine" "$err"
+  check "dll on Linux: status 2, says use Wine" test "$status-$(count "use the Windows build of the inspector under Wine" "$err")" = 2-1
 else
   # Arguments reach the child process as given: a plugin path with spaces, a
   # directory ending in a backslash, and one holding quotes after backslashes.
@@ -309,8 +482,7 @@ else
     has "cannot create the directory $quoted:" "$err"
   printf '\177ELF\002\001\001\000\000\000\000\000\000\000\000\000\003\000\076\000' >"$work/fake.so"
   run "$work/fake.so"
-  check "so on Windows: status 2" test "$status" -eq 2
-  check "so on Windows: says use Linux" has "use the Linux build" "$err"
+  check "so on Windows: status 2, says use Linux" test "$status-$(count "use the Linux build" "$err")" = 2-1
 fi
 
 echo "$passed passed, $failed failed"

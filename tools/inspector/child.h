@@ -1,30 +1,65 @@
-// Running the plugin's start-up in a child process, so that a plugin that
-// crashes or hangs cannot take the inspector with it.
+// Running the plugin in a child process, so that a plugin that crashes,
+// hangs, forks, prints or closes its standard output cannot take the
+// inspector with it or fool it.
+//
+// The child gets a report channel of its own (channel.h) and a private
+// temporary directory; its standard output (and on Windows its standard
+// error) is captured as the plugin's output. It runs in a process group
+// (Linux) or job (Windows) of its own, which is ended as a whole at the
+// timeout and as soon as the child is done, so no grandchild outlives it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tools/inspector/channel.h"
+
 namespace inspector {
+
+struct ChildLimits {
+  // Seconds the child may go on without beginning a new step: the deadline
+  // restarts at every message whose first field is "begin".
+  double stepSeconds = 20;
+  // The child's temporary directory (TMPDIR, or TMP and TEMP on Windows).
+  std::string tempDir;
+  // Linux: the most bytes the child may write into any one file.
+  std::uint64_t mostFileBytes = 0;  // 0: no limit
+};
 
 struct ChildResult {
   // kFailed: the child could not be created, waited for or read.
   enum Outcome { kExited, kCrashed, kTimedOut, kFailed } outcome = kExited;
-  int exitCode = 0;        // kExited
-  std::string signal;      // kCrashed: the signal or exception, in words
-  std::string problem;     // kFailed: what failed, with the system's message
-  std::string output;      // what the child wrote to standard output
+  int exitCode = 0;      // kExited
+  std::string signal;    // kCrashed: the signal or exception, in words
+  std::string problem;   // kFailed: what failed, with the system's message
+  std::vector<Message> messages;  // everything the child sent, in order
+  bool channelGarbled = false;    // a malformed message ended the reading
+  std::string output;    // the child's standard output, at most kMostOutputBytes
+  std::uint64_t outputDropped = 0;  // bytes beyond that
 };
+
+inline constexpr std::size_t kMostOutputBytes = 64 * 1024;
 
 // One argument of a Windows command line, quoted so that the C runtime's
 // splitting gives it back unchanged: in quotes, each quote escaped, and
 // backslashes doubled where they precede a quote (or the closing quote).
 std::string QuoteWindowsArgument(const std::string& arg);
 
-// Runs `work(childArgs)` in a child process and waits at most
-// `timeoutSeconds`. Linux forks; Windows starts this executable again as
-// `self --child childArgs...`, whose main must hand them to `work`.
-ChildResult RunChild(int (*work)(const std::vector<std::string>& args),
-                     const std::vector<std::string>& childArgs, double timeoutSeconds);
+// The child's work: called with the arguments, after ChildSetup.
+using ChildWork = int (*)(const std::vector<std::string>& args);
+
+// Runs `work(args)` in a child and waits for it, calling `onMessage` with
+// each message as it arrives. Linux forks; Windows starts this executable
+// again as `self --child args...`, whose main must hand them to ChildMain.
+ChildResult RunChild(ChildWork work, const std::vector<std::string>& args,
+                     const ChildLimits& limits,
+                     const std::function<void(const Message&)>& onMessage = {});
+
+// In the child, first of all: opens the channel and sets the temporary
+// directory that RunChild passed (--channel=, --temp=), and returns the
+// other arguments.
+std::vector<std::string> ChildSetup(const std::vector<std::string>& args);
 
 }  // namespace inspector

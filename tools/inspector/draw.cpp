@@ -15,7 +15,7 @@
 
 #include "hostsim/controls.h"
 #include "hostsim/values.h"
-#include "tools/inspector/report.h"
+#include "tools/inspector/records.h"
 
 namespace inspector {
 
@@ -151,9 +151,11 @@ bool convertToPng(const std::string& svg, const std::string& png) {
 
 }  // namespace
 
-void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const DrawSteps& steps) {
-  for (const hostsim::Registration& r : host.registrations()) {
-    if (r.kind != hostsim::Registration::kControl) continue;
+void DrawControl(hostsim::Host& host, std::size_t registration, const std::string& directory,
+                 const DrawSteps& steps) {
+  {
+    const hostsim::Registration& r = host.registrations().at(registration);
+    if (r.kind != hostsim::Registration::kControl) return;
     auto& record = *static_cast<nstext::ControlDefinition*>(r.record);
     steps.begin("instance creation", r.name);
     hostsim::Control control = host.controls().allocate(r.name);
@@ -167,11 +169,14 @@ void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const D
       const char* suffix;
       const char* step;
     };
+    // As the host draws: with the rectangles to update where the control
+    // has that slot (hosts from 2012r2 call it first), else the plain redraw;
+    // the offscreen slot for the layout editor's picture.
     std::vector<Drawing> drawings;
-    if (control.hasSlot(nstext::kSlotRedraw))
-      drawings.push_back({nstext::kSlotRedraw, "onscreen", "on-screen drawing"});
-    else if (control.hasSlot(nstext::kSlotRedrawWithRects))
+    if (control.hasSlot(nstext::kSlotRedrawWithRects))
       drawings.push_back({nstext::kSlotRedrawWithRects, "onscreen-rects", "on-screen drawing"});
+    else if (control.hasSlot(nstext::kSlotRedraw))
+      drawings.push_back({nstext::kSlotRedraw, "onscreen", "on-screen drawing"});
     if (control.hasSlot(nstext::kSlotDrawOffscreen))
       drawings.push_back({nstext::kSlotDrawOffscreen, "offscreen", "offscreen drawing"});
     if (drawings.empty()) steps.noDrawingSlot(r.name);
@@ -206,9 +211,13 @@ void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const D
   }
 }
 
-std::vector<std::string> DrawPlaceholders(hostsim::Host& host, const std::string& directory) {
+void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const DrawSteps& steps) {
+  for (std::size_t i = 0; i < host.registrations().size(); ++i) DrawControl(host, i, directory, steps);
+}
+
+std::vector<std::string> DrawControl(hostsim::Host& host, std::size_t registration,
+                                     const std::string& directory) {
   std::vector<std::string> written;
-  std::filesystem::create_directories(directory);
   DrawSteps steps;
   steps.begin = [](const std::string&, const std::string&) {};
   steps.end = [] {};
@@ -216,7 +225,7 @@ std::vector<std::string> DrawPlaceholders(hostsim::Host& host, const std::string
     written.push_back(path);
   };
   steps.noDrawingSlot = [](const std::string&) {};
-  DrawPlaceholders(host, directory, steps);
+  DrawControl(host, registration, directory, steps);
   return written;
 }
 

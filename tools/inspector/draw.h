@@ -24,12 +24,19 @@ struct DrawSteps {
 };
 
 // Per control, in registration order: instance creation, the initializer,
-// the on-screen drawing (redrawFunction, or redrawWithRectsFunction where a
-// control has only that), the offscreen drawing (drawOffscreenFunction) and
-// the finalizer, each a step of its own. Pictures are named
-// CONTROL-onscreen.svg, CONTROL-onscreen-rects.svg and CONTROL-offscreen.svg.
+// the on-screen drawing as the host draws it (redrawWithRectsFunction with
+// the whole control as the one rectangle where the control has it, else
+// redrawFunction), the offscreen drawing (drawOffscreenFunction, the layout
+// editor's picture) and the finalizer, each a step of its own. Pictures are
+// named CONTROL-onscreen-rects.svg, CONTROL-onscreen.svg and
+// CONTROL-offscreen.svg after the slot that drew them.
 void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const DrawSteps& steps);
+// The same for the one control of registrations()[registration] (nothing
+// for another kind).
+void DrawControl(hostsim::Host& host, std::size_t registration, const std::string& directory,
+                 const DrawSteps& steps);
 // The same, unwatched; returns the files written, in order.
-std::vector<std::string> DrawPlaceholders(hostsim::Host& host, const std::string& directory);
+std::vector<std::string> DrawControl(hostsim::Host& host, std::size_t registration,
+                                     const std::string& directory);
 
 }  // namespace inspector

@@ -1,0 +1,128 @@
+// Records read as the host reads them: only as far as their version
+// defines them, nested lists as arrays of pointers, every kind in full, and
+// wild pointers reported instead of followed into a fault.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "interface/other_records.h"
+#include "tools/inspector/records.h"
+
+namespace inspector {
+namespace {
+
+using namespace nstext;
+
+// A record's first `bytes` bytes, then a pattern up to its full size and beyond.
+template <class Record>
+struct Followed {
+  alignas(Record) unsigned char bytes[sizeof(Record) + 64];
+  Followed(const Record& record, std::size_t keep, unsigned char pattern) {
+    std::memset(bytes, pattern, sizeof bytes);
+    std::memcpy(bytes, &record, keep);
+  }
+  const void* get() const { return bytes; }
+};
+
+bool HasNote(const Declared& d, const std::string& part) {
+  for (const std::string& n : d.notes)
+    if (n.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST(ByVersion, AModuleAt13HasNoFlagsWordOrMobileControls) {
+  ModuleDefinition m{};
+  m.version = 13;
+  m.name = "Old";
+  const Followed<ModuleDefinition> old(m, offsetof(ModuleDefinition, flags), 0x22);
+  const Declared d = ReadRecord("module", old.get());
+  EXPECT_FALSE(d.flags.has_value());
+  EXPECT_TRUE(d.nested.empty());  // not 8738 mobile controls
+  EXPECT_TRUE(HasNote(d, "no flags word or mobile controls: the host reads them from record version 14 on"));
+  m.version = 14;
+  m.flags = 0x4;
+  const Declared now = ReadRecord("module", &m);
+  EXPECT_EQ(now.flags, 0x4u);
+  EXPECT_TRUE(now.notes.empty());
+}
+
+TEST(ByVersion, AControlAt10HasNoDelegates) {
+  ControlDefinition c{};
+  c.version = 10;
+  c.name = "Old";
+  const Followed<ControlDefinition> old(c, offsetof(ControlDefinition, delegates), 0x09);
+  const Declared d = ReadRecord("control", old.get());
+  EXPECT_TRUE(d.delegates.empty());
+  EXPECT_TRUE(d.enums.empty());
+  EXPECT_TRUE(HasNote(d, "no delegates"));
+}
+
+TEST(Nested, ListsOfPointersToRecords) {
+  MethodEntry ping[] = {{nullptr, nullptr, "Ping()", 0, 0, nullptr}};
+  ClassDefinition inner{};
+  inner.version = 14;
+  inner.name = "Inner";
+  inner.methods = ping;
+  inner.methodCount = 1;
+  ControlDefinition control{};
+  control.version = 14;
+  control.name = "Widget";
+  ClassDefinition* classes[] = {&inner};
+  ControlDefinition* controls[] = {&control};
+  ModuleDefinition m{};
+  m.version = 14;
+  m.name = "Outer";
+  m.classes = classes;
+  m.classCount = 1;
+  m.controls = controls;
+  m.controlCount = 1;
+  m.modules = nullptr;
+  const Declared d = ReadRecord("module", &m);
+  ASSERT_EQ(d.nested.size(), 2u);
+  EXPECT_EQ(d.nested[0].kind, "class");
+  EXPECT_EQ(d.nested[0].name, "Inner");
+  ASSERT_EQ(d.nested[0].members.size(), 1u);
+  EXPECT_EQ(d.nested[0].members[0].declaration, "Sub Ping()");
+  EXPECT_EQ(d.nested[1].kind, "control");
+  EXPECT_EQ(d.nested[1].name, "Widget");
+}
+
+TEST(Kinds, StructuresDelegatesAndEnumsInFull) {
+  const char* fields[] = {"x as Double", "y as Double"};
+  StructureEntry structures[] = {{"Point", fields, 2, 0x40, 0, nullptr}};
+  DelegateEntry delegates[] = {{"Callback", "(v as Integer) as Boolean", 0x40, 0, nullptr}};
+  EnumEntry enums[] = {{"Shade", nullptr, 0, nullptr, 0, 0, nullptr}};
+  ModuleDefinition m{};
+  m.version = 14;
+  m.name = "Geometry";
+  m.structures = structures;
+  m.structureCount = 1;
+  m.delegates = delegates;
+  m.delegateCount = 1;
+  m.enums = enums;
+  m.enumCount = 1;
+  const Declared d = ReadRecord("module", &m);
+  ASSERT_EQ(d.structures.size(), 1u);
+  EXPECT_EQ(d.structures[0].name, "Point");
+  EXPECT_EQ(d.structures[0].fields, (std::vector<Text>{"x as Double", "y as Double"}));
+  ASSERT_EQ(d.delegates.size(), 1u);
+  EXPECT_EQ(d.delegates[0].declaration, "(v as Integer) as Boolean");
+  ASSERT_EQ(d.enums.size(), 1u);
+  EXPECT_FALSE(d.enums[0].type.has_value());
+}
+
+TEST(WildPointers, AreReportedNotFollowed) {
+  ClassDefinition c{};
+  c.version = 14;
+  c.name = reinterpret_cast<const char*>(std::uintptr_t{0x10});
+  c.methods = reinterpret_cast<MethodEntry*>(std::uintptr_t{0x20});
+  c.methodCount = 3;
+  const Declared d = ReadRecord("class", &c);
+  EXPECT_TRUE(d.members.empty());
+  EXPECT_TRUE(HasNote(d, "the methods at 0x20 cannot be read past entry 0 of 3"));
+  EXPECT_TRUE(HasNote(d, "the text at 0x10 cannot be read whole"));
+  EXPECT_TRUE(ReadRecord("module", reinterpret_cast<const void*>(std::uintptr_t{0x30})).notes.size() >= 1);
+}
+
+}  // namespace
+}  // namespace inspector

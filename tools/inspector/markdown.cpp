@@ -1,0 +1,114 @@
+// The report as an API reference: a section per kind, a table of members
+// per record.
+#include <cstdio>
+#include <sstream>
+
+#include "tools/inspector/options.h"
+#include "tools/inspector/render.h"
+
+namespace inspector {
+
+namespace {
+
+// A table cell: printable, with its bars escaped.
+std::string cell(const std::string& text) {
+  std::string out;
+  for (char c : Printable(text)) {
+    if (c == '|') out += "\\|";
+    else out += c;
+  }
+  return out;
+}
+
+std::string hexFlags(std::uint32_t flags) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%X", flags);
+  return buffer;
+}
+
+std::string attributesOf(const std::vector<Attribute>& attributes) {
+  std::string out;
+  bool hidden = false;
+  for (const Attribute& a : attributes) {
+    if (a.name == "Hidden") {
+      hidden = true;
+      continue;
+    }
+    out += (out.empty() ? "" : ", ") + Shown(a.name) + " = \"" + Shown(a.value) + "\"";
+  }
+  return (out.empty() ? "" : ", attributes " + out) + (hidden ? ", hidden" : "");
+}
+
+std::string joined(const std::vector<Text>& texts) {
+  std::string out;
+  for (const Text& t : texts) out += (out.empty() ? "" : ", ") + Shown(t);
+  return out;
+}
+
+void renderRecord(std::ostringstream& out, const Declared& d, const std::string& level) {
+  out << "\n" << level << " " << cell(d.name) << (level.size() > 3 ? " (" + d.kind + ")" : "") << "\n\n";
+  if (!d.superName.empty()) out << "Inherits `" << cell(d.superName) << "`. ";
+  out << cell(Summary(d)) << ".\n";
+  for (const std::string& line : Extras(d)) out << "\n" << cell(line) << ".\n";
+  if (!d.slots.empty()) out << "\nBehaviour slots: " << SlotList(d) << ".\n";
+  const bool rows = !d.members.empty() || !d.enums.empty() || !d.structures.empty() || !d.delegates.empty();
+  if (rows) {
+    out << "\n| Kind | Declaration | Notes |\n|---|---|---|\n";
+    for (const Member& m : d.members)
+      out << "| " << m.kind << " | `" << cell(m.declaration) << "` | " << cell(m.detail) << " |\n";
+    for (const Enum& e : d.enums) {
+      const std::string fields = joined(e.fields);
+      out << "| enum | `" << cell("Enum " + Shown(e.name) + (e.type ? " As " + *e.type : "")) << "` | "
+          << cell("flags " + hexFlags(e.flags) + attributesOf(e.attributes))
+          << (fields.empty() ? "" : "; " + cell(fields)) << " |\n";
+    }
+    for (const Structure& s : d.structures) {
+      const std::string fields = joined(s.fields);
+      out << "| structure | `" << cell("Structure " + Shown(s.name)) << "` | "
+          << cell("flags " + hexFlags(s.flags) + attributesOf(s.attributes))
+          << (fields.empty() ? "" : "; " + cell(fields)) << " |\n";
+    }
+    for (const Delegate& g : d.delegates)
+      out << "| delegate | `" << cell("Delegate " + Shown(g.name) + " " + Shown(g.declaration)) << "` | "
+          << cell("flags " + hexFlags(g.flags) + attributesOf(g.attributes)) << " |\n";
+  }
+  for (const Declared& nested : d.nested) renderRecord(out, nested, level + "#");
+}
+
+}  // namespace
+
+std::string RenderMarkdown(const Report& report) {
+  std::ostringstream out;
+  out << "# " << cell(report.pluginName) << " API reference\n\n"
+      << "As the " << (report.runtime ? "built application" : "IDE") << " of host version "
+      << VersionText(report.hostVersion) << " sees it (plugin-interface version "
+      << report.interfaceVersion << ").\n";
+  if (!report.missing.empty()) {
+    out << "\nAsked for and missing in the host:\n\n";
+    for (const auto& m : report.missing)
+      out << "- " << m.kind << " `" << cell(m.name) << "`, asked " << Times(m.count) << "\n";
+  }
+  if (!report.others.empty()) {
+    out << "\nRegistered, of kinds not read:\n\n";
+    for (const auto& o : report.others)
+      out << "- " << o.kind << " `" << (o.name.empty() ? "(no name)" : cell(o.name)) << "` (" << o.entry << ")\n";
+  }
+  const char* sections[][2] = {{"class extension", "Extensions of the host's classes"},
+                               {"module", "Modules"},
+                               {"class", "Classes"},
+                               {"interface", "Interfaces"},
+                               {"control", "Controls"},
+                               {"mobile control", "Mobile controls"}};
+  for (auto& section : sections) {
+    bool any = false;
+    for (const Declared& d : report.declared) {
+      if (d.kind != section[0]) continue;
+      if (!any) out << "\n## " << section[1] << "\n";
+      any = true;
+      renderRecord(out, d, "###");
+    }
+  }
+  return out.str();
+}
+
+}  // namespace inspector

@@ -1,0 +1,88 @@
+#include "tools/inspector/memory.h"
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace inspector {
+
+#if defined(_WIN32)
+
+bool Peek(const void* address, void* out, std::size_t size) {
+  if (!address) return false;
+  SIZE_T got = 0;
+  return ReadProcessMemory(GetCurrentProcess(), address, out, size, &got) && got == size;
+}
+
+#else
+
+// The kernel copies what write() is given and answers EFAULT for an address
+// it cannot read, so bytes pass through a pipe of our own without the risk
+// of a fault (also under a user-mode emulator, which checks guest addresses
+// the same way).
+bool Peek(const void* address, void* out, std::size_t size) {
+  if (!address) return false;
+  static int pipeEnds[2] = {-1, -1};
+  if (pipeEnds[0] < 0 && pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  auto* into = static_cast<char*>(out);
+  const auto* from = static_cast<const char*>(address);
+  while (size) {
+    const std::size_t chunk = size < 4096 ? size : 4096;
+    const ssize_t wrote = write(pipeEnds[1], from, chunk);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote != static_cast<ssize_t>(chunk)) {
+      char drain[4096];
+      while (read(pipeEnds[0], drain, sizeof drain) > 0) {
+      }
+      return false;
+    }
+    std::size_t got = 0;
+    while (got < chunk) {
+      const ssize_t r = read(pipeEnds[0], into + got, chunk - got);
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      got += static_cast<std::size_t>(r);
+    }
+    into += chunk, from += chunk, size -= chunk;
+  }
+  return true;
+}
+
+#endif
+
+PeekedText PeekText(const char* address, std::size_t most) {
+  PeekedText peeked;
+  if (!address) return peeked;
+  std::string text;
+  // Up to each page boundary at a time, so that a text ending just before
+  // unreadable memory is read whole.
+  constexpr std::size_t kPage = 4096;
+  while (text.size() < most) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address) + text.size();
+    std::size_t chunk = kPage - at % kPage;
+    if (chunk > most - text.size()) chunk = most - text.size();
+    char buffer[kPage];
+    if (!Peek(reinterpret_cast<const void*>(at), buffer, chunk)) {
+      peeked.readable = false;
+      break;
+    }
+    const void* end = std::memchr(buffer, 0, chunk);
+    if (end) {
+      text.append(buffer, static_cast<const char*>(end) - buffer);
+      peeked.text = text;
+      return peeked;
+    }
+    text.append(buffer, chunk);
+  }
+  peeked.text = text;
+  return peeked;
+}
+
+}  // namespace inspector

@@ -1,0 +1,507 @@
+#include "tools/inspector/probe.h"
+
+#include <cctype>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "hostsim/classes.h"
+#include "hostsim/controls.h"
+#include "hostsim/values.h"
+#include "interface/declared_types.h"
+#include "interface/records.h"
+#include "tools/inspector/draw.h"
+#include "tools/inspector/files.h"
+
+namespace inspector {
+
+namespace {
+
+using hostsim::Declaration;
+using hostsim::Host;
+using hostsim::Parameter;
+using hostsim::Passing;
+using hostsim::Registration;
+using hostsim::Value;
+using nstext::Callback;
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool startsWith(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// An integer of the host's types (Integer, Int8 ... UInt64, Currency, Color,
+// Ptr and its kin), by the interface's table of declared types.
+bool isIntegerType(const std::string& type) {
+  for (const nstext::HostTypeName& t : nstext::kHostTypeNames)
+    if (lower(t.name) == lower(type))
+      return t.type != nstext::HostType::kBoolean && t.type != nstext::HostType::kSingle &&
+             t.type != nstext::HostType::kDouble && t.type != nstext::HostType::kString;
+  return false;
+}
+
+// Declarations as the host reads them, without the "extends" and "assigns"
+// markers of extension methods, which change nothing in how values pass.
+Declaration parse(std::string text) {
+  for (const char* word : {"extends ", "assigns ", "Extends ", "Assigns "}) {
+    for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, std::strlen(word));
+  }
+  return hostsim::ParseDeclaration(text);
+}
+
+void send(std::initializer_list<std::string> fields) { Channel::Send(Message(fields)); }
+
+// Arguments made from the declared types: live values that are not neutral
+// (7, 12.5, True, "sample", a new object), so that an answer that merely
+// echoed one would show.
+class Samples {
+ public:
+  explicit Samples(Host& host) : host_(host) {}
+  Value of(const Parameter& p) {
+    if (p.byref) {
+      slots_.push_back(0);
+      return Value::Address(&slots_.back());
+    }
+    return of(p.type, p.array);
+  }
+  Value of(const std::string& type, bool array) {
+    if (array) return Value::Address(host_.values().makeObject("Array"));
+    switch (hostsim::PassingOf(type)) {
+      case Passing::kDouble: return Value::Double(12.5);
+      case Passing::kBoolean: return Value::Boolean(true);
+      default: break;
+    }
+    if (hostsim::PassingOf(type) == Passing::kInt64) return Value::Int64(7);
+    if (isIntegerType(type)) return Value::Integer(7);
+    if (lower(type) == "string") return Value::Address(host_.values().makeString("sample"));
+    return Value::Address(host_.values().makeObject(type));
+  }
+
+ private:
+  Host& host_;
+  std::deque<std::uint64_t> slots_;  // addresses stay put as slots are added
+};
+
+// What a call answered, in the host language's words.
+std::string answerText(Host& host, const Declaration& d, const Value& v) {
+  Passing passing = hostsim::ResultPassingOf(d);
+  switch (passing) {
+    case Passing::kNone: return "does nothing";
+    case Passing::kBoolean: return v.integer ? "answers True" : "answers False";
+    case Passing::kDouble: {
+      if (v.real == 0.0) return "answers 0.0";
+      std::ostringstream out;
+      out << "answers " << v.real;
+      return out.str();
+    }
+    case Passing::kSingle: return v.real == 0.0 ? "answers 0.0" : "answers " + std::to_string(v.real);
+    default: break;
+  }
+  if (v.integer == 0) {
+    if (d.resultArray) return "answers Nil";
+    if (isIntegerType(d.resultType)) return "answers 0";
+    if (lower(d.resultType) == "string") return "answers an empty string";
+    return "answers Nil";
+  }
+  if (isIntegerType(d.resultType)) return "answers " + std::to_string(v.integer);
+  void* address = reinterpret_cast<void*>(static_cast<std::uintptr_t>(v.integer));
+  if (lower(d.resultType) == "string" && !d.resultArray) {
+    auto s = static_cast<nstext::REALstring>(address);
+    if (const hostsim::StringValue* value = host.values().string(s)) {
+      std::string text = value->bytes.empty() ? "answers an empty string" : "answers \"" + value->bytes + "\"";
+      host.values().release(s);
+      return text;
+    }
+    return "answers a string";
+  }
+  auto o = static_cast<nstext::REALobject>(address);
+  if (const hostsim::ObjectValue* object = host.values().object(o)) {
+    std::string text = object->isArray && object->upperBound < 0 ? "answers a new empty array"
+                                                                 : "answers a " + object->className;
+    host.values().release(o);
+    return text;
+  }
+  return "answers a " + d.resultType;
+}
+
+// Runs one call and says what it did: the exception it raised, or nothing.
+class Caller {
+ public:
+  explicit Caller(Host& host) : host_(host) {}
+
+  // Calls `f` with `self` (when given) and sample arguments for `params`,
+  // plus `extra` after them (a setter's value).
+  std::optional<std::string> raised(Callback f, Passing result, std::optional<Value> self,
+                                    const std::vector<Parameter>& params, Value* answer,
+                                    const std::optional<Value>& extra = std::nullopt) {
+    Samples samples(host_);
+    std::vector<Value> args;
+    if (self) args.push_back(*self);
+    for (const Parameter& p : params) args.push_back(samples.of(p));
+    if (extra) args.push_back(*extra);
+    if (args.size() > 6) throw std::invalid_argument("more than six arguments");
+    Value v = host_.run([&] { return hostsim::Invoke(f, result, args); });
+    if (answer) *answer = v;
+    if (auto e = host_.values().pendingException()) {
+      host_.values().clearPendingException();
+      std::string text = "raises " + e->className;
+      if (!e->message.empty()) text += ": \u201C" + e->message + "\u201D";
+      send({"exception", text.substr(7)});
+      return text;
+    }
+    return std::nullopt;
+  }
+
+  // A method, or a property-like pair (getter and setter).
+  std::string method(const nstext::MethodEntry& m, std::optional<Value> self) {
+    Declaration d = parse(m.declaration ? m.declaration : "");
+    std::string text;
+    if (m.function) {
+      Value v;
+      auto e = raised(m.function, hostsim::ResultPassingOf(d), self, d.parameters, &v);
+      text = e ? *e : answerText(host_, d, v);
+      count(e.has_value());
+    }
+    if (m.setterFunction) {
+      Samples samples(host_);
+      auto e = raised(m.setterFunction, Passing::kNone, self, d.parameters, nullptr,
+                      samples.of(d.resultType, d.resultArray));
+      std::string assigning = e ? "assigning " + *e : "assigning a value does nothing";
+      if (!e && m.function) {
+        Value again;
+        auto e2 = raised(m.function, hostsim::ResultPassingOf(d), self, d.parameters, &again);
+        std::string read = e2 ? *e2 : answerText(host_, d, again);
+        if (read != text) assigning = "after assigning a value it " + read;
+      }
+      text = text.empty() ? assigning : text + "; " + assigning;
+      count(e.has_value());
+    }
+    if (text.empty()) text = "has no callback: the host calls nothing";
+    return text;
+  }
+
+  // A property with callbacks or direct access. `data` is the instance data
+  // of the direct-access fields (null for shared and module properties).
+  std::string property(const nstext::PropertyEntry& p, std::optional<Value> self,
+                       const unsigned char* data, std::size_t dataSize, bool assign) {
+    std::string type = p.type ? p.type : "";
+    Declaration d{p.name ? p.name : "", {}, type, false};
+    if (nstext::isDirectAccess(p.getter) || nstext::isDirectAccess(p.setter)) {
+      std::uint64_t bits = 1;
+      if (data && p.param >= 0 && static_cast<std::size_t>(p.param) + 8 <= dataSize)
+        std::memcpy(&bits, data + p.param, 8);
+      std::string kept = p.setter ? "a value the instance keeps; the host reads and writes it"
+                                  : "read-only; the host reads it from the instance";
+      std::string start = bits != 0                  ? ""
+                          : lower(type) == "boolean" ? ", False"
+                          : isIntegerType(type)      ? ", 0"
+                          : lower(type) == "double"  ? ", 0.0"
+                                                     : ", Nil";
+      count(false);
+      return kept + (start.empty() ? "" : ". A new instance holds" + start.substr(1) +
+                                              (p.setter ? "" : ", and the plugin never sets it"));
+    }
+    std::string text;
+    if (p.getter) {
+      Value v;
+      auto e = raised(p.getter, hostsim::ResultPassingOf(d), self, {}, &v);
+      text = e ? *e : answerText(host_, d, v);
+      count(e.has_value());
+      if (startsWith(text, "answers ")) text = "reads " + text.substr(8);
+    }
+    if (p.setter && assign) {
+      Samples samples(host_);
+      auto e = raised(p.setter, Passing::kNone, self, {}, nullptr, samples.of(type, false));
+      std::string assigning = e ? "assigning " + *e : "assigning a value does nothing";
+      if (!e && p.getter) {
+        Value again;
+        auto e2 = raised(p.getter, hostsim::ResultPassingOf(d), self, {}, &again);
+        std::string read = e2 ? *e2 : "reads " + answerText(host_, d, again).substr(8);
+        if (read != text) assigning = "after assigning a value it " + read;
+      }
+      text = text.empty() ? assigning : text + "; " + assigning;
+      count(e.has_value());
+    } else if (p.setter) {
+      text += text.empty() ? "write-only" : "; assignable";
+    } else {
+      text += text.empty() ? "has no callback" : "; read-only";
+    }
+    return text;
+  }
+
+ private:
+  void count(bool raisedOne) { send({"count", raisedOne ? "raising" : "answering"}); }
+  Host& host_;
+};
+
+// The host callbacks that may raise a control's events, in the words of
+// the help.
+struct Trigger {
+  const char* when;
+  void (*fire)(Host&, hostsim::Control&);
+};
+const Trigger kTriggers[] = {
+    {"when the mouse button goes down over the control",
+     [](Host&, hostsim::Control& c) { c.mouseDown(5, 5, 0); }},
+    {"when the mouse moves with the button down",
+     [](Host&, hostsim::Control& c) { c.mouseDrag(6, 6); }},
+    {"when the mouse button goes up", [](Host&, hostsim::Control& c) { c.mouseUp(6, 6); }},
+    {"when the host prepares the menus", [](Host&, hostsim::Control& c) { c.enableMenuItems(); }},
+    {"when the user chooses a menu item",
+     [](Host& h, hostsim::Control& c) {
+       nstext::REALobject item = h.values().makeObject("MenuItem");
+       c.menuAction(item);
+       h.values().release(item);
+     }},
+    {"when the window's scale factor changes",
+     [](Host&, hostsim::Control& c) { c.scaleFactorChanged(2.0); }},
+};
+
+bool gHandlerCalled = false;
+// Stands in for any user handler: handlers are called with the instance and
+// the event's arguments, which this one ignores.
+nstext::HostInteger AnyHandler() {
+  gHandlerCalled = true;
+  return 0;
+}
+
+std::string propertyEntry(const nstext::PropertyEntry& p) {
+  return std::string(p.name ? p.name : "nil") + " As " + (p.type ? p.type : "nil");
+}
+
+// The member arrays of the record of a class, class extension, module or control.
+struct Arrays {
+  const nstext::PropertyEntry* properties = nullptr;
+  std::uint64_t propertyCount = 0;
+  const nstext::MethodEntry* methods = nullptr;
+  std::uint64_t methodCount = 0;
+  const nstext::PropertyEntry* sharedProperties = nullptr;
+  std::uint64_t sharedPropertyCount = 0;
+  const nstext::MethodEntry* sharedMethods = nullptr;
+  std::uint64_t sharedMethodCount = 0;
+  const nstext::EventEntry* events = nullptr;
+  std::uint64_t eventCount = 0;
+};
+
+template <class Record>
+Arrays arraysOf(const Record& r) {
+  Arrays a;
+  a.properties = r.properties, a.propertyCount = r.properties ? r.propertyCount : 0;
+  a.methods = r.methods, a.methodCount = r.methods ? r.methodCount : 0;
+  a.sharedProperties = r.sharedProperties, a.sharedPropertyCount = r.sharedProperties ? r.sharedPropertyCount : 0;
+  a.sharedMethods = r.sharedMethods, a.sharedMethodCount = r.sharedMethods ? r.sharedMethodCount : 0;
+  a.events = r.events, a.eventCount = r.events ? r.eventCount : 0;
+  return a;
+}
+
+Arrays arraysOf(const Registration& r) {
+  switch (r.kind) {
+    case Registration::kClass:
+    case Registration::kClassExtension: return arraysOf(*static_cast<const nstext::ClassDefinition*>(r.record));
+    case Registration::kControl: return arraysOf(*static_cast<const nstext::ControlDefinition*>(r.record));
+    case Registration::kModule: {
+      const auto& m = *static_cast<const nstext::ModuleDefinition*>(r.record);
+      Arrays a;
+      a.properties = m.properties, a.propertyCount = m.properties ? m.propertyCount : 0;
+      a.methods = m.methods, a.methodCount = m.methods ? m.methodCount : 0;
+      return a;
+    }
+  }
+  return {};
+}
+
+constexpr std::uint64_t kMostProbed = 10000;  // members per array that are called
+
+}  // namespace
+
+std::string MemberKey(const std::string& owner, bool shared, const std::string& entry) {
+  return owner + (shared ? "\x1fS\x1f" : "\x1fI\x1f") + entry;
+}
+
+std::string EventKey(const std::string& owner, const std::string& declaration) {
+  return owner + "\x1f" + declaration;
+}
+
+std::vector<ProbeItem> ProbeItems(Host& host) {
+  std::vector<ProbeItem> items;
+  const auto& registrations = host.registrations();
+  for (std::size_t ri = 0; ri < registrations.size(); ++ri) {
+    const Registration& r = registrations[ri];
+    const Arrays a = arraysOf(r);
+    auto add = [&](ProbeItem::Entry entry, std::uint64_t count, auto&& keyOf, bool shared) {
+      for (std::uint64_t i = 0; i < count && i < kMostProbed; ++i)
+        items.push_back({ProbeItem::kMember, ri, entry, static_cast<std::size_t>(i), 0,
+                         MemberKey(r.name, shared, keyOf(i))});
+    };
+    add(ProbeItem::kProperty, a.propertyCount, [&](std::uint64_t i) { return propertyEntry(a.properties[i]); }, false);
+    add(ProbeItem::kMethod, a.methodCount,
+        [&](std::uint64_t i) { return std::string(a.methods[i].declaration ? a.methods[i].declaration : "nil"); }, false);
+    add(ProbeItem::kSharedProperty, a.sharedPropertyCount,
+        [&](std::uint64_t i) { return propertyEntry(a.sharedProperties[i]); }, true);
+    add(ProbeItem::kSharedMethod, a.sharedMethodCount,
+        [&](std::uint64_t i) { return std::string(a.sharedMethods[i].declaration ? a.sharedMethods[i].declaration : "nil"); },
+        true);
+    if (r.kind != Registration::kControl) continue;
+    for (std::uint64_t e = 0; e < a.eventCount && e < kMostProbed; ++e) {
+      if (!a.events[e].declaration) continue;
+      for (std::size_t t = 0; t < std::size(kTriggers); ++t)
+        items.push_back({ProbeItem::kEvent, ri, ProbeItem::kMethod, static_cast<std::size_t>(e), t,
+                         EventKey(r.name, a.events[e].declaration)});
+    }
+    if (!host.options().runtime)
+      items.push_back({ProbeItem::kPicture, ri, ProbeItem::kMethod, 0, 0, r.name});
+  }
+  return items;
+}
+
+struct Prober::State {
+  Caller caller;
+  std::map<std::size_t, hostsim::Instance> instances;
+  std::map<std::size_t, hostsim::Control> controls;
+  std::map<std::size_t, nstext::REALobject> selves;  // class extensions: a host object
+  explicit State(Host& host) : caller(host) {}
+};
+
+Prober::Prober(Host& host) : host_(host), state_(new State(host)) {}
+Prober::~Prober() { delete state_; }
+
+void Prober::run(const ProbeItem& item) {
+  const Registration& r = host_.registrations().at(item.registration);
+  const Arrays a = arraysOf(r);
+  if (item.kind == ProbeItem::kPicture) {
+    const std::string scratch = hostsim::UniqueTempPath("inspector-picture");
+    std::string problem;
+    if (!MakeDirectories(scratch, problem)) throw std::runtime_error("cannot create " + scratch + ": " + problem);
+    for (const std::string& file : DrawControl(host_, item.registration, scratch)) {
+      const std::string stem = std::filesystem::path(file).stem().string();
+      if (std::filesystem::path(file).extension() != ".svg" || stem.find("-onscreen") == std::string::npos) continue;
+      std::ifstream in(file, std::ios::binary);
+      std::ostringstream svg;
+      svg << in.rdbuf();
+      send({"picture", r.name, svg.str()});
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    return;
+  }
+  if (item.kind == ProbeItem::kEvent) {
+    const char* declaration = a.events[item.index].declaration;
+    send({"tried", item.key});
+    hostsim::Control control = host_.controls().create(r.name);
+    control.on(declaration, &AnyHandler);
+    gHandlerCalled = false;
+    kTriggers[item.trigger].fire(host_, control);
+    host_.values().clearPendingException();
+    control.finalize();
+    if (gHandlerCalled) send({"raised", item.key, kTriggers[item.trigger].when});
+    return;
+  }
+  // A member: on one instance of its class or control, made when first needed.
+  std::optional<Value> self;
+  const unsigned char* data = nullptr;
+  std::size_t dataSize = 0;
+  if (r.kind == Registration::kClass) {
+    auto it = state_->instances.find(item.registration);
+    if (it == state_->instances.end())
+      it = state_->instances.emplace(item.registration, host_.classes().create(r.name)).first;
+    self = Value::Address(it->second.pointer());
+    data = it->second.data();
+    dataSize = static_cast<std::size_t>(static_cast<const nstext::ClassDefinition*>(r.record)->dataSize);
+  } else if (r.kind == Registration::kControl) {
+    auto it = state_->controls.find(item.registration);
+    if (it == state_->controls.end())
+      it = state_->controls.emplace(item.registration, host_.controls().create(r.name)).first;
+    self = Value::Address(it->second.handle());
+    data = it->second.data().data();
+    dataSize = it->second.data().size();
+  } else if (r.kind == Registration::kClassExtension) {
+    auto it = state_->selves.find(item.registration);
+    if (it == state_->selves.end()) it = state_->selves.emplace(item.registration, host_.values().makeObject(r.name)).first;
+    self = Value::Address(it->second);
+  }
+  host_.clearCalls();
+  std::string text;
+  try {
+    switch (item.entry) {
+      case ProbeItem::kProperty:
+        text = state_->caller.property(a.properties[item.index], self, data, dataSize,
+                                       r.kind != Registration::kModule);
+        break;
+      case ProbeItem::kMethod: text = state_->caller.method(a.methods[item.index], self); break;
+      // Shared members have no instance; shared properties are read, never
+      // assigned, so that no switch of the plugin changes under the other calls.
+      case ProbeItem::kSharedProperty:
+        text = state_->caller.property(a.sharedProperties[item.index], std::nullopt, nullptr, 0, false);
+        break;
+      case ProbeItem::kSharedMethod: text = state_->caller.method(a.sharedMethods[item.index], std::nullopt); break;
+    }
+  } catch (const std::exception& e) {
+    text = std::string("not called by the help generator (") + e.what() + ")";
+  }
+  host_.values().clearPendingException();
+  send({"behaviour", item.key, text});
+  for (const auto& call : host_.calls())
+    if (call.name.find("EventInstance") != std::string::npos) {
+      send({"looked-up", r.name});
+      break;
+    }
+}
+
+void TraceOneCall(Host& host) {
+  Caller caller(host);
+  auto tryCall = [&](const nstext::MethodEntry& m, std::optional<Value> self) {
+    if (!m.function || !m.declaration) return false;
+    Channel::Send({"begin", "traced call", m.declaration});
+    host.clearLog();
+    try {
+      caller.method(m, self);
+    } catch (const std::exception&) {
+      return false;
+    }
+    if (host.log().empty()) return false;
+    send({"traced-call", m.declaration});
+    for (const std::string& line : host.log()) send({"debugline", line});
+    return true;
+  };
+  for (const Registration& r : host.registrations()) {
+    if (r.kind == Registration::kModule) {
+      auto& m = *static_cast<nstext::ModuleDefinition*>(r.record);
+      for (std::uint64_t i = 0; m.methods && i < m.methodCount && i < kMostProbed; ++i)
+        if (tryCall(m.methods[i], std::nullopt)) return;
+    } else if (r.kind == Registration::kClass) {
+      auto& c = *static_cast<nstext::ClassDefinition*>(r.record);
+      try {
+        hostsim::Instance instance = host.classes().create(r.name);
+        for (std::uint64_t i = 0; c.methods && i < c.methodCount && i < kMostProbed; ++i)
+          if (tryCall(c.methods[i], Value::Address(instance.pointer()))) return;
+      } catch (const std::exception&) {
+      }
+    }
+  }
+}
+
+void AddToProbe(Probe& probe, const Message& m) {
+  if (m.empty()) return;
+  const std::string& what = m[0];
+  probe.ran = true;
+  if (what == "behaviour" && m.size() >= 3) probe.behaviour[m[1]] = m[2];
+  else if (what == "exception" && m.size() >= 2) probe.exceptions.insert(m[1]);
+  else if (what == "count" && m.size() >= 2) ++(m[1] == "raising" ? probe.raising : probe.answering);
+  else if (what == "tried" && m.size() >= 2) probe.raisedBy[m[1]];
+  else if (what == "raised" && m.size() >= 3) probe.raisedBy[m[1]].push_back(m[2]);
+  else if (what == "looked-up" && m.size() >= 2) probe.lookedUp.insert(m[1]);
+  else if (what == "picture" && m.size() >= 3) probe.pictures[m[1]] = m[2];
+  else if (what == "picture-failed" && m.size() >= 3) probe.pictureFailures[m[1]] = m[2];
+  else if (what == "traced-call" && m.size() >= 2) probe.tracedCall = m[1];
+  else if (what == "debugline" && m.size() >= 2) probe.tracedLines.push_back(m[1]);
+}
+
+}  // namespace inspector

@@ -1,0 +1,458 @@
+#include "tools/inspector/records.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+#include "interface/other_records.h"
+#include "interface/records.h"
+#include "tools/inspector/memory.h"
+
+namespace inspector {
+
+using namespace nstext;
+
+std::string Shown(const Text& text) { return text ? *text : "nil"; }
+
+namespace {
+
+// Where the reading of the current record notes what it could not read.
+std::vector<std::string>* gNotes = nullptr;
+
+std::string hexAddress(const void* p) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
+  return buffer;
+}
+
+void note(const std::string& text) {
+  if (gNotes && gNotes->size() < 20) gNotes->push_back(text);
+}
+
+// A text of the record, read without trusting its pointer.
+Text text(const char* t) {
+  PeekedText peeked = PeekText(t);
+  if (!peeked.readable) note("the text at " + hexAddress(t) + " cannot be read whole");
+  return peeked.text;
+}
+std::string str(const char* t) { return Shown(text(t)); }
+
+// Entries beyond this many are not read: a count this large is a fault the
+// plugin's own checks report, and the array behind it is not trusted.
+constexpr std::uint64_t kMostEntries = 100000;
+// Nested records deeper than this are not followed (a module may nest itself).
+constexpr int kMostDepth = 4;
+
+std::string hexFlags(std::uint32_t flags) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%X", flags);
+  return buffer;
+}
+
+// The entries of an array, as far as they can be read.
+template <class T>
+std::vector<T> entries(const T* array, std::uint64_t count, const char* what) {
+  std::vector<T> out;
+  if (!array) return out;
+  const std::uint64_t n = count < kMostEntries ? count : kMostEntries;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    T entry;
+    if (!PeekAt(array + i, entry)) {
+      note(std::string("the ") + what + " at " + hexAddress(array) + " cannot be read past entry " + std::to_string(i) +
+           " of " + std::to_string(count));
+      break;
+    }
+    out.push_back(entry);
+  }
+  return out;
+}
+
+std::vector<Attribute> attributesOf(const AttributeEntry* attributes, std::uint64_t count) {
+  std::vector<Attribute> out;
+  for (const AttributeEntry& a : entries(attributes, count, "attributes")) out.push_back({text(a.name), text(a.value)});
+  return out;
+}
+
+std::vector<Text> textsOf(const char* const* texts, std::uint64_t count) {
+  std::vector<Text> out;
+  for (const char* t : entries(texts, count, "texts")) out.push_back(text(t));
+  return out;
+}
+
+bool hasAttribute(const std::vector<Attribute>& attributes, const char* name) {
+  for (const Attribute& a : attributes)
+    if (a.name == name) return true;
+  return false;
+}
+
+// Each attribute other than Hidden (which the detail names on its own), as
+// name = "value".
+std::string attributeList(const std::vector<Attribute>& attributes) {
+  std::string out;
+  for (const Attribute& a : attributes) {
+    if (a.name == "Hidden") continue;
+    out += (out.empty() ? "" : ", ") + Shown(a.name) + " = \"" + Shown(a.value) + "\"";
+  }
+  return out;
+}
+
+std::string callbackState(Callback c) {
+  if (!c) return "null";
+  return isDirectAccess(c) ? "direct" : "set";
+}
+
+// " as " outside the parameter list, any case: the member has a result.
+bool hasResult(const std::string& declaration) {
+  std::size_t close = declaration.rfind(')');
+  std::string tail = close == std::string::npos ? declaration : declaration.substr(close + 1);
+  std::string lower;
+  for (char c : tail) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(" as ") != std::string::npos;
+}
+
+// A method entry; `declarationOnly` for an interface's, which have no function.
+Member method(const MethodEntry& m, bool shared, bool declarationOnly = false) {
+  std::string declaration = str(m.declaration);
+  Member member{"method", "", "flags " + hexFlags(m.flags), m.flags, shared, false};
+  member.entry = "method";
+  member.function = callbackState(m.function);
+  member.setter = callbackState(m.setterFunction);
+  member.attributes = attributesOf(m.attributes, m.attributeCount);
+  if (m.function && m.setterFunction) {
+    member.kind = "property";
+    member.declaration = "Property " + declaration;
+    member.detail += ", computed";
+  } else if (!m.function && m.setterFunction) {
+    member.kind = "property";
+    member.declaration = "Property " + declaration;
+    member.detail += ", write-only";
+  } else {
+    member.declaration = (hasResult(declaration) ? "Function " : "Sub ") + declaration;
+    if (!m.function && !declarationOnly) member.detail += ", no function";
+  }
+  if (shared) member.declaration = "Shared " + member.declaration;
+  std::string more = attributeList(member.attributes);
+  if (!more.empty()) member.detail += ", attributes " + more;
+  return member;
+}
+
+Member property(const PropertyEntry& p, bool shared) {
+  Member member{"property", "", "flags " + hexFlags(p.flags), p.flags, shared, false};
+  member.declaration = std::string(shared ? "Shared " : "") + "Property " + str(p.name) + " As " +
+                       str(p.type);
+  member.entry = "property";
+  member.function = callbackState(p.getter);
+  member.setter = callbackState(p.setter);
+  // The host declares param as a 32-bit integer followed by padding; read
+  // both words from the bytes, whatever width the field has here.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&p) + offsetof(PropertyEntry, param);
+  std::memcpy(&member.param, bytes, 4);
+  if constexpr (nstext::kDataModel64) std::memcpy(&member.paramPadding, bytes + 4, 4);
+  member.hasGroup = p.group != nullptr;
+  member.group = p.group ? str(p.group) : "";
+  member.editor = p.editor != nullptr;
+  for (const char* choice : entries(p.enumEntries, p.enumCount, "choices")) member.enumEntries.push_back(str(choice));
+  member.attributes = attributesOf(p.attributes, p.attributeCount);
+
+  bool direct = isDirectAccess(p.getter) || isDirectAccess(p.setter);
+  member.detail += p.setter ? ", read/write" : ", read-only";
+  if (direct) member.detail += ", direct at offset " + std::to_string(member.param);
+  if (!p.getter) member.detail += ", no getter";
+  if (!direct && member.param) member.detail += ", param " + std::to_string(member.param);
+  if (member.paramPadding) member.detail += ", padding after param " + hexFlags(member.paramPadding);
+  if (!member.group.empty()) member.detail += ", group \"" + member.group + "\"";
+  if (member.editor) member.detail += ", editor set";
+  if (!member.enumEntries.empty()) {
+    member.detail += ", choices";
+    for (std::size_t i = 0; i < member.enumEntries.size(); ++i)
+      member.detail += (i ? ", \"" : " \"") + member.enumEntries[i] + "\"";
+  }
+  member.hidden = hasAttribute(member.attributes, "Hidden");
+  if (member.hidden) member.detail += ", hidden";
+  std::string more = attributeList(member.attributes);
+  if (!more.empty()) member.detail += ", attributes " + more;
+  return member;
+}
+
+Member constant(const ConstantEntry& c) {
+  std::string declaration = str(c.declaration);
+  std::size_t eq = declaration.find('=');
+  if (eq != std::string::npos) {
+    std::string name = declaration.substr(0, eq), value = declaration.substr(eq + 1);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+    declaration = name + " = " + value;
+  }
+  Member member{"constant", "Const " + declaration, "", c.flags, false, false};
+  member.entry = "constant";
+  member.attributes = attributesOf(c.attributes, c.attributeCount);
+  if (c.flags) member.detail = "flags " + hexFlags(c.flags);
+  std::string more = attributeList(member.attributes);
+  if (!more.empty()) member.detail += (member.detail.empty() ? "" : ", ") + ("attributes " + more);
+  member.hidden = hasAttribute(member.attributes, "Hidden");
+  return member;
+}
+
+Member event(const EventEntry& e) {
+  Member member{"event", "Event " + str(e.declaration), "", 0, false, false};
+  member.entry = "event";
+  member.attributes = attributesOf(e.attributes, e.attributeCount);
+  std::string more = attributeList(member.attributes);
+  if (!more.empty()) member.detail = "attributes " + more;
+  member.hidden = hasAttribute(member.attributes, "Hidden");
+  return member;
+}
+
+std::vector<Enum> enumsOf(const EnumEntry* enums, std::uint64_t count) {
+  std::vector<Enum> out;
+  for (const EnumEntry& e : entries(enums, count, "enums")) {
+    out.push_back({text(e.name), text(e.type), e.flags, textsOf(e.fields, e.fieldCount),
+                   attributesOf(e.attributes, e.attributeCount)});
+  }
+  return out;
+}
+
+std::vector<Structure> structuresOf(const StructureEntry* structures, std::uint64_t count) {
+  std::vector<Structure> out;
+  for (const StructureEntry& s : entries(structures, count, "structures")) {
+    out.push_back({text(s.name), s.flags, textsOf(s.fields, s.fieldCount),
+                   attributesOf(s.attributes, s.attributeCount)});
+  }
+  return out;
+}
+
+std::vector<Delegate> delegatesOf(const DelegateEntry* delegates, std::uint64_t count) {
+  std::vector<Delegate> out;
+  for (const DelegateEntry& d : entries(delegates, count, "delegates")) {
+    out.push_back({text(d.name), text(d.declaration), d.flags, attributesOf(d.attributes, d.attributeCount)});
+  }
+  return out;
+}
+
+// The members every class-like record has, in the order the host lists them.
+template <class Record>
+void addMembers(Declared& d, const Record& r) {
+  for (const PropertyEntry& p : entries(r.properties, r.propertyCount, "properties"))
+    d.members.push_back(property(p, false));
+  for (const MethodEntry& m : entries(r.methods, r.methodCount, "methods")) d.members.push_back(method(m, false));
+  for (const EventEntry& e : entries(r.events, r.eventCount, "events")) d.members.push_back(event(e));
+  for (const ConstantEntry& c : entries(r.constants, r.constantCount, "constants")) d.members.push_back(constant(c));
+  for (const PropertyEntry& p : entries(r.sharedProperties, r.sharedPropertyCount, "shared properties"))
+    d.members.push_back(property(p, true));
+  for (const MethodEntry& m : entries(r.sharedMethods, r.sharedMethodCount, "shared methods"))
+    d.members.push_back(method(m, true));
+  d.version = r.version;
+  d.forSystemUse = r.forSystemUse;
+  d.attributes = attributesOf(r.attributes, r.attributeCount);
+  d.delegates = delegatesOf(r.delegates, r.delegateCount);
+  d.enums = enumsOf(r.enums, r.enumCount);
+}
+
+// A copy of the record as far as its version defines it; the rest zero, so
+// that nothing past the record's end is read.
+template <class Record>
+Record CopyOf(const void* record, RecordKind kind) {
+  Record copy{};
+  std::uint32_t version = 0;
+  if (!Peek(record, &version, sizeof version) || !Peek(record, &copy, RecordBytes(kind, version))) {
+    note("the record at " + hexAddress(record) + " cannot be read");
+    copy = Record{};
+  }
+  return copy;
+}
+
+// A record whose size does not change with its version.
+template <class Record>
+Record CopyWhole(const void* record) {
+  Record copy{};
+  if (!Peek(record, &copy, sizeof copy)) {
+    note("the record at " + hexAddress(record) + " cannot be read");
+    copy = Record{};
+  }
+  return copy;
+}
+
+// A note per group of fields the record's version does not have.
+void noteAbsent(Declared& d, RecordKind kind) {
+  for (const FieldFrom& f : kFieldsFrom)
+    if (f.kind == kind && d.version < f.version)
+      d.notes.push_back(std::string("no ") + f.fields + ": the host reads them from record version " +
+                        std::to_string(f.version) + " on, and this record has version " +
+                        std::to_string(d.version));
+}
+
+Declared readClass(const std::string& kind, const void* record) {
+  const auto c = CopyOf<ClassDefinition>(record, RecordKind::kClass);
+  Declared d{kind, str(c.name), c.superName ? c.superName : "", c.flags, c.dataSize};
+  addMembers(d, c);
+  d.hasInterfaces = c.interfaces != nullptr;
+  d.interfaces = c.interfaces ? str(c.interfaces) : "";
+  d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
+  d.constructor = c.constructor ? "set" : "null";
+  d.destructor = c.destructor ? "set" : "null";
+  noteAbsent(d, RecordKind::kClass);
+  return d;
+}
+
+Declared readControl(const void* record) {
+  const auto c = CopyOf<ControlDefinition>(record, RecordKind::kControl);
+  Declared d{"control", str(c.name), "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight,
+             c.paletteIcon, c.paletteIconDown};
+  addMembers(d, c);
+  d.hasInterfaces = c.interfaces != nullptr;
+  d.interfaces = c.interfaces ? str(c.interfaces) : "";
+  d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
+  Callback table[kBehaviourSlots] = {};
+  if (c.behaviour && !Peek(c.behaviour, table, sizeof table)) note("the behaviour table at " + hexAddress(c.behaviour) + " cannot be read");
+  if (c.behaviour) {
+    for (int i = 0; i < kBehaviourSlots; ++i) {
+      Callback slot = table[i];
+      if (!slot) continue;
+      d.slots.push_back(i);
+      d.slotNames.push_back(SlotName(i));
+    }
+  }
+  noteAbsent(d, RecordKind::kControl);
+  return d;
+}
+
+Declared readMobileControl(const void* record) {
+  const auto c = CopyWhole<MobileControlDefinition>(record);
+  Declared d{"mobile control", str(c.name), "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight};
+  addMembers(d, c);
+  Callback table[kMobileBehaviourSlots] = {};
+  if (c.behaviour && !Peek(c.behaviour, table, sizeof table)) note("the behaviour table at " + hexAddress(c.behaviour) + " cannot be read");
+  if (c.behaviour) {
+    for (int i = 0; i < kMobileBehaviourSlots; ++i) {
+      Callback slot = table[i];
+      if (!slot) continue;
+      d.slots.push_back(i);
+      d.slotNames.push_back(MobileSlotName(i));
+    }
+  }
+  return d;
+}
+
+Declared readInterface(const void* record) {
+  const auto e = CopyWhole<InterfaceEntry>(record);
+  Declared d{"interface", str(e.name)};
+  d.version = e.version;
+  for (const MethodEntry& m : entries(e.methods, e.methodCount, "methods")) d.members.push_back(method(m, false, true));
+  d.attributes = attributesOf(e.attributes, e.attributeCount);
+  return d;
+}
+
+Declared readModule(const void* record, int depth) {
+  const auto m = CopyOf<ModuleDefinition>(record, RecordKind::kModule);
+  Declared d{"module", str(m.name)};
+  if (HasField(RecordKind::kModule, m.version, offsetof(ModuleDefinition, flags))) d.flags = m.flags;
+  for (const MethodEntry& e : entries(m.methods, m.methodCount, "methods")) d.members.push_back(method(e, false));
+  for (const PropertyEntry& p : entries(m.properties, m.propertyCount, "properties"))
+    d.members.push_back(property(p, false));
+  for (const ConstantEntry& c : entries(m.constants, m.constantCount, "constants")) d.members.push_back(constant(c));
+  d.version = m.version;
+  d.attributes = attributesOf(m.attributes, m.attributeCount);
+  d.enums = enumsOf(m.enums, m.enumCount);
+  d.structures = structuresOf(m.structures, m.structureCount);
+  d.delegates = delegatesOf(m.delegates, m.delegateCount);
+  noteAbsent(d, RecordKind::kModule);
+  if (depth >= kMostDepth) {
+    if (m.classCount || m.interfaceCount || m.moduleCount || m.controlCount || m.mobileControlCount)
+      d.notes.push_back("nested records deeper than " + std::to_string(kMostDepth) + " levels are not read");
+    return d;
+  }
+  // The nested lists hold pointers to records; interfaces are records in place.
+  auto nest = [&](const char* kind, const void* const* list, std::uint64_t count) {
+    for (const void* nested : entries(list, count, "nested records"))
+      if (nested) d.nested.push_back(ReadRecord(kind, nested, depth + 1));
+  };
+  nest("class", reinterpret_cast<const void* const*>(m.classes), m.classCount);
+  for (std::uint64_t i = 0; m.interfaces && i < m.interfaceCount && i < kMostEntries; ++i)
+    d.nested.push_back(readInterface(&m.interfaces[i]));
+  nest("module", reinterpret_cast<const void* const*>(m.modules), m.moduleCount);
+  nest("control", reinterpret_cast<const void* const*>(m.controls), m.controlCount);
+  nest("mobile control", reinterpret_cast<const void* const*>(m.mobileControls), m.mobileControlCount);
+  return d;
+}
+
+}  // namespace
+
+const char* SlotName(int slot) {
+  static const char* const kNames[kBehaviourSlots] = {
+      "initializer",           "finalizer",
+      "redrawFunction",        "clickFunction",
+      "mouseDragFunction",     "mouseUpFunction",
+      "gainedFocusFunction",   "lostFocusFunction",
+      "keyDownFunction",       "openFunction",
+      "closeFunction",         "backgroundIdleFunction",
+      "drawOffscreenFunction", "setSpecialBackground",
+      "constantChanging",      "droppedNewInstance",
+      "mouseEnterFunction",    "mouseExitFunction",
+      "mouseMoveFunction",     "stateChangedFunction",
+      "actionEventFunction",   "handleGetter",
+      "mouseWheelFunction",    "enableMenuItemsFunction",
+      "menuItemActionFunction", "controlAcceptFocus",
+      "keyUpFunction",         "redrawWithRectsFunction",
+      "unfilteredKeyDownFunction", "scaleFactorChangedFunction",
+      "reserved30",            "reserved31"};
+  return slot >= 0 && slot < kBehaviourSlots ? kNames[slot] : "unknown slot";
+}
+
+const char* MobileSlotName(int slot) {
+  static const char* const kNames[kMobileBehaviourSlots] = {
+      "initializer", "finalizer",  "handleGetter", "openFunction", "closeFunction", "drawFunction",
+      "reserved6",   "reserved7",  "reserved8",    "reserved9",    "reserved10",    "reserved11",
+      "reserved12",  "reserved13", "reserved14",   "reserved15"};
+  return slot >= 0 && slot < kMobileBehaviourSlots ? kNames[slot] : "unknown slot";
+}
+
+Declared ReadRecord(const std::string& kind, const void* record, int depth) {
+  std::vector<std::string> notes;
+  std::vector<std::string>* outer = gNotes;
+  gNotes = &notes;
+  Declared d = kind == "class" || kind == "class extension" ? readClass(kind, record)
+               : kind == "control"                          ? readControl(record)
+               : kind == "module"                           ? readModule(record, depth)
+               : kind == "interface"                        ? readInterface(record)
+                                                            : readMobileControl(record);
+  gNotes = outer;
+  d.notes.insert(d.notes.end(), notes.begin(), notes.end());
+  return d;
+}
+
+std::vector<Declared> ReadDeclarations(const hostsim::Host& host) {
+  // The host's own kinds and the interfaces and mobile controls, merged in
+  // the order they were registered.
+  std::vector<Declared> declared;
+  const auto& others = host.otherRegistrations();
+  std::size_t other = 0;
+  auto othersBefore = [&](std::size_t index) {
+    for (; other < others.size() && others[other].before <= index; ++other) {
+      const hostsim::OtherRegistration& o = others[other];
+      if (o.record && (o.kind == "interface" || o.kind == "mobile control"))
+        declared.push_back(ReadRecord(o.kind, o.record));
+    }
+  };
+  const auto& registrations = host.registrations();
+  for (std::size_t i = 0; i < registrations.size(); ++i) {
+    othersBefore(i);
+    const hostsim::Registration& r = registrations[i];
+    static const char* const kKinds[] = {"class", "class extension", "control", "module"};
+    declared.push_back(ReadRecord(kKinds[r.kind], r.record));
+  }
+  othersBefore(registrations.size());
+  return declared;
+}
+
+Report ReadReport(const hostsim::Host& host) {
+  Report report;
+  report.interfaceVersion = host.reportedInterfaceVersion();
+  report.declared = ReadDeclarations(host);
+  report.missing = host.missing();
+  for (const hostsim::OtherRegistration& o : host.otherRegistrations())
+    if (o.kind != "interface" && o.kind != "mobile control") report.others.push_back({o.kind, o.entry, o.name});
+  return report;
+}
+
+}  // namespace inspector

@@ -1,0 +1,895 @@
+#include "tools/inspector/session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "hostsim/host.h"
+#include "hostsim/values.h"
+#include "tools/inspector/binary.h"
+#include "tools/inspector/channel.h"
+#include "tools/inspector/child.h"
+#include "tools/inspector/draw.h"
+#include "tools/inspector/files.h"
+#include "tools/inspector/help.h"
+#include "tools/inspector/package.h"
+#include "tools/inspector/probe.h"
+#include "tools/inspector/records.h"
+#include "tools/inspector/render.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace inspector {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// --- small helpers ---------------------------------------------------------------------
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string ReadWhole(const std::string& path, std::uint64_t most = 64u << 20) {
+  OpenFile file = OpenForReading(path);
+  if (!file.problem.empty()) return "";
+  std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, most)), '\0');
+  if (!bytes.empty() && !file.read(0, bytes.data(), bytes.size())) return "";
+  return bytes;
+}
+
+std::string Seconds(double seconds) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", seconds);
+  return buffer;
+}
+
+void Complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kToolName, text.c_str()); }
+
+// A private temporary directory, removed with everything in it when it goes.
+class PrivateDir {
+ public:
+  PrivateDir() {
+    std::error_code error;
+    const fs::path base = fs::temp_directory_path(error);
+#if defined(_WIN32)
+    const unsigned long id = GetCurrentProcessId();
+#else
+    const unsigned long id = static_cast<unsigned long>(getpid());
+#endif
+    for (int n = 0; n < 1000 && path_.empty(); ++n) {
+      fs::path candidate = base / (std::string(kToolName) + "-" + std::to_string(id) + "-" + std::to_string(n));
+      if (fs::create_directory(candidate, error)) path_ = candidate.string();
+    }
+#if !defined(_WIN32)
+    if (!path_.empty()) fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, error);
+#endif
+  }
+  ~PrivateDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  PrivateDir(const PrivateDir&) = delete;
+  PrivateDir& operator=(const PrivateDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// --- the child's arguments ---------------------------------------------------------------
+
+constexpr const char* kFormatNames[] = {"text", "json", "markdown", "html"};
+
+}  // namespace
+
+std::vector<std::string> ChildArguments(const ChildRequest& r) {
+  char version[40];
+  std::snprintf(version, sizeof version, "%.17g", r.version);
+  std::vector<std::string> args = {"--mode=" + r.mode, "--path=" + r.path, "--shown-path=" + r.shownPath,
+                                   std::string("--version=") + version,
+                                   std::string("--format=") + kFormatNames[static_cast<int>(r.format)],
+                                   "--from=" + std::to_string(r.from)};
+  if (r.runtime) args.push_back("--runtime");
+  if (r.debug) args.push_back("--debug");
+  auto add = [&](const char* name, const std::string& value) {
+    if (!value.empty()) args.push_back(std::string("--") + name + "=" + value);
+  };
+  add("draw", r.drawDir);
+  add("out", r.outDir);
+  add("help-text", r.helpText);
+  add("probe-file", r.probeFile);
+  add("log", r.logFile);
+  return args;
+}
+
+ChildRequest ChildSettings(const std::vector<std::string>& args) {
+  ChildRequest r;
+  for (const std::string& arg : args) {
+    const std::size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+    if (name == "--mode") r.mode = value;
+    else if (name == "--path") r.path = value;
+    else if (name == "--shown-path") r.shownPath = value;
+    else if (name == "--version") r.version = std::strtod(value.c_str(), nullptr);
+    else if (name == "--runtime") r.runtime = true;
+    else if (name == "--debug") r.debug = true;
+    else if (name == "--draw") r.drawDir = value;
+    else if (name == "--out") r.outDir = value;
+    else if (name == "--help-text") r.helpText = value;
+    else if (name == "--probe-file") r.probeFile = value;
+    else if (name == "--log") r.logFile = value;
+    else if (name == "--from") r.from = static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
+    else if (name == "--format")
+      for (int f = 0; f < 4; ++f)
+        if (value == kFormatNames[f]) r.format = static_cast<Format>(f);
+  }
+  return r;
+}
+
+namespace {
+
+// --- the child ----------------------------------------------------------------------------
+
+void SetDebugEnvironment() {
+#if defined(_WIN32)
+  SetEnvironmentVariableA("QZVDEBUG", "1");
+  _putenv_s("QZVDEBUG", "1");
+#else
+  setenv("QZVDEBUG", "1", 1);
+#endif
+}
+
+// Where the plugin's lines go in the child: straight into the log file on
+// Linux (its standard error), line by line on Windows (the debug channel
+// the host captures), so that a crash loses none.
+class LogFile {
+ public:
+  LogFile(hostsim::Options& options, const std::string& path) {
+#if defined(_WIN32)
+    file_ = std::fopen(path.c_str(), "wb");
+#else
+    options.capture = false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      dup2(fd, STDERR_FILENO);
+      close(fd);
+    }
+#endif
+    (void)options;
+  }
+  ~LogFile() {
+    if (file_) std::fclose(file_);
+  }
+  void attach(hostsim::Host& host) {
+#if defined(_WIN32)
+    host.onLine([this](const std::string& line) {
+      if (!file_) return;
+      std::fprintf(file_, "%s\n", line.c_str());
+      std::fflush(file_);
+    });
+#else
+    (void)host;
+#endif
+  }
+  // The lines so far.
+  std::vector<std::string> lines(const hostsim::Host& host, const std::string& path) const {
+#if defined(_WIN32)
+    (void)path;
+    return host.log();
+#else
+    (void)host;
+    std::fflush(stderr);
+    return Lines(ReadWhole(path));
+#endif
+  }
+
+ private:
+  FILE* file_ = nullptr;
+};
+
+void Send(std::initializer_list<std::string> fields) { Channel::Send(Message(fields)); }
+
+// A message of the simulated host's (an exception's text) with the file
+// the child loaded named as the user gave it.
+std::string InUsersWords(std::string text, const ChildRequest& r) {
+  if (r.shownPath.empty() || r.shownPath == r.path) return text;
+  for (std::size_t at; (at = text.find(r.path)) != std::string::npos;) text.replace(at, r.path.size(), r.shownPath);
+  return text;
+}
+
+int ChildReport(const ChildRequest& r) {
+  hostsim::Options options;
+  options.version = r.version;
+  options.runtime = r.runtime;
+  LogFile log(options, r.logFile);
+  if (!r.drawDir.empty()) {
+    std::string problem;
+    if (!MakeDirectories(r.drawDir, problem))
+      throw std::runtime_error("cannot create the directory " + r.drawDir + ": " + problem);
+  }
+  hostsim::Host host(options);
+  log.attach(host);
+  host.onMissing([&](const hostsim::Missing& m) { Send({"missing", m.kind, m.name}); });
+  Send({"begin", "start-up", ""});
+  host.load(r.path);
+  Send({"end"});
+  Send({"begin", "reading of the records", ""});
+  Report report = ReadReport(host);
+  report.hostVersion = r.version;
+  report.runtime = r.runtime;
+  report.pluginName = fs::path(r.shownPath.empty() ? r.path : r.shownPath).stem().string();
+  report.log = log.lines(host, r.logFile);
+  std::string text;
+  if (r.mode == "declarations") {
+    for (const auto& line : DeclarationLines(report.declared)) text += line + "\n";
+  } else if (r.format == Format::kJson) {
+    text = RenderJson(report);
+  } else if (r.format == Format::kMarkdown) {
+    text = RenderMarkdown(report);
+  } else {
+    text = RenderText(report);
+  }
+  Send({"end"});
+  Send({"report", text});
+  if (!r.drawDir.empty()) {
+    DrawSteps steps;
+    steps.begin = [](const std::string& step, const std::string& control) { Send({"begin", step, control}); };
+    steps.end = [] { Send({"end"}); };
+    steps.wrote = [](const std::string& slot, const std::string& control, const std::string& path) {
+      Send({"wrote", slot, control, path});
+    };
+    steps.noDrawingSlot = [](const std::string& control) { Send({"nodraw", control}); };
+    DrawPlaceholders(host, r.drawDir, steps);
+  }
+  Send({"done"});
+  return kOk;
+}
+
+// Reads the help text and the probe's findings the parent wrote, then the pages.
+int ChildHelp(const ChildRequest& r) {
+  HelpRequest help;
+  help.pluginPath = r.path;
+  help.version = r.version;
+  help.runtime = r.runtime;
+  help.debug = r.debug;
+  help.directory = r.outDir;
+  help.texts = Texts::BuiltIn();
+  if (!r.helpText.empty()) help.texts.overlay(Texts::Parse(ReadWhole(r.helpText)));
+  if (!r.probeFile.empty()) {
+    std::string bytes = ReadWhole(r.probeFile, 1u << 30);
+    std::vector<Message> messages;
+    DecodeMessages(bytes, messages);
+    for (const Message& m : messages) AddToProbe(help.probe, m);
+    help.probe.ran = true;
+  }
+  if (r.debug) SetDebugEnvironment();
+  WriteHelp(help);
+  Send({"done"});
+  return kOk;
+}
+
+int ChildProbe(const ChildRequest& r) {
+  hostsim::Options options;
+  options.version = r.version;
+  options.runtime = r.runtime;
+  LogFile log(options, r.logFile);
+  hostsim::Host host(options);
+  log.attach(host);
+  Send({"begin", "start-up", ""});
+  host.load(r.path);
+  Prober prober(host);
+  const std::vector<ProbeItem> items = ProbeItems(host);
+  static const char* const kKinds[] = {"member", "event", "picture"};
+  for (std::size_t i = r.from; i < items.size(); ++i) {
+    const ProbeItem& item = items[i];
+    Send({"begin", "item", std::to_string(i), kKinds[item.kind], item.key});
+    try {
+      prober.run(item);
+    } catch (const std::exception& e) {
+      if (item.kind == ProbeItem::kMember)
+        Send({"behaviour", item.key, std::string("not called by the help generator (") + e.what() + ")"});
+      host.values().clearPendingException();
+    }
+  }
+  Send({"done"});
+  return kOk;
+}
+
+// One traced call, with the trace environment of the help text set.
+int ChildTraced(const ChildRequest& r) {
+  const std::string trace = Texts::Parse(ReadWhole(r.helpText)).get("trace-environment");
+  const std::size_t eq = trace.find('=');
+  if (eq != std::string::npos && eq > 0) {
+#if defined(_WIN32)
+    SetEnvironmentVariableA(trace.substr(0, eq).c_str(), trace.substr(eq + 1).c_str());
+    _putenv_s(trace.substr(0, eq).c_str(), trace.substr(eq + 1).c_str());
+#else
+    setenv(trace.substr(0, eq).c_str(), trace.substr(eq + 1).c_str(), 1);
+#endif
+  }
+  hostsim::Host host(hostsim::Options{r.version, false, true});
+  Send({"begin", "start-up", ""});
+  host.load(r.path);
+  TraceOneCall(host);
+  Send({"done"});
+  return kOk;
+}
+
+}  // namespace
+
+int ChildMain(const std::vector<std::string>& given) {
+  const ChildRequest r = ChildSettings(ChildSetup(given));
+  if (r.debug) SetDebugEnvironment();
+  try {
+    if (r.mode == "report" || r.mode == "declarations") return ChildReport(r);
+    if (r.mode == "help") return ChildHelp(r);
+    if (r.mode == "probe") return ChildProbe(r);
+    if (r.mode == "traced") return ChildTraced(r);
+    Send({"error", "unknown child mode " + r.mode});
+  } catch (const std::exception& e) {
+    Send({"error", InUsersWords(e.what(), r)});
+  }
+  return kBadInput;
+}
+
+namespace {
+
+// --- the parent --------------------------------------------------------------------------
+
+// The file as the parent checked it, and where its copy for loading lives.
+struct Target {
+  std::string shown;   // as the user named it (with the package's edition)
+  std::string path;    // what the child loads
+  BinaryFacts facts;
+  std::string package;                 // the package file, for a package
+  std::vector<std::string> editions;   // its editions
+  std::string edition;                 // the one inspected
+};
+
+// What the child's messages say, for the report's tail and the failures.
+struct Progress {
+  bool reported = false, done = false;
+  std::string report, error;
+  bool inStep = false;
+  std::string step, control;  // the step last begun
+  struct Wrote {
+    std::string slot, control, path;
+  };
+  std::vector<Wrote> wrote;
+  std::vector<std::string> noDrawingSlot, pages;
+  std::vector<hostsim::Missing> missingBefore, missingAfter;  // before and after the report
+
+  void add(const Message& f) {
+    if (f.empty()) return;
+    if (f[0] == "begin" && f.size() >= 3) {
+      inStep = true, step = f[1], control = f[2];
+    } else if (f[0] == "end") {
+      inStep = false;
+    } else if (f[0] == "report" && f.size() >= 2) {
+      reported = true, report = f[1];
+    } else if (f[0] == "done") {
+      done = true;
+    } else if (f[0] == "error" && f.size() >= 2) {
+      error = f[1];
+    } else if (f[0] == "page" && f.size() >= 2) {
+      pages.push_back(f[1]);
+    } else if (f[0] == "wrote" && f.size() >= 4) {
+      wrote.push_back({f[1], f[2], f[3]});
+    } else if (f[0] == "nodraw" && f.size() >= 2) {
+      noDrawingSlot.push_back(f[1]);
+    } else if (f[0] == "missing" && f.size() >= 3) {
+      auto& list = reported ? missingAfter : missingBefore;
+      auto it = std::find_if(list.begin(), list.end(),
+                             [&](const hostsim::Missing& m) { return m.kind == f[1] && m.name == f[2]; });
+      if (it == list.end()) it = list.insert(list.end(), {f[1], f[2], 0});
+      ++it->count;
+    }
+  }
+};
+
+// The step a failure happened in, for a message: "start-up", or "the
+// offscreen drawing (drawOffscreenFunction) of control X".
+std::string StepText(const Progress& p) {
+  if (p.control.empty()) return p.step;
+  return "the " + p.step + " of control " + p.control;
+}
+
+// What a crash or hang in a control's creation means for a plugin that
+// links a GUI toolkit.
+std::string ToolkitHint(const Target& t, const Progress& p) {
+  const std::string toolkit = GuiToolkit(t.facts.needed);
+  if (toolkit.empty() || (p.step != "initializer" && p.step != "instance creation")) return "";
+  return "its initializer needs a GUI toolkit that the inspector does not start (it links " + toolkit + ")";
+}
+
+struct Outcome {
+  int status = kOk;
+  std::string output;  // for standard output
+};
+
+// The report's tail, in the report's format: the pictures, the controls
+// without a drawing slot, what was missing while drawing, the package's
+// editions, the plugin's own output, and a failure.
+std::string Tail(const Settings& s, const Target& t, const Progress& p, const ChildResult& child,
+                 const std::string& failure, const std::string& hint) {
+  std::ostringstream out;
+  const std::string& printed = child.output;
+  if (s.format == Format::kJson) {
+    out << ",\n  \"pictures\": [";
+    for (std::size_t i = 0; i < p.wrote.size(); ++i)
+      out << (i ? ", " : "") << "{\"control\": " << JsonString(p.wrote[i].control)
+          << ", \"slot\": " << JsonString(p.wrote[i].slot) << ", \"file\": " << JsonString(p.wrote[i].path) << "}";
+    out << "],\n  \"noDrawingSlot\": [";
+    for (std::size_t i = 0; i < p.noDrawingSlot.size(); ++i) out << (i ? ", " : "") << JsonString(p.noDrawingSlot[i]);
+    out << "],\n  \"missingWhileDrawing\": [";
+    for (std::size_t i = 0; i < p.missingAfter.size(); ++i)
+      out << (i ? ", " : "") << "{\"kind\": " << JsonString(p.missingAfter[i].kind)
+          << ", \"name\": " << JsonString(p.missingAfter[i].name) << ", \"count\": " << p.missingAfter[i].count << "}";
+    out << "],\n  \"package\": ";
+    if (t.package.empty()) {
+      out << "null";
+    } else {
+      out << "{\"file\": " << JsonString(t.package) << ", \"editions\": [";
+      for (std::size_t i = 0; i < t.editions.size(); ++i) out << (i ? ", " : "") << JsonString(t.editions[i]);
+      out << "], \"inspected\": " << JsonString(t.edition) << "}";
+    }
+    out << ",\n  \"pluginOutput\": " << (printed.empty() ? "null" : JsonString(printed))
+        << ",\n  \"pluginOutputBytes\": " << printed.size() + child.outputDropped << ",\n  \"failure\": ";
+    if (failure.empty())
+      out << "null";
+    else
+      out << "{\"step\": " << JsonString(p.step) << ", \"control\": " << JsonString(p.control)
+          << ", \"what\": " << JsonString(failure) << ", \"hint\": " << (hint.empty() ? "null" : JsonString(hint))
+          << "}";
+    return out.str();
+  }
+  const bool markdown = s.format == Format::kMarkdown;
+  if (markdown && (!p.wrote.empty() || !p.noDrawingSlot.empty())) out << "\n## Placeholders\n\n";
+  for (const auto& w : p.wrote)
+    out << (markdown ? "- " + w.control + ", " + w.slot + ": `" + w.path + "`" : "drew " + w.path) << "\n";
+  for (const auto& c : p.noDrawingSlot) out << (markdown ? "- " : "") << Printable(c) << ": no drawing slot, no picture\n";
+  if (!p.missingAfter.empty()) {
+    out << (markdown ? "\nAsked for while drawing and missing in the host:\n\n"
+                     : "asked for while drawing and missing in the host: " + std::to_string(p.missingAfter.size()) + "\n");
+    for (const auto& m : p.missingAfter)
+      out << (markdown ? "- " : "  ") << m.kind << " " << Printable(m.name) << ", asked " << Times(m.count) << "\n";
+  }
+  if (!t.package.empty()) {
+    std::string list;
+    for (const std::string& e : t.editions) list += (list.empty() ? "" : ", ") + e;
+    out << (markdown ? "\n" : "") << "package " << Printable(t.package) << ": editions " << Printable(list)
+        << "; inspected: " << Printable(t.edition) << "\n";
+  }
+  if (!printed.empty()) {
+    out << (markdown ? "\n" : "") << "the plugin wrote " << printed.size() + child.outputDropped
+        << " bytes to its standard output" << (child.outputDropped ? " (the first " + std::to_string(printed.size()) + " shown)" : "")
+        << ":\n";
+    for (const std::string& line : Lines(printed)) out << "  | " << Printable(line) << "\n";
+  }
+  return out.str();
+}
+
+// The tail spliced into the report: before the closing brace of the JSON
+// object, after the text or Markdown.
+std::string WithTail(const Settings& s, std::string report, const std::string& tail) {
+  if (s.format == Format::kJson) {
+    const std::size_t close = report.rfind('}');
+    if (close != std::string::npos) return report.substr(0, close) + tail + "\n}\n";
+  }
+  return report + tail;
+}
+
+// Runs one child for the plugin and says what came of it, on stderr for
+// failures. `request` names the mode; the limits come from the settings.
+struct Ran {
+  Outcome outcome;
+  Progress progress;
+  ChildResult child;
+  ChildRequest request;
+  std::vector<std::string> logged;  // the plugin's lines
+  std::string what;                 // what went wrong: "crashed: signal 11 (...)"
+};
+
+// Says on standard error why the run failed, with the plugin's lines and
+// output, for a failure `ran.what` names.
+void Explain(const Settings& s, const Target& t, Ran& ran) {
+  const Progress& progress = ran.progress;
+  const ChildResult& child = ran.child;
+  const std::string hint = ToolkitHint(t, progress);
+  const bool report = ran.request.mode == "report" && progress.reported;
+  if (!report) {
+    // Nothing was reported yet: what the plugin asked for and missed goes first.
+    for (const auto& m : progress.missingBefore)
+      std::fprintf(stderr, "asked for and missing in the host: %s %s, asked %s\n", m.kind.c_str(),
+                   Printable(m.name).c_str(), Times(m.count).c_str());
+  } else {
+    ran.outcome.output = WithTail(s, progress.report, Tail(s, t, progress, child, ran.what, hint));
+  }
+  if (progress.step == "start-up" || progress.step.empty())
+    Complain(t.shown + ": the plugin's start-up " + ran.what);
+  else
+    Complain(t.shown + ": the plugin " + ran.what + " in " + StepText(progress) + (hint.empty() ? "" : ": " + hint));
+  std::fprintf(stderr, "debug lines written before it: %zu\n", ran.logged.size());
+  for (const auto& line : ran.logged) std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
+  if (!child.output.empty() && !report) {
+    std::fprintf(stderr, "the plugin wrote %llu bytes to its standard output:\n",
+                 static_cast<unsigned long long>(child.output.size() + child.outputDropped));
+    for (const auto& line : Lines(child.output)) std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
+  }
+}
+
+// Runs one child for the plugin and says what came of it; failures on
+// standard error unless `quiet` (the caller may Explain them). `request`
+// names the mode; the limits come from the settings.
+Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, ChildRequest request,
+              const std::function<void(const Message&)>& also = {}, bool quiet = false) {
+  Ran ran;
+  request.path = t.path;
+  request.shownPath = t.shown;
+  request.logFile = (fs::path(temp) / "plugin-lines.log").string();
+  ran.request = request;
+  ChildLimits limits;
+  limits.stepSeconds = s.timeout;
+  limits.tempDir = temp;
+  limits.mostFileBytes = t.facts.size + (256u << 20);
+  ran.child = RunChild(&ChildMain, ChildArguments(request), limits, [&](const Message& m) {
+    ran.progress.add(m);
+    if (also) also(m);
+  });
+  const ChildResult& child = ran.child;
+  Progress& progress = ran.progress;
+  Outcome& outcome = ran.outcome;
+  ran.logged = Lines(ReadWhole(request.logFile));
+  std::error_code ignored;
+  fs::remove(request.logFile, ignored);
+
+  if (child.outcome == ChildResult::kFailed) {
+    Complain(child.problem);
+    outcome.status = kPluginFailed;
+    return ran;
+  }
+  if (child.outcome == ChildResult::kTimedOut) ran.what = "did not finish within " + Seconds(s.timeout) + " s";
+  if (child.outcome == ChildResult::kCrashed) ran.what = "crashed: " + child.signal;
+  if (child.outcome == ChildResult::kExited && child.exitCode == kOk && !progress.done)
+    ran.what = "ended the process";
+  if (child.channelGarbled) ran.what = "garbled the inspector's report channel";
+  if (!ran.what.empty()) {
+    if (!quiet) Explain(s, t, ran);
+    outcome.status = kPluginFailed;
+    return ran;
+  }
+  if (child.exitCode != kOk) {
+    if (!quiet)
+      Complain(progress.error.empty() ? "the child process failed with exit status " + std::to_string(child.exitCode)
+                                      : Printable(progress.error));
+    outcome.status = progress.error.empty() ? kPluginFailed : kBadInput;
+    return ran;
+  }
+  if (request.mode == "report" || request.mode == "declarations")
+    outcome.output = request.mode == "declarations" ? progress.report
+                                                     : WithTail(s, progress.report, Tail(s, t, progress, child, "", ""));
+  return ran;
+}
+
+// --- the diff -------------------------------------------------------------------------------
+
+int Diff(const Settings& s, const Target& t, const std::string& temp) {
+  ChildRequest request;
+  request.mode = "declarations";
+  request.runtime = s.runtime;
+  request.debug = s.debug;
+  request.version = s.diffFrom;
+  Ran from = RunPlugin(s, t, temp, request);
+  if (from.outcome.status != kOk) return from.outcome.status;
+  request.version = s.diffTo;
+  Ran to = RunPlugin(s, t, temp, request);
+  if (to.outcome.status != kOk) return to.outcome.status;
+  const std::vector<std::string> a = Lines(from.outcome.output), b = Lines(to.outcome.output);
+  const std::set<std::string> inA(a.begin(), a.end()), inB(b.begin(), b.end());
+  std::vector<std::string> gained, lost;
+  for (const auto& line : b)
+    if (!inA.count(line)) gained.push_back(line);
+  for (const auto& line : a)
+    if (!inB.count(line)) lost.push_back(line);
+  const std::string who = s.runtime ? "built application" : "IDE";
+  std::ostringstream out;
+  if (s.format == Format::kJson) {
+    auto list = [&](const std::vector<std::string>& lines) {
+      std::string text = "[";
+      for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? ",\n    " : "\n    ") + JsonString(lines[i]);
+      return text + (lines.empty() ? "]" : "\n  ]");
+    };
+    out << "{\n  \"plugin\": " << JsonString(fs::path(t.shown).stem().string())
+        << ",\n  \"from\": " << VersionNumber(s.diffFrom) << ",\n  \"to\": " << VersionNumber(s.diffTo)
+        << ",\n  \"runtime\": " << (s.runtime ? "true" : "false") << ",\n  \"gained\": " << list(gained)
+        << ",\n  \"lost\": " << list(lost) << "\n}\n";
+  } else if (s.format == Format::kMarkdown) {
+    out << "# " << Printable(fs::path(t.shown).stem().string()) << ": from host " << VersionText(s.diffFrom)
+        << " to host " << VersionText(s.diffTo) << " (" << who << ")\n\n## Gained\n\n";
+    for (const auto& line : gained) out << "- `" << Printable(line) << "`\n";
+    if (gained.empty()) out << "Nothing.\n";
+    out << "\n## Lost\n\n";
+    for (const auto& line : lost) out << "- `" << Printable(line) << "`\n";
+    if (lost.empty()) out << "Nothing.\n";
+  } else {
+    out << "from host " << VersionText(s.diffFrom) << " to host " << VersionText(s.diffTo) << " (" << who << "):\n";
+    for (const auto& line : gained) out << "+ " << Printable(line) << "\n";
+    for (const auto& line : lost) out << "- " << Printable(line) << "\n";
+    out << gained.size() << " gained, " << lost.size() << " lost\n";
+  }
+  std::fputs(out.str().c_str(), stdout);
+  return kOk;
+}
+
+// --- the help ---------------------------------------------------------------------------------
+
+// The probe: children that work through the items, a new one after each
+// item that crashes or hangs. Their findings go into the probe file.
+int Probe(const Settings& s, const Target& t, const std::string& temp, const std::string& probeFile,
+          const std::string& helpText, bool traced) {
+  std::string findings;
+  ChildRequest request;
+  request.mode = "probe";
+  request.version = s.version;
+  request.runtime = s.runtime;
+  request.debug = s.debug;
+  for (std::size_t from = 0;;) {
+    long item = -1;
+    std::string kind, key;
+    request.from = from;
+    const auto collect = [&](const Message& m) {
+      if (m.size() >= 5 && m[0] == "begin" && m[1] == "item") {
+        item = std::strtol(m[2].c_str(), nullptr, 10), kind = m[3], key = m[4];
+      } else if (!m.empty() && m[0] != "begin" && m[0] != "end" && m[0] != "done" && m[0] != "error") {
+        findings += EncodeMessage(m);
+      }
+    };
+    // Until the first item the child runs the plugin's start-up: a failure
+    // there is the plugin's, reported as such; after it, only that item's.
+    Ran ran = RunPlugin(s, t, temp, request, collect, /*quiet=*/true);
+    if (ran.progress.done && ran.outcome.status == kOk) break;
+    if (item < 0 || static_cast<std::size_t>(item) < from || ran.what.empty()) {
+      if (!ran.what.empty()) Explain(s, t, ran);
+      else if (!ran.progress.error.empty()) Complain(Printable(ran.progress.error));
+      return ran.outcome.status == kOk ? kPluginFailed : ran.outcome.status;
+    }
+    const ChildResult& child = ran.child;
+    const std::string what = child.outcome == ChildResult::kCrashed  ? "crashed (" + child.signal + ")"
+                             : child.outcome == ChildResult::kTimedOut ? "did not return within " + Seconds(s.timeout) + " s"
+                                                                       : "ended the process";
+    std::string shownKey = key;
+    for (const char* mark : {"\x1fS\x1f", "\x1fI\x1f", "\x1f"})
+      for (std::size_t at; (at = shownKey.find(mark)) != std::string::npos;) shownKey.replace(at, std::strlen(mark), ".");
+    Complain(t.shown + ": the plugin " + what + " in the help generator's call of " + Printable(shownKey) +
+             "; the pages say so");
+    if (kind == "member") findings += EncodeMessage({"behaviour", key, "crashed the help generator's call: " + what});
+    if (kind == "picture") findings += EncodeMessage({"picture-failed", key, what});
+    from = static_cast<std::size_t>(item) + 1;
+  }
+  if (traced) {
+    // One traced call; a crash or hang in it only costs the call.
+    ChildRequest trace;
+    trace.mode = "traced";
+    trace.version = s.version;
+    trace.helpText = helpText;
+    RunPlugin(s, t, temp, trace, [&](const Message& m) {
+      if (!m.empty() && (m[0] == "traced-call" || m[0] == "debugline")) findings += EncodeMessage(m);
+    }, /*quiet=*/true);
+  }
+  std::ofstream(probeFile, std::ios::binary) << findings;
+  return kOk;
+}
+
+int Help(const Settings& s, const Target& t, const std::string& temp) {
+  std::string helpText = s.helpText;
+  bool traced = false;
+  if (!helpText.empty()) {
+    OpenFile file = OpenForReading(helpText);
+    if (!file.problem.empty()) {
+      Complain(helpText + ": " + file.problem);
+      return kBadInput;
+    }
+    traced = !Texts::Parse(ReadWhole(helpText)).get("trace-environment").empty();
+  }
+  const std::string probeFile = (fs::path(temp) / "probe.bin").string();
+  if (s.probe) {
+    const int status = Probe(s, t, temp, probeFile, helpText, traced);
+    if (status != kOk) return status;
+  }
+  ChildRequest request;
+  request.mode = "help";
+  request.version = s.version;
+  request.runtime = s.runtime;
+  request.debug = s.debug;
+  request.outDir = s.outDir;
+  request.helpText = helpText;
+  if (s.probe) request.probeFile = probeFile;
+  Ran ran = RunPlugin(s, t, temp, request);
+  for (const std::string& page : ran.progress.pages) std::printf("%s\n", page.c_str());
+  return ran.outcome.status;
+}
+
+// --- packages and the inspectors of other architectures ------------------------------------
+
+#if !defined(_WIN32)
+// Runs the command and waits for it; its exit status (3 when it could not run).
+int RunAndWait(const std::vector<std::string>& command) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid < 0) return kPluginFailed;
+  if (pid == 0) {
+    std::vector<char*> words;
+    for (const std::string& word : command) words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    execv(words[0], words.data());
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : kPluginFailed;
+}
+#endif
+
+// The plugin of another architecture, handed to the inspector built for it
+// with the same words (the path replaced by `path`). Returns -1 when there
+// is none at hand.
+int HandToForeignInspector(const std::string& machine, const std::string& self, const std::vector<std::string>& words,
+                           const std::string& original, const std::string& path, bool replaceProcess) {
+#if defined(_WIN32)
+  (void)machine, (void)self, (void)words, (void)original, (void)path, (void)replaceProcess;
+  return -1;
+#else
+  // The same words, for the extracted edition's file, without the package's
+  // own option.
+  std::vector<std::string> arguments;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--edition") {
+      ++i;
+      continue;
+    }
+    if (words[i].compare(0, 10, "--edition=") == 0) continue;
+    arguments.push_back(words[i] == original ? path : words[i]);
+  }
+  std::vector<std::string> command = ForeignInspector(machine, self, arguments);
+  if (command.empty()) return -1;
+  if (!replaceProcess) return RunAndWait(command);
+  std::vector<char*> list;
+  for (std::string& word : command) list.push_back(word.data());
+  list.push_back(nullptr);
+  std::fflush(stdout);
+  execv(list[0], list.data());  // returns only when it could not start
+  return -1;
+#endif
+}
+
+#if defined(_WIN32)
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+}  // namespace
+
+int RunInspector(const Settings& s, const std::string& self, const std::vector<std::string>& words) {
+  if (s.showHelp) {
+    std::fputs(UsageText().c_str(), stdout);
+    return kOk;
+  }
+  if (s.showVersion) {
+    std::printf("%s %s\n", kToolName, kToolVersion);
+    return kOk;
+  }
+  for (const std::string* dir : {&s.outDir, &s.drawDir}) {
+    const PathKind kind = dir->empty() ? PathKind::kMissing : KindOf(*dir);
+    if (kind != PathKind::kMissing && kind != PathKind::kDirectory) {
+      Complain((dir == &s.outDir ? "--out " : "--draw ") + *dir + ": names a file, not a directory");
+      return kBadInput;
+    }
+  }
+  Target target;
+  target.shown = s.path;
+  target.path = s.path;
+  BinaryCheck check = CheckFile(s.path);
+  if (check.problem.empty() && check.facts.kind == BinaryFacts::kElf && !MachineMismatch(check.facts.machine).empty()) {
+    // A plugin for another architecture goes to the inspector built for it,
+    // under its emulator, where both are at hand.
+    HandToForeignInspector(check.facts.machine, self, words, s.path, s.path, true);
+  }
+  PrivateDir temp;
+  if (temp.path().empty()) {
+    std::error_code error;
+    Complain("cannot create a temporary directory in " + fs::temp_directory_path(error).string());
+    return kPluginFailed;
+  }
+  if (check.facts.kind == BinaryFacts::kZip) {
+    // A package: the edition of this inspector's system and architecture, or the one asked for.
+    OpenFile file = OpenForReading(s.path);
+    std::string problem;
+    Package package = ReadPackage(file.read, file.size, problem);
+    if (!problem.empty()) {
+      Complain(s.path + ": " + problem);
+      return kBadInput;
+    }
+    target.package = s.path;
+    for (const Edition& e : package.editions) target.editions.push_back(e.folder);
+    const std::string wanted = s.edition.empty() ? EditionFolder(kWindows, ThisMachine()) : s.edition;
+    auto edition = std::find_if(package.editions.begin(), package.editions.end(),
+                                [&](const Edition& e) { return e.folder == wanted; });
+    if (edition == package.editions.end()) {
+      std::string list;
+      for (const std::string& e : target.editions) list += (list.empty() ? "" : ", ") + ("\"" + e + "\"");
+      Complain(s.path + ": the package has no edition \"" + wanted + "\"" +
+               (list.empty() ? "; it has none" : "; it has " + list));
+      return kBadInput;
+    }
+    target.edition = edition->folder;
+    const std::string bytes = EntryBytes(file.read, file.size, package.entries[edition->entry], 1ull << 32, problem);
+    if (!problem.empty()) {
+      Complain(s.path + ": " + problem);
+      return kBadInput;
+    }
+    const fs::path folder = fs::path(temp.path()) / "edition";
+    if (!MakeDirectories(folder.string(), problem)) {
+      Complain("cannot create " + folder.string() + ": " + problem);
+      return kPluginFailed;
+    }
+    target.path = (folder / edition->file).string();
+    std::ofstream(target.path, std::ios::binary) << bytes;
+    target.shown = s.path + " (" + edition->folder + ")";
+    check = CheckFile(target.path);
+    if (check.problem.empty() && !MachineMismatch(check.facts.machine).empty()) {
+      const int status = HandToForeignInspector(check.facts.machine, self, words, s.path, target.path, false);
+      if (status >= 0) return status;
+    }
+  }
+  if (!s.edition.empty() && target.package.empty()) {
+    Complain("--edition goes with a .xojo_plugin package");
+    return kBadInput;
+  }
+  std::string problem = check.problem;
+  if (problem.empty()) problem = MachineMismatch(check.facts.machine);
+  if (!problem.empty()) {
+    Complain(target.shown + ": " + problem);
+    return kBadInput;
+  }
+  target.facts = check.facts;
+  if (s.diff) return Diff(s, target, temp.path());
+  if (s.format == Format::kHtml) return Help(s, target, temp.path());
+  ChildRequest request;
+  request.mode = "report";
+  request.version = s.version;
+  request.runtime = s.runtime;
+  request.debug = s.debug;
+  request.format = s.format;
+  request.drawDir = s.drawDir;
+  Ran ran = RunPlugin(s, target, temp.path(), request);
+  std::fputs(ran.outcome.output.c_str(), stdout);
+  std::fflush(stdout);
+  return ran.outcome.status;
+}
+
+}  // namespace inspector

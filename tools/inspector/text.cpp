@@ -1,0 +1,99 @@
+// The report for a person: the record texts as the host language writes
+// declarations, each record's details in comments.
+#include <cstdio>
+#include <sstream>
+
+#include "tools/inspector/options.h"
+#include "tools/inspector/render.h"
+
+namespace inspector {
+
+namespace {
+
+std::string hexFlags(std::uint32_t flags) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%X", flags);
+  return buffer;
+}
+
+std::string attributeText(const std::vector<Attribute>& attributes) {
+  std::string out;
+  for (const Attribute& a : attributes) {
+    if (a.name == "Hidden") continue;
+    out += (out.empty() ? "" : ", ") + Shown(a.name) + " = \"" + Shown(a.value) + "\"";
+  }
+  return out;
+}
+
+// The flags, attributes and hidden mark of an enum, structure or delegate.
+std::string entryDetail(std::uint32_t flags, const std::vector<Attribute>& attributes) {
+  std::string s = "flags " + hexFlags(flags);
+  const std::string more = attributeText(attributes);
+  if (!more.empty()) s += ", attributes " + more;
+  for (const Attribute& a : attributes)
+    if (a.name == "Hidden") {
+      s += ", hidden";
+      break;
+    }
+  return s;
+}
+
+// One record and what it nests, each line printable, indented by `pad`.
+void renderRecord(std::ostringstream& out, const Declared& d, const std::string& pad) {
+  auto line = [&](const std::string& indent, const std::string& text) {
+    out << pad << indent << Printable(text) << "\n";
+  };
+  line("", Heading(d) + "    ' " + Summary(d));
+  for (const std::string& extra : Extras(d)) line("  ", "' " + extra);
+  for (const Member& m : d.members) line("  ", m.declaration + (m.detail.empty() ? "" : "    ' " + m.detail));
+  for (const Enum& e : d.enums) {
+    line("  ", "Enum " + Shown(e.name) + (e.type ? " As " + *e.type : "") + "    ' " +
+                   entryDetail(e.flags, e.attributes));
+    for (const Text& f : e.fields) line("    ", Shown(f));
+    line("  ", "End Enum");
+  }
+  for (const Structure& s : d.structures) {
+    line("  ", "Structure " + Shown(s.name) + "    ' " + entryDetail(s.flags, s.attributes));
+    for (const Text& f : s.fields) line("    ", Shown(f));
+    line("  ", "End Structure");
+  }
+  for (const Delegate& g : d.delegates) {
+    const std::string declaration = Shown(g.declaration);
+    line("  ", "Delegate " + Shown(g.name) + (declaration.compare(0, 1, "(") == 0 ? "" : " ") +
+                   declaration + "    ' " + entryDetail(g.flags, g.attributes));
+  }
+  if (!d.slots.empty()) line("  ", "' behaviour: " + SlotList(d));
+  for (const Declared& nested : d.nested) renderRecord(out, nested, pad + "  ");
+  line("", Closing(d));
+}
+
+}  // namespace
+
+std::string RenderText(const Report& report) {
+  std::ostringstream out;
+  out << Printable(report.pluginName) << " in host version " << VersionText(report.hostVersion)
+      << ", " << (report.runtime ? "built application" : "IDE") << "\n";
+  out << "plugin-interface version "
+      << (report.interfaceVersion < 0 ? std::string("not reported")
+                                      : std::to_string(report.interfaceVersion))
+      << "\n";
+  out << "debug lines during start-up: " << report.log.size() << "\n";
+  for (const auto& line : report.log) out << "  | " << Printable(line) << "\n";
+  out << "asked for and missing in the host: " << report.missing.size() << "\n";
+  for (const auto& m : report.missing)
+    out << "  " << m.kind << " " << Printable(m.name) << ", asked " << Times(m.count) << "\n";
+  if (!report.others.empty()) {
+    out << "registered, of kinds not read: " << report.others.size() << "\n";
+    for (const auto& o : report.others)
+      out << "  " << o.kind << " " << (o.name.empty() ? "(no name)" : Printable(o.name)) << " ("
+          << o.entry << ")\n";
+  }
+  out << "registered, in order: " << report.declared.size() << "\n";
+  for (const Declared& d : report.declared) {
+    out << "\n";
+    renderRecord(out, d, "");
+  }
+  return out.str();
+}
+
+}  // namespace inspector
