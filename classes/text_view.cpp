@@ -58,12 +58,12 @@ void setString(REALobject, REALstring) noexcept {
 
 void toggleItalic(REALobject) noexcept {
   if (Debugging()) TraceWith("toggleItalic", "start");
-  if (Debugging()) TraceWith("toggleItalic", "ende");
+  if (Debugging()) TraceWith("toggleItalic", AsUsersSawIt("ende"));
 }
 
 void toggleBold(REALobject) noexcept {
   if (Debugging()) TraceWith("toggleBold", "start");
-  if (Debugging()) TraceWith("toggleBold", "ende");
+  if (Debugging()) TraceWith("toggleBold", AsUsersSawIt("ende"));
 }
 
 // Refuses every change, whatever the range and the replacement.

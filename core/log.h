@@ -24,6 +24,10 @@ namespace nstext {
 inline constexpr int kLineCapacity = 4096;  // bytes, terminating zero included
 inline constexpr const char* kTracePrefix = "QZV Debug: ";
 
+// A line whose wording, a misspelling included, is kept exactly as the
+// host's users have always seen it: not to be corrected.
+constexpr const char* AsUsersSawIt(const char* text) { return text; }
+
 // The printed form of a missing text wherever a message names one.
 inline const char* Text(const char* text) { return text ? text : "nil"; }
 

@@ -7,6 +7,7 @@
 #include "core/plugin.h"
 #include "hostvalues/guard.h"
 #include "hostvalues/hostvalues.h"
+#include "interface/host_versions.h"
 
 namespace nstext {
 
@@ -17,8 +18,8 @@ constexpr std::uint64_t kMaxByteCount = 0x7FFFFFFF;
 // UTF-32 text of fewer code points is converted on the stack.
 constexpr std::uint64_t kStackCodePoints = 200;
 
-constexpr double kVersionEncodedBuild = 2012.0;  // REALBuildStringWithEncoding, UTF-16
-constexpr double kVersionUTF32 = 2013.0;         // the host converts UTF-32 itself
+constexpr double kVersionEncodedBuild = host_version::kInterface10;  // REALBuildStringWithEncoding
+constexpr double kVersionUTF32 = host_version::kInterface11;  // the host converts UTF-32 itself
 
 // True when every byte is 0x7F or below.
 bool IsAscii(const void* data, std::int64_t count) {

@@ -23,6 +23,7 @@
 #include "hostsim/classes.h"
 #include "hostsim/controls.h"
 #include "hostsim/host.h"
+#include "interface/host_versions.h"
 #include "hostsim/values.h"
 #include "interface/records.h"
 #include "tools/inspector/draw.h"
@@ -486,7 +487,7 @@ std::vector<double> comparedVersions(double newest) {
       if (v <= newest + 1e-9) versions.push_back(v);
     }
   if (versions.empty() || versions.back() < newest - 1e-9) versions.push_back(newest);
-  versions.push_back(3000.0);
+  versions.push_back(nstext::host_version::kClassExtensionsAgain);
   return versions;
 }
 
