@@ -99,7 +99,7 @@ bool GraphicsSetTextFont(REALobject graphics, const char* fontName) noexcept {
 void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption,
                             REALobject graphics, bool offscreen) noexcept {
   if (!graphics) {
-    if (Debugging()) Trace("context is nil!");
+    Debug(Trace, "context is nil!");
     return;
   }
   Rect16 bounds{};
