@@ -64,39 +64,24 @@ char* Put(char* out, const char* text, std::size_t length) {
 
 constexpr char kExtendsRef[] = "(extends ref as ";
 
-// The getter form of a declaration, measured before it is written: the
-// member name, "(extends ref as ", the class name, a joint (", ", ")" or
-// nothing) and the rest of the declaration.
-struct GetterForm {
-  const char* declaration;
-  std::size_t nameLength;
-  const char* className;
-  std::size_t classLength;
-  const char* joint;
-  std::size_t jointLength;
-  const char* tail;
-  std::size_t tailLength;
-  std::size_t length;  // terminating zero not counted
+}  // namespace
 
-  // Writes the text and its zero at `out` (room for length + 1); returns `out`.
-  char* write(char* out) const {
-    char* end = Put(out, declaration, nameLength);
-    end = Put(end, kExtendsRef);
-    end = Put(end, className, classLength);
-    end = Put(end, joint, jointLength);
-    end = Put(end, tail, tailLength);
-    *end = '\0';
-    return out;
-  }
-};
+char* GetterForm::write(char* out) const {
+  char* end = Put(out, declaration, nameLength);
+  end = Put(end, kExtendsRef);
+  end = Put(end, className, classLength);
+  end = Put(end, joint, jointLength);
+  end = Put(end, tail, tailLength);
+  *end = '\0';
+  return out;
+}
 
-// A setter form is always this much longer than its getter form: the ")"
-// gives way to ", assigns value" and a ")" ends the text, or "(assigns
-// value" and a closing ")" go in, or "(assigns value)" goes at the end.
-constexpr std::size_t kSetterGrowth = 15;
+// The setter form grows by kSetterGrowth: the ")" gives way to ", assigns
+// value" and a ")" ends the text, or "(assigns value" and a closing ")" go
+// in, or "(assigns value)" goes at the end.
+static_assert(sizeof(", assigns value") - 1 == kSetterGrowth);
+static_assert(sizeof("(assigns value)") - 1 == kSetterGrowth);
 
-// Measures the getter form of a declaration; kTooLong when it would not fit
-// a work buffer. `classLength` is strlen(className).
 RewriteStatus MeasureGetter(const char* declaration, const char* className,
                             std::size_t classLength, GetterForm& form) {
   if (!declaration || !className) return RewriteStatus::kNoText;
@@ -131,6 +116,8 @@ RewriteStatus MeasureGetter(const char* declaration, const char* className,
   return form.length < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
 }
 
+namespace {
+
 // The ")" that closes the first "(" of `text` (parameters such as "a() as
 // Integer" nest), the first ")" when there is no "(", or null.
 const char* ClosingParenthesis(const char* text) {
@@ -147,9 +134,8 @@ const char* ClosingParenthesis(const char* text) {
   return depth > 0 ? nullptr : firstClose;
 }
 
-// Writes the setter form of `text` (`length` characters, below the work
-// buffer) and its zero at `out`, which has room for length + kSetterGrowth
-// + 1 characters; returns `out`.
+}  // namespace
+
 char* WriteSetter(const char* text, std::size_t length, char* out) {
   const char* end = text + length;
   char* at;
@@ -172,8 +158,10 @@ char* WriteSetter(const char* text, std::size_t length, char* out) {
   return out;
 }
 
-// Whether a setter form of `length` characters' text fits a work buffer.
 bool SetterFits(std::size_t length) { return length + kSetterGrowth < kDeclarationCapacity; }
+
+namespace {
+
 
 // What BuildExtensionModule has made so far: the module record, its method
 // array and the one block that holds every text of the module (its
@@ -311,40 +299,7 @@ void ReportTooLong(const char* owner, const char* declaration, const char* modul
       owner, declaration, static_cast<int>(kDeclarationCapacity - 1), module);
 }
 
-// A text of `size` characters on the runtime library's heap, or null with
-// kNoMemory in `status`.
-char* NewText(std::size_t size, RewriteStatus& status) {
-  char* text = platform::AllocateText(size);
-  if (!text) status = RewriteStatus::kNoMemory;
-  return text;
-}
-
 }  // namespace
-
-char* RewriteExtensionDeclaration(const char* declaration, const char* className,
-                                  RewriteStatus* status) {
-  GetterForm form;
-  RewriteStatus result =
-      MeasureGetter(declaration, className, className ? std::strlen(className) : 0, form);
-  char* text = nullptr;
-  if (result == RewriteStatus::kDone && (text = NewText(form.length + 1, result))) form.write(text);
-  if (status) *status = result;
-  return text;
-}
-
-char* RewriteSetterDeclaration(const char* text, RewriteStatus* status) {
-  RewriteStatus result = RewriteStatus::kNoText;
-  char* setter = nullptr;
-  if (text) {
-    const std::size_t length = std::strlen(text);
-    result = length < kDeclarationCapacity && SetterFits(length) ? RewriteStatus::kDone
-                                                                 : RewriteStatus::kTooLong;
-    if (result == RewriteStatus::kDone && (setter = NewText(length + kSetterGrowth + 1, result)))
-      WriteSetter(text, length, setter);
-  }
-  if (status) *status = result;
-  return setter;
-}
 
 void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* moduleProperty) {
   if (record.methodCount == 0) return;
