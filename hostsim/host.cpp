@@ -56,7 +56,7 @@ double EntryGetRBVersion() {
 
 void EntryRegisterPluginVersion(std::int32_t version) {
   Host& host = Host::current();
-  host.record(entry::RegisterPluginVersion::kName, std::to_string(version));
+  host.record(entry::RegisterPluginVersion::kName, [&] { return std::to_string(version); });
   host.setReportedInterfaceVersion(version);
 }
 
@@ -78,7 +78,7 @@ nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* rec
 
 void EntryRegisterClass(ClassDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterClass::kName, quoted(record ? record->name : nullptr));
+  host.record(entry::PluginRegisterClass::kName, [&] { return quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterClass::kName) + " without a record");
   record->forSystemUse = instanceDataOffset(host, record);
   host.addRegistration({Registration::kClass, record, record->name ? record->name : ""});
@@ -86,14 +86,14 @@ void EntryRegisterClass(ClassDefinition* record) {
 
 void EntryRegisterClassExtension(ClassDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterClassExtension::kName, quoted(record ? record->name : nullptr));
+  host.record(entry::PluginRegisterClassExtension::kName, [&] { return quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterClassExtension::kName) + " without a record");
   host.addRegistration({Registration::kClassExtension, record, record->name ? record->name : ""});
 }
 
 void EntryRegisterControl(ControlDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterControl::kName, quoted(record ? record->name : nullptr));
+  host.record(entry::PluginRegisterControl::kName, [&] { return quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterControl::kName) + " without a record");
   host.addRegistration({Registration::kControl, record, record->name ? record->name : ""});
 }
@@ -107,7 +107,7 @@ void RetainForever(void* record) {
 
 void EntryRegisterModule(ModuleDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterModule::kName, quoted(record ? record->name : nullptr));
+  host.record(entry::PluginRegisterModule::kName, [&] { return quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterModule::kName) + " without a record");
   RetainForever(record);
   host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
@@ -131,7 +131,7 @@ void EntryRegisterOther(void* record) {
   Host& host = Host::current();
   const char* name = nullptr;
   if (record) std::memcpy(&name, static_cast<const unsigned char*>(record) + sizeof(void*), sizeof name);
-  host.record(kOtherKinds[I].entry, quoted(name));
+  host.record(kOtherKinds[I].entry, [&] { return quoted(name); });
   if (!record) return;
   host.addOtherRegistration({kOtherKinds[I].kind, kOtherKinds[I].entry, name ? name : "", record});
 }

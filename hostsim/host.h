@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "interface/entry_points.h"
@@ -165,6 +166,14 @@ class Host {
 
   // --- journal -----------------------------------------------------------
   void record(std::string name, std::string args = {});
+  // The same, with the arguments described by `describe()` only while the
+  // journal is kept, so that a host without one formats nothing.
+  template <class Describe>
+    requires std::is_invocable_r_v<std::string, Describe>
+  void record(std::string_view name, Describe&& describe) {
+    if (options_.journal) calls_.push_back({std::string(name), describe()});
+  }
+  bool journaling() const { return options_.journal; }
   const std::vector<Call>& calls() const { return calls_; }
   std::vector<std::string> callNames() const;
   void clearCalls() { calls_.clear(); }

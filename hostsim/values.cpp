@@ -46,7 +46,7 @@ std::string bytesOf(const char* entry, const void* data, std::int32_t length) {
 
 REALstring EntryBuildString(const void* bytes, std::int32_t length) {
   std::string text = bytesOf(entry::REALBuildString::kName, bytes, length);
-  Host::current().record(entry::REALBuildString::kName, escaped(text) + ", " + std::to_string(length));
+  Host::current().record(entry::REALBuildString::kName, [&] { return escaped(text) + ", " + std::to_string(length); });
   if (V().stringEntryFails(entry::REALBuildString::kName)) return nullptr;
   return V().newString(std::move(text), 0, true);
 }
@@ -54,14 +54,13 @@ REALstring EntryBuildString(const void* bytes, std::int32_t length) {
 REALstring EntryBuildStringWithEncoding(const void* bytes, std::int32_t length,
                                         std::uint32_t encoding) {
   std::string text = bytesOf(entry::REALBuildStringWithEncoding::kName, bytes, length);
-  Host::current().record(entry::REALBuildStringWithEncoding::kName,
-                         escaped(text) + ", " + std::to_string(length) + ", " + hex(encoding));
+  Host::current().record(entry::REALBuildStringWithEncoding::kName, [&] { return escaped(text) + ", " + std::to_string(length) + ", " + hex(encoding); });
   if (V().stringEntryFails(entry::REALBuildStringWithEncoding::kName)) return nullptr;
   return V().newString(std::move(text), encoding, true);
 }
 
 REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
-  Host::current().record(entry::REALConvertString::kName, describe(s) + ", " + hex(encoding));
+  Host::current().record(entry::REALConvertString::kName, [&] { return describe(s) + ", " + hex(encoding); });
   StringValue* source = V().liveString(s);
   if (!source) {
     V().addError(std::string(entry::REALConvertString::kName) + " of a dead string " + describe(s));
@@ -77,7 +76,7 @@ REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
 }
 
 void EntrySetStringEncoding(REALstring s, std::uint32_t encoding) {
-  Host::current().record(entry::REALSetStringEncoding::kName, describe(s) + ", " + hex(encoding));
+  Host::current().record(entry::REALSetStringEncoding::kName, [&] { return describe(s) + ", " + hex(encoding); });
   if (StringValue* value = V().liveString(s))
     value->encoding = encoding;
   else
@@ -85,17 +84,17 @@ void EntrySetStringEncoding(REALstring s, std::uint32_t encoding) {
 }
 
 void EntryUnlockString(REALstring s) {
-  Host::current().record(entry::REALUnlockString::kName, describe(s));
+  Host::current().record(entry::REALUnlockString::kName, [&] { return describe(s); });
   V().release(s);
 }
 
 void EntryUnlockObject(REALobject o) {
-  Host::current().record(entry::REALUnlockObject::kName, describe(o));
+  Host::current().record(entry::REALUnlockObject::kName, [&] { return describe(o); });
   V().release(o);
 }
 
 REALobject EntryNewInstance(const char* className) {
-  Host::current().record(entry::PluginNewInstance::kName, quoted(className));
+  Host::current().record(entry::PluginNewInstance::kName, [&] { return quoted(className); });
   if (!className) V().addError(std::string(entry::PluginNewInstance::kName) + " without a class name");
   if (!className || !V().knowsClass(className)) return nullptr;
   return V().newObject(className, true);
@@ -121,7 +120,7 @@ int Answer(bool yes) { return BooleanAnswer(Host::current().options(), yes); }
 
 template <class T>
 int setProperty(const char* entry, REALobject o, const char* name, T value, std::string shown) {
-  Host::current().record(entry, describe(o) + ", " + quoted(name) + ", " + shown);
+  Host::current().record(entry, [&] { return describe(o) + ", " + quoted(name) + ", " + shown; });
   ObjectValue* object = V().liveObject(o);
   if (!object) {
     V().addError(std::string(entry) + " on a dead object " + describe(o));
@@ -144,7 +143,7 @@ int EntrySetString(REALobject o, const char* name, REALstring value) {
       V().addError(std::string(entry::REALSetPropValueString::kName) + " with a dead string " + describe(value));
     }
   }
-  Host::current().record(entry::REALSetPropValueString::kName, describe(o) + ", " + quoted(name) + ", " + shown);
+  Host::current().record(entry::REALSetPropValueString::kName, [&] { return describe(o) + ", " + quoted(name) + ", " + shown; });
   ObjectValue* object = V().liveObject(o);
   if (!object) {
     V().addError(std::string(entry::REALSetPropValueString::kName) + " on a dead object " + describe(o));
@@ -178,7 +177,7 @@ int EntrySetDouble(REALobject o, const char* name, double value) {
 // with a value of that kind; the graphics object's Width and Height always.
 template <class T>
 bool getProperty(const char* entry, REALobject o, const char* name, T* out) {
-  Host::current().record(entry, describe(o) + ", " + quoted(name));
+  Host::current().record(entry, [&] { return describe(o) + ", " + quoted(name); });
   ObjectValue* object = V().liveObject(o);
   if (!object) {
     V().addError(std::string(entry) + " on a dead object " + describe(o));
@@ -234,13 +233,12 @@ int EntryGetString(REALobject o, const char* name, REALstring* value) {
 }
 
 void EntryRaiseException(REALobject o) {
-  Host::current().record(entry::RuntimeRaiseException::kName, describe(o));
+  Host::current().record(entry::RuntimeRaiseException::kName, [&] { return describe(o); });
   V().raise(o);
 }
 
 REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperBound) {
-  Host::current().record(entry::RuntimeArrayCreateSingleDimBoundedArray::kName,
-                         std::to_string(elementType) + ", " + std::to_string(upperBound));
+  Host::current().record(entry::RuntimeArrayCreateSingleDimBoundedArray::kName, [&] { return std::to_string(elementType) + ", " + std::to_string(upperBound); });
   // The NSText library makes only empty arrays of strings (3) or objects (4).
   if (Host::current().options().strict &&
       ((elementType != nstext::kArrayOfStrings && elementType != nstext::kArrayOfObjects) ||
