@@ -1,25 +1,52 @@
 #!/usr/bin/env bash
 # Instructions executed inside the library for one start-up and one call of
 # each kind, counted by valgrind's callgrind (repeatable, unlike time), with
-# the host's own work taken out, beside the budgets.
+# the host's own work taken out, and the heap allocations made during each,
+# against bench/budgets.txt. Fails on a budget or an allowance missed, on a
+# call without a row or a row without a call, and on any measurement that
+# is missing or not a number.
 #   bench/count.sh BUILD_DIR [--no-budgets]
-# The budgets are the x86-64 edition's; --no-budgets counts another edition
-# (Linux X86) for comparison only.
+# The instruction budgets are the x86-64 edition's; --no-budgets counts
+# another edition (Linux X86) against its allowances only.
 set -euo pipefail
 build=${1:-build/linux}
-budgets=${2:-}
+mode=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+table=$here/budgets.txt
 count=$build/nstext_count
+fail() { echo "bench/count.sh: $*" >&2; exit 1; }
+[ -x "$count" ] || fail "no counting program at $count (build its preset first)"
+for tool in valgrind callgrind_annotate; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (package: valgrind)"
+done
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-measure() {  # measure NAME: prints "library host allocations allowed lookups"
-  local out=$tmp/cg.out
-  if ! valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
-      "$count" "$1" >"$tmp/stdout" 2>/dev/null; then
-    echo "failed"
-    return
-  fi
-  local total host
+number() { [[ $1 =~ ^[0-9]+$ ]]; }
+
+# The table: call -> instruction budget, allowance.
+declare -A budget=() allowed=()
+while IFS='|' read -r call instructions allocations; do
+  call=$(echo "$call" | sed -E 's/^ +| +$//g')
+  [ -z "$call" ] || [[ $call == \#* ]] && continue
+  budget[$call]=$(echo "$instructions" | sed -E 's/^ +| +$//g')
+  allowed[$call]=$(echo "$allocations" | sed -E 's/^ +| +$//g')
+  number "${allowed[$call]}" || fail "$table: the allowance of \"$call\" is not a number"
+done <"$table"
+
+calls=()
+while IFS= read -r call; do [ "$call" = baseline ] || calls+=("$call"); done < <("$count" --list)
+[ ${#calls[@]} -gt 0 ] || fail "$count lists no call"
+for call in "${calls[@]}"; do [ -n "${allowed[$call]+x}" ] || fail "no row in $table for \"$call\""; done
+for call in "${!allowed[@]}"; do
+  printf '%s\n' "${calls[@]}" | grep -qxF "$call" || fail "$table names \"$call\", which $count does not measure"
+done
+
+# measure CALL: prints "total host allocations lookups", every one a number.
+measure() {
+  local out=$tmp/cg.out total host alloc lookups
+  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
+    "$count" "$1" >"$tmp/stdout" 2>"$tmp/stderr" || fail "counting \"$1\" failed: $(tail -n 3 "$tmp/stderr")"
   total=$(awk '/^totals:/ {print $2}' "$out")
   # The minimal host's entry points and the user's handler, inclusive; the
   # lookup table they share is inside Resolve already.
@@ -27,42 +54,40 @@ measure() {  # measure NAME: prints "library host allocations allowed lookups"
     { grep -E '^ *[0-9,]+ .*minihost::.*\]$' || true; } |
     { grep -v -e 'Entries()' -e 'Reset(' -e 'Object()' || true; } |
     awk '{gsub(",", "", $1); s += $1} END {print s + 0}')
-  local alloc allowed lookups
   alloc=$(awk '/^allocations/ {print $2}' "$tmp/stdout")
-  allowed=$(awk '/^allowed/ {print $2}' "$tmp/stdout")
   lookups=$(awk '/^most lookups/ {print $NF}' "$tmp/stdout")
-  echo "$total $host $alloc $allowed ${lookups:--}"
+  for v in "$total" "$host" "$alloc" "$lookups"; do
+    number "$v" || fail "counting \"$1\" gave no number where one belongs (\"$v\")"
+  done
+  echo "$total $host $alloc $lookups"
 }
 
-budget() {
-  [ "$budgets" = "--no-budgets" ] && { echo "-"; return; }
-  case "$1" in
-    "start-up 2021.03, switch off") echo "<= 50000" ;;
-    "stub member call") echo "<= 10" ;;
-    "traced callback, switch off") echo "<= 15 + neutral work" ;;
-    *) echo "-" ;;
-  esac
-}
-
-read -r base _ _ _ _ < <(measure baseline)
-printf '%-32s %12s %10s %12s %14s %22s\n' "call" "library" "host" "allocations" "resolved (max)" "budget (library)"
+read -r base _ _ _ < <(measure baseline)
+declare -A library=()
 status=0
-while IFS= read -r name; do
-  [ "$name" = baseline ] && continue
-  read -r total host alloc allowed lookups < <(measure "$name")
-  if [ "$total" = failed ]; then
-    printf '%-32s %12s\n' "$name" "FAILED"
-    status=1
-    continue
-  fi
-  library=$((total - base - host))
+printf '%-32s %12s %10s %12s %14s %26s\n' "call" "library" "host" "allocations" "resolved (max)" "budget (library)"
+for call in "${calls[@]}"; do
+  read -r total host alloc lookups < <(measure "$call")
+  library[$call]=$((total - base - host))
   mark=""
-  [ "$alloc" -gt "$allowed" ] && { mark=" ALLOCATES ($allowed allowed)"; status=1; }
-  case "$(budget "$name")" in
-    "<= "[0-9]*) limit=$(budget "$name" | awk '{print $2}')
-      [ "$(budget "$name" | wc -w)" -eq 2 ] && [ "$library" -gt "$limit" ] && { mark="$mark OVER BUDGET"; status=1; } ;;
-  esac
-  printf '%-32s %12d %10d %12s %14s %22s%s\n' "$name" "$library" "$host" "$alloc/$allowed" "$lookups" "$(budget "$name")" "$mark"
-done < <("$count" --list)
+  [ "$alloc" -le "${allowed[$call]}" ] || { mark=" ALLOCATES (${allowed[$call]} allowed)"; status=1; }
+  limit="" spec=${budget[$call]}
+  if [ "$mode" != --no-budgets ] && [ "$spec" != - ]; then
+    if number "$spec"; then
+      limit=$spec
+    elif [[ $spec =~ ^([0-9]+)\ \+\ (.+)$ ]]; then
+      other=${BASH_REMATCH[2]}
+      [ -n "${library[$other]+x}" ] || fail "the budget of \"$call\" names \"$other\", which is not measured before it"
+      limit=$((BASH_REMATCH[1] + library[$other]))
+    else
+      fail "$table: the budget \"$spec\" of \"$call\" is neither a number nor N + CALL"
+    fi
+    [ "${library[$call]}" -le "$limit" ] || { mark="$mark OVER BUDGET"; status=1; }
+  fi
+  shown=${limit:+<= $limit}
+  [ "$mode" = --no-budgets ] || [ "$spec" = - ] || number "$spec" || shown="<= $limit ($spec)"
+  printf '%-32s %12d %10d %12s %14s %26s%s\n' "$call" "${library[$call]}" "$host" \
+    "$alloc/${allowed[$call]}" "$lookups" "${shown:--}" "$mark"
+done
 echo "(library = instructions in the plugin and the C library it calls, less the host's entry points and a baseline call; allocations = heap allocations during the call / allowed by the design)"
 exit $status

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     CALLGRIND_TOGGLE_COLLECT;
     nothing();
     CALLGRIND_TOGGLE_COLLECT;
-    std::printf("allocations 0\nallowed 0\n");
+    std::printf("allocations 0\nmost lookups of one entry point 0\n");
     return 0;
   }
   for (const auto& c : bench::StartupCases()) {
@@ -72,12 +72,8 @@ int main(int argc, char** argv) {
     REALPluginMain(&minihost::Resolve);
     CALLGRIND_TOGGLE_COLLECT;
     gCounting = false;
-    // What the design allows at start-up: per extension module its record, its
-    // method array and one block with all its texts (declarations and name).
-    int allowed = 3 * minihost::Modules();
-    std::printf("allocations %d\nallowed %d\nregistrations %d\nmost lookups of one entry point %d\n",
-                gAllocations, allowed, minihost::Registrations(),
-                minihost::MaxLookupsOfFoundEntryPoint());
+    std::printf("allocations %d\nregistrations %d\nmost lookups of one entry point %d\n",
+                gAllocations, minihost::Registrations(), minihost::MaxLookupsOfFoundEntryPoint());
     return 0;
   }
   const bench::Operation* op = bench::FindOperation(name);
@@ -91,7 +87,7 @@ int main(int argc, char** argv) {
   op->run();
   CALLGRIND_TOGGLE_COLLECT;
   gCounting = false;
-  std::printf("allocations %d\nallowed %d\nmost lookups of one entry point %d\n", gAllocations,
-              name == "UTF-32, 400 code points" ? 1 : 0, minihost::MaxLookupsOfFoundEntryPoint());
+  std::printf("allocations %d\nmost lookups of one entry point %d\n", gAllocations,
+              minihost::MaxLookupsOfFoundEntryPoint());
   return 0;
 }

@@ -21,8 +21,8 @@ constexpr const char* kCocoaOnlyMessage = "Cocoa only";
 
 // Traces the accessor's label and its nil result; reads no argument.
 REALobject AnswerNil(const char* label) noexcept {
-  if (Debugging()) Trace(label);
-  if (Debugging()) TracePointer("result", nullptr);
+  Debug(Trace, label);
+  Debug(TracePointer, "result", nullptr);
   return nullptr;
 }
 
@@ -48,15 +48,15 @@ REALobject GetSearchFieldNSSearchFieldQZV(REALcontrolInstance) noexcept {
 // Reading RTFDataQZV: raises, then answers nil (the exception is delivered
 // after the return).
 REALobject RTFData_QZV(REALcontrolInstance) noexcept {
-  if (Debugging()) Trace("RTFData_QZV");
+  Debug(Trace, "RTFData_QZV");
   RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
-  if (Debugging()) TracePointer("result", nullptr);
+  Debug(TracePointer, "result", nullptr);
   return nullptr;
 }
 
 // Assigning RTFDataQZV: raises; the value is not read.
 void setRTFData_QZV(REALcontrolInstance, REALobject) noexcept {
-  if (Debugging()) Trace("setRTFData_QZV");
+  Debug(Trace, "setRTFData_QZV");
   RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
 }
 

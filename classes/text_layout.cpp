@@ -46,38 +46,38 @@ HostInteger LayoutManagerHandle(REALobject instance) noexcept {
 // raises UnsupportedOperationException on one whose Handle was set. The
 // instance is left as it is either way.
 void NSLayoutManagerConstructor(REALobject instance) noexcept {
-  if (Debugging()) Trace("NSLayoutManagerConstructor");
+  Debug(Trace, "NSLayoutManagerConstructor");
   if (LayoutManagerHandle(instance) != 0)
     RaiseHostException("UnsupportedOperationException",
                        "Constructor called too often. Object is already initialized.");
 }
 
 void NSLayoutManagerDestructor(REALobject) noexcept {
-  if (Debugging()) Trace("NSLayoutManagerDestructor");
+  Debug(Trace, "NSLayoutManagerDestructor");
 }
 
 void replaceGlyphAtIndex(REALobject, HostInteger, HostInteger) noexcept {
-  if (Debugging()) Trace("replaceGlyphAtIndex");
+  Debug(Trace, "replaceGlyphAtIndex");
 }
 
 void setCharacterIndex(REALobject, HostInteger, HostInteger) noexcept {
-  if (Debugging()) Trace("setCharacterIndex");
+  Debug(Trace, "setCharacterIndex");
 }
 
 // Setter of "InvisibleCharMapping(character as integer) as string": the
 // string is dropped, the caller keeps it.
 void setInvisibleCharMapping(REALobject, HostInteger, REALstring) noexcept {
-  if (Debugging()) Trace("setInvisibleCharMapping");
+  Debug(Trace, "setInvisibleCharMapping");
 }
 
 // Getter of the same pair: a null string for every character.
 REALstring getInvisibleCharMapping(REALobject, HostInteger) noexcept {
-  if (Debugging()) Trace("getInvisibleCharMapping");
+  Debug(Trace, "getInvisibleCharMapping");
   return nullptr;
 }
 
 REALobject glyphRangeForTextContainer(REALobject, REALobject) noexcept {
-  if (Debugging()) Trace("glyphRangeForTextContainer");
+  Debug(Trace, "glyphRangeForTextContainer");
   return nullptr;
 }
 
@@ -102,27 +102,27 @@ REALobject ClearRangeReturnNil(REALobject, HostInteger, REALobject* effectiveRan
 // The storage and container constructors trace around their raise; the line
 // after it tests the switch again.
 void NSTextStorageConstructor(REALobject instance) noexcept {
-  if (Debugging()) TracePointer("NSTextStorageConstructor", instance);
+  Debug(TracePointer, "NSTextStorageConstructor", instance);
   RaiseHostException("PlatformNotSupportedException", "Mac only");
-  if (Debugging()) TraceWith("NSTextStorageConstructor", "done");
+  Debug(TraceWith, "NSTextStorageConstructor", "done");
 }
 
 // "Constructor(size as NSSizeQZV)" of NSTextContainerQZV.
 void NSTextContainerConstructor(REALobject, REALobject) noexcept {
-  if (Debugging()) Trace("NSTextContainerConstructor");
+  Debug(Trace, "NSTextContainerConstructor");
   RaiseHostException("PlatformNotSupportedException", "Mac only");
-  if (Debugging()) TraceWith("NSTextContainerConstructor", "done");
+  Debug(TraceWith, "NSTextContainerConstructor", "done");
 }
 
 // "Constructor" of NSTextContainerQZV.
 void NSTextContainerConstructor2(REALobject) noexcept {
-  if (Debugging()) Trace("NSTextContainerConstructor2");
+  Debug(Trace, "NSTextContainerConstructor2");
   RaiseHostException("PlatformNotSupportedException", "Mac only");
-  if (Debugging()) TraceWith("NSTextContainerConstructor2", "done");
+  Debug(TraceWith, "NSTextContainerConstructor2", "done");
 }
 
 void NSTextContainerDestructor(REALobject) noexcept {
-  if (Debugging()) Trace("NSTextContainerDestructor");
+  Debug(Trace, "NSTextContainerDestructor");
 }
 
 // --- NSLayoutManagerQZV ------------------------------------------------------

@@ -18,81 +18,81 @@ namespace {
 
 // Record constructors: a trace only.
 void NSTextConstructor(REALobject) noexcept {
-  if (Debugging()) Trace("NSTextConstructor");
+  Debug(Trace, "NSTextConstructor");
 }
 
 void NSTextViewConstructor(REALobject) noexcept {
-  if (Debugging()) Trace("NSTextViewConstructor");
+  Debug(Trace, "NSTextViewConstructor");
 }
 
 // "Constructor(left as double, top as double, width as double, height as
 // double)": traces the instance and the frame, then raises.
 void ConstructorFrame(REALobject instance, double left, double top, double width,
                       double height) noexcept {
-  if (Debugging()) TracePointer("ConstructorFrame", instance);
-  if (Debugging()) TraceDouble("left", left);
-  if (Debugging()) TraceDouble("top", top);
-  if (Debugging()) TraceDouble("width", width);
-  if (Debugging()) TraceDouble("height", height);
+  Debug(TracePointer, "ConstructorFrame", instance);
+  Debug(TraceDouble, "left", left);
+  Debug(TraceDouble, "top", top);
+  Debug(TraceDouble, "width", width);
+  Debug(TraceDouble, "height", height);
   RaiseViewMacOnly();
 }
 
 // "Constructor(Handle as Integer)": traces the instance and the handle
 // (signed 64-bit), then raises.
 void ConstructorHandle(REALobject instance, HostInteger handle) noexcept {
-  if (Debugging()) TracePointer("ConstructorHandle", instance);
-  if (Debugging()) TraceInt64("handle", handle);
+  Debug(TracePointer, "ConstructorHandle", instance);
+  Debug(TraceInt64, "handle", handle);
   RaiseViewMacOnly();
 }
 
 // "Constructor": the frame constructor with a 100 by 100 frame at 0, 0.
 void ConstructorDummy(REALobject instance) noexcept {
-  if (Debugging()) Trace("ConstructorDummy");
+  Debug(Trace, "ConstructorDummy");
   ConstructorFrame(instance, 0.0, 0.0, 100.0, 100.0);
 }
 
 // Setter of "text as string": the value is dropped, the caller keeps it.
 void setString(REALobject, REALstring) noexcept {
-  if (Debugging()) Trace("setString");
+  Debug(Trace, "setString");
 }
 
 void toggleItalic(REALobject) noexcept {
-  if (Debugging()) TraceWith("toggleItalic", "start");
-  if (Debugging()) TraceWith("toggleItalic", "ende");
+  Debug(TraceWith, "toggleItalic", "start");
+  Debug(TraceWith, "toggleItalic", AsUsersSawIt("ende"));
 }
 
 void toggleBold(REALobject) noexcept {
-  if (Debugging()) TraceWith("toggleBold", "start");
-  if (Debugging()) TraceWith("toggleBold", "ende");
+  Debug(TraceWith, "toggleBold", "start");
+  Debug(TraceWith, "toggleBold", AsUsersSawIt("ende"));
 }
 
 // Refuses every change, whatever the range and the replacement.
 bool shouldChangeTextInRange(REALobject, REALobject, REALstring) noexcept {
-  if (Debugging()) Trace("shouldChangeTextInRange");
-  if (Debugging()) TraceInt("result", 0);
+  Debug(Trace, "shouldChangeTextInRange");
+  Debug(TraceInt, "result", 0);
   return false;
 }
 
 bool GetBold(REALobject) noexcept {
-  if (Debugging()) TraceWith("GetBold", "start");
-  if (Debugging()) TraceWith("GetBold", "done");
+  Debug(TraceWith, "GetBold", "start");
+  Debug(TraceWith, "GetBold", "done");
   return false;
 }
 
 void SetBold(REALobject, bool) noexcept {
-  if (Debugging()) TraceWith("SetBold", "start");
-  if (Debugging()) TraceWith("SetBold", "done");
+  Debug(TraceWith, "SetBold", "start");
+  Debug(TraceWith, "SetBold", "done");
 }
 
 bool GetItalic(REALobject) noexcept {
-  if (Debugging()) TraceWith("GetItalic", "start");
-  if (Debugging()) TraceWith("GetItalic", "done");
+  Debug(TraceWith, "GetItalic", "start");
+  Debug(TraceWith, "GetItalic", "done");
   return false;
 }
 
 void SetItalic(REALobject, bool) noexcept {
-  if (Debugging()) TraceWith("SetItalic", "start");
-  if (Debugging()) TraceWith("SetItalic", "done");
+  Debug(TraceWith, "SetItalic", "start");
+  Debug(TraceWith, "SetItalic", "done");
 }
 
 // --- NSTextQZV ---------------------------------------------------------------

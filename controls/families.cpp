@@ -55,7 +55,7 @@ constexpr LifecycleLabels kSearchFieldLabels = {"NSSearchFieldControlInitializer
 
 // Only the search field traces the instance in its life cycle and its handle.
 HostInteger NSSearchFieldControlHandleGetter(REALcontrolInstance instance) noexcept {
-  if (Debugging()) TracePointer("NSSearchFieldControlHandleGetter", instance);
+  Debug(TracePointer, "NSSearchFieldControlHandleGetter", instance);
   return 0;
 }
 

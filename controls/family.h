@@ -284,7 +284,7 @@ constexpr ControlBehaviour BehaviourTable(ControlHandleFunction handleGetter) {
 template <const char* Caption, bool kTraceOffscreen>
 struct PlaceholderDrawing {
   static void Redraw(REALcontrolInstance instance, REALobject graphics) noexcept {
-    if (Debugging()) Trace("redrawFunction");
+    Debug(Trace, "redrawFunction");
     if (REALinRuntime()) return;
     DrawControlPlaceholder(instance, Caption, graphics, false);
   }

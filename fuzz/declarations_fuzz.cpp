@@ -1,9 +1,10 @@
 // Declaration rewriting of extension modules: arbitrary declaration and
 // class name texts, very long ones, ones without blanks or parentheses.
-// Every result must fit its work buffer, keep the declaration's name, carry
-// the "extends ref as" parameter, be released exactly once, and be the text
-// that formatted printing into the work buffer gives; a setter form is
-// always 15 characters longer than the text it was made from.
+// Every form, written as the module builder writes it, must fit its work
+// buffer, keep the declaration's name, carry the "extends ref as"
+// parameter, end where it was measured to end, and be the text that
+// formatted printing into the work buffer gives; a setter form is always 15
+// characters longer than the text it was made from.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/platform.h"
 #include "fuzz/fuzz_support.h"
 #include "registry/extension_module.h"
 
@@ -71,14 +71,29 @@ std::string FormattedSetter(const char* text) {
   return written >= 0 && written < static_cast<int>(sizeof out) ? out : std::string();
 }
 
-// The library's text against the formatted one; releases the text.
-void Compare(char* text, RewriteStatus status, const std::string& formatted) {
-  if (!text) {
-    if (status != RewriteStatus::kTooLong || !formatted.empty()) std::abort();
-    return;
-  }
-  if (status != RewriteStatus::kDone || formatted != text) std::abort();
-  platform::FreeText(text);
+// The getter form as the module builder writes it, or empty with the
+// reason in `status`.
+std::string Getter(const char* declaration, const char* className, RewriteStatus& status) {
+  GetterForm form{};
+  status = MeasureGetter(declaration, className, className ? std::strlen(className) : 0, form);
+  if (status != RewriteStatus::kDone) return {};
+  if (form.length >= kDeclarationCapacity) std::abort();
+  std::string out(form.length + 2, '#');
+  form.write(out.data());
+  if (out[form.length] != '\0' || out[form.length + 1] != '#') std::abort();  // nothing past it
+  out.resize(form.length);
+  return out;
+}
+
+// The setter form as the builder writes it, or empty when it would not fit.
+std::string Setter(const std::string& text) {
+  if (!SetterFits(text.size())) return {};
+  std::string out(text.size() + kSetterGrowth + 2, '#');
+  WriteSetter(text.data(), text.size(), out.data());
+  if (out[text.size() + kSetterGrowth] != '\0' || out[text.size() + kSetterGrowth + 1] != '#')
+    std::abort();
+  out.resize(text.size() + kSetterGrowth);
+  return out;
 }
 
 }  // namespace
@@ -90,38 +105,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   declaration = declaration.c_str();  // the text as the record would hold it
 
   RewriteStatus status = RewriteStatus::kDone;
-  char* getter = RewriteExtensionDeclaration(declaration.c_str(), className.c_str(), &status);
-  if (!getter) {
-    if (status == RewriteStatus::kDone) std::abort();  // null without a reason
+  const std::string getter = Getter(declaration.c_str(), className.c_str(), status);
+  if (status != RewriteStatus::kDone) {
+    if (status != RewriteStatus::kTooLong) std::abort();  // both texts are there
     if (!FormattedGetter(declaration.c_str(), className.c_str()).empty()) std::abort();
   } else {
-    std::size_t n = std::strlen(getter);
-    if (n >= kDeclarationCapacity) std::abort();
-    std::string marker = "(extends ref as " + className;
-    if (!std::strstr(getter, marker.c_str())) std::abort();
+    const std::string marker = std::string("(extends ref as ") + className.c_str();
+    if (getter.find(marker) == std::string::npos) std::abort();
     // The member name before the first "(" or blank stays in front.
     std::size_t nameEnd = declaration.find_first_of("( ");
     std::string name = declaration.substr(0, nameEnd);
-    if (std::strncmp(getter, name.c_str(), name.size()) != 0) std::abort();
-
+    if (getter.compare(0, name.size(), name) != 0) std::abort();
     if (FormattedGetter(declaration.c_str(), className.c_str()) != getter) std::abort();
 
-    char* setter = RewriteSetterDeclaration(getter, &status);
-    if (setter) {
-      if (std::strlen(setter) >= kDeclarationCapacity) std::abort();
-      if (!std::strstr(setter, "assigns value")) std::abort();
-      if (std::strlen(setter) != n + 15) std::abort();
-    }
-    Compare(setter, status, FormattedSetter(getter));
-    platform::FreeText(getter);
+    const std::string setter = Setter(getter);
+    if (!setter.empty() && setter.find("assigns value") == std::string::npos) std::abort();
+    if (setter != FormattedSetter(getter.c_str())) std::abort();
   }
   // The setter form of any text, not only of a getter form.
-  char* setter = RewriteSetterDeclaration(declaration.c_str(), &status);
-  if (setter && std::strlen(setter) != declaration.size() + 15) std::abort();
-  Compare(setter, status, FormattedSetter(declaration.c_str()));
+  if (Setter(declaration) != FormattedSetter(declaration.c_str())) std::abort();
   // Missing texts are refused, never read.
-  if (RewriteExtensionDeclaration(nullptr, className.c_str()) ||
-      RewriteExtensionDeclaration(declaration.c_str(), nullptr) || RewriteSetterDeclaration(nullptr))
+  if (!Getter(nullptr, className.c_str(), status).empty() || status != RewriteStatus::kNoText ||
+      !Getter(declaration.c_str(), nullptr, status).empty() || status != RewriteStatus::kNoText)
     std::abort();
   fuzzsupport::FreePluginAllocations();
   return 0;

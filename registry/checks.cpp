@@ -7,15 +7,16 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
-#include "registry/limits.h"
+#include "registry/rules.h"
 #include "registry/registry.h"
+#include "interface/host_versions.h"
 
 namespace nstext {
 
 namespace {
 
-constexpr double kLegacyTargetsBefore = 2020.02;  // older hosts get ConsoleSafe for 0x308
-constexpr double kConsoleSafeFrom = 2010.029;     // from here a request becomes ConsoleSafe
+constexpr double kLegacyTargetsBefore = host_version::kTargetFlags;  // older: ConsoleSafe for 0x308
+constexpr double kConsoleSafeFrom = host_version::kConsoleSafeRequest;  // a request becomes ConsoleSafe
 constexpr std::uint32_t kTargetsButConsoleSafe = kTargetMask & ~kFlagConsoleSafe;  // 0x708
 
 // The count rule's verdict. True, with the value to show, when the array is
@@ -48,11 +49,6 @@ bool IsDoubleType(const char* type) {
     if (c != kDouble[i]) return false;
   }
   return true;
-}
-
-// A member is console-safe when, of the target bits, exactly ConsoleSafe is set.
-bool IsConsoleSafeMember(std::uint32_t flags) {
-  return (flags & kTargetMask) == kFlagConsoleSafe;
 }
 
 bool HasDirectAccess(const PropertyEntry& p) {
@@ -182,28 +178,16 @@ void CheckAttributes(const char* owner, const char* member, const AttributeEntry
 // shared property "Debugging". Looks at the flags as declared.
 void CheckConsoleSafety(const ClassDefinition& record) {
   if ((record.flags & ~kFlagConsoleSafe) == 0) return;
-  if (record.methods)
-    for (HostWord i = 0; i < record.methodCount; ++i)
-      if (IsConsoleSafeMember(record.methods[i].flags))
-        TracePair("Console-safe method in console-unsafe class: ", record.name,
-                  record.methods[i].declaration);
-  if (record.sharedMethods)
-    for (HostWord i = 0; i < record.sharedMethodCount; ++i)
-      if (IsConsoleSafeMember(record.sharedMethods[i].flags))
-        TracePair("Console-safe shared method in console-unsafe class: ", record.name,
-                  record.sharedMethods[i].declaration);
-  if (record.properties)
-    for (HostWord i = 0; i < record.propertyCount; ++i)
-      if (IsConsoleSafeMember(record.properties[i].flags))
-        TracePair("Console-safe property in console-unsafe class: ", record.name,
-                  record.properties[i].name);
-  if (record.sharedProperties)
-    for (HostWord i = 0; i < record.sharedPropertyCount; ++i) {
-      const PropertyEntry& p = record.sharedProperties[i];
-      if (IsConsoleSafeMember(p.flags) && !(p.name && std::strcmp(p.name, "Debugging") == 0))
-        TracePair("Console-safe shared property in console-unsafe class: ", record.name,
-                  p.name);
-    }
+  const char* owner = record.name;
+  ReportMembers<IsConsoleSafeMember>("Console-safe method in console-unsafe class: ", owner,
+                                     record.methods, record.methodCount);
+  ReportMembers<IsConsoleSafeMember>("Console-safe shared method in console-unsafe class: ", owner,
+                                     record.sharedMethods, record.sharedMethodCount);
+  ReportMembers<IsConsoleSafeMember>("Console-safe property in console-unsafe class: ", owner,
+                                     record.properties, record.propertyCount);
+  ReportMembers<IsConsoleSafeMember>("Console-safe shared property in console-unsafe class: ",
+                                     owner, record.sharedProperties, record.sharedPropertyCount,
+                                     "Debugging");
 }
 
 // Every direct-access field, taken as 4 bytes, must end within the declared

@@ -10,26 +10,45 @@
 #include "core/platform.h"
 #include "core/plugin.h"
 #include "registry/extension_module.h"
-#include "registry/limits.h"
+#include "registry/rules.h"
 #include "registry/registry.h"
+#include "interface/host_versions.h"
 
 namespace nstext {
 
 namespace {
 
-// Host versions that take the extension record itself.
-constexpr double kFirstModuleHost = 2013.0;
-constexpr double kFirstClassExtensionHostAgain = 3000.0;
+// Host versions that take the extension record itself: before the first
+// that takes modules, and from the one that would take it again.
+constexpr double kFirstModuleHost = host_version::kInterface11;
+constexpr double kFirstClassExtensionHostAgain = host_version::kClassExtensionsAgain;
 
-// The presence rule: a member kind an extension must not have is reported
-// when its count is not zero or its array is set.
-void CheckAbsent(const char* message, const char* name, HostWord count, const void* array) {
-  if (count != 0 || array) LogError(message, name, Shown(count));
-}
-
-void WarnPresent(const char* message, const char* name, HostWord count) {
-  if (count != 0) LogError(message, name, Shown(count));
-}
+// The member kinds a class extension may and may not have, in the order of
+// the lines; then what it should not have, as warnings.
+using C = ClassDefinition;
+// clang-format off
+constexpr FieldRule<C> kExtensionFields[] = {
+    Counted<&C::propertyCount, &C::properties>(kCountLimit, "Error: The class extension %s has the wrong propertyCount value: %d"),
+    Counted<&C::methodCount, &C::methods>(kCountLimit, "Error: The class extension %s has the wrong methodCount value: %d"),
+    Absent<&C::eventCount, &C::events>("Error: The class extension %s has events: %d"),
+    Absent<&C::eventInstanceCount, &C::eventInstances>("Error: The class extension %s has event instances: %d"),
+    Absent<&C::constantCount, &C::constants>("Error: The class extension %s has constants: %d"),
+    Absent<&C::sharedPropertyCount, &C::sharedProperties>("Error: The class extension %s has shared Properties: %d"),
+    Absent<&C::sharedMethodCount, &C::sharedMethods>("Error: The class extension %s has shared Methods: %d"),
+    Counted<&C::attributeCount, &C::attributes>(kCountLimit, "Error: The class extension %s has wrong attributes: %d"),
+    Absent<&C::delegateCount, &C::delegates>("Error: The class extension %s has delegates %d"),
+    Absent<&C::enumCount, &C::enums>("Error: The class extension %s has enums: %d"),
+};
+// clang-format on
+// clang-format off
+constexpr FieldRule<C> kExtensionWarnings[] = {
+    Present<&C::propertyCount>("Warning: The class extension %s has the propertyCount value: %d"),
+    Present<&C::constantCount>("Warning: The class extension %s has the constantCount value: %d"),
+    Present<&C::eventCount>("Warning: The class extension %s has the eventCount value: %d"),
+    Present<&C::sharedPropertyCount>("Warning: The class extension %s has the sharedProperties value: %d"),
+    Present<&C::sharedMethodCount>("Warning: The class extension %s has the sharedMethods value: %d"),
+};
+// clang-format on
 
 // Appends `literal` (without its zero) at `out`; returns the end.
 template <std::size_t N>
@@ -45,39 +64,24 @@ char* Put(char* out, const char* text, std::size_t length) {
 
 constexpr char kExtendsRef[] = "(extends ref as ";
 
-// The getter form of a declaration, measured before it is written: the
-// member name, "(extends ref as ", the class name, a joint (", ", ")" or
-// nothing) and the rest of the declaration.
-struct GetterForm {
-  const char* declaration;
-  std::size_t nameLength;
-  const char* className;
-  std::size_t classLength;
-  const char* joint;
-  std::size_t jointLength;
-  const char* tail;
-  std::size_t tailLength;
-  std::size_t length;  // terminating zero not counted
+}  // namespace
 
-  // Writes the text and its zero at `out` (room for length + 1); returns `out`.
-  char* write(char* out) const {
-    char* end = Put(out, declaration, nameLength);
-    end = Put(end, kExtendsRef);
-    end = Put(end, className, classLength);
-    end = Put(end, joint, jointLength);
-    end = Put(end, tail, tailLength);
-    *end = '\0';
-    return out;
-  }
-};
+char* GetterForm::write(char* out) const {
+  char* end = Put(out, declaration, nameLength);
+  end = Put(end, kExtendsRef);
+  end = Put(end, className, classLength);
+  end = Put(end, joint, jointLength);
+  end = Put(end, tail, tailLength);
+  *end = '\0';
+  return out;
+}
 
-// A setter form is always this much longer than its getter form: the ")"
-// gives way to ", assigns value" and a ")" ends the text, or "(assigns
-// value" and a closing ")" go in, or "(assigns value)" goes at the end.
-constexpr std::size_t kSetterGrowth = 15;
+// The setter form grows by kSetterGrowth: the ")" gives way to ", assigns
+// value" and a ")" ends the text, or "(assigns value" and a closing ")" go
+// in, or "(assigns value)" goes at the end.
+static_assert(sizeof(", assigns value") - 1 == kSetterGrowth);
+static_assert(sizeof("(assigns value)") - 1 == kSetterGrowth);
 
-// Measures the getter form of a declaration; kTooLong when it would not fit
-// a work buffer. `classLength` is strlen(className).
 RewriteStatus MeasureGetter(const char* declaration, const char* className,
                             std::size_t classLength, GetterForm& form) {
   if (!declaration || !className) return RewriteStatus::kNoText;
@@ -112,6 +116,8 @@ RewriteStatus MeasureGetter(const char* declaration, const char* className,
   return form.length < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
 }
 
+namespace {
+
 // The ")" that closes the first "(" of `text` (parameters such as "a() as
 // Integer" nest), the first ")" when there is no "(", or null.
 const char* ClosingParenthesis(const char* text) {
@@ -128,9 +134,8 @@ const char* ClosingParenthesis(const char* text) {
   return depth > 0 ? nullptr : firstClose;
 }
 
-// Writes the setter form of `text` (`length` characters, below the work
-// buffer) and its zero at `out`, which has room for length + kSetterGrowth
-// + 1 characters; returns `out`.
+}  // namespace
+
 char* WriteSetter(const char* text, std::size_t length, char* out) {
   const char* end = text + length;
   char* at;
@@ -153,8 +158,10 @@ char* WriteSetter(const char* text, std::size_t length, char* out) {
   return out;
 }
 
-// Whether a setter form of `length` characters' text fits a work buffer.
 bool SetterFits(std::size_t length) { return length + kSetterGrowth < kDeclarationCapacity; }
+
+namespace {
+
 
 // What BuildExtensionModule has made so far: the module record, its method
 // array and the one block that holds every text of the module (its
@@ -292,40 +299,7 @@ void ReportTooLong(const char* owner, const char* declaration, const char* modul
       owner, declaration, static_cast<int>(kDeclarationCapacity - 1), module);
 }
 
-// A text of `size` characters on the runtime library's heap, or null with
-// kNoMemory in `status`.
-char* NewText(std::size_t size, RewriteStatus& status) {
-  char* text = platform::AllocateText(size);
-  if (!text) status = RewriteStatus::kNoMemory;
-  return text;
-}
-
 }  // namespace
-
-char* RewriteExtensionDeclaration(const char* declaration, const char* className,
-                                  RewriteStatus* status) {
-  GetterForm form;
-  RewriteStatus result =
-      MeasureGetter(declaration, className, className ? std::strlen(className) : 0, form);
-  char* text = nullptr;
-  if (result == RewriteStatus::kDone && (text = NewText(form.length + 1, result))) form.write(text);
-  if (status) *status = result;
-  return text;
-}
-
-char* RewriteSetterDeclaration(const char* text, RewriteStatus* status) {
-  RewriteStatus result = RewriteStatus::kNoText;
-  char* setter = nullptr;
-  if (text) {
-    const std::size_t length = std::strlen(text);
-    result = length < kDeclarationCapacity && SetterFits(length) ? RewriteStatus::kDone
-                                                                 : RewriteStatus::kTooLong;
-    if (result == RewriteStatus::kDone && (setter = NewText(length + kSetterGrowth + 1, result)))
-      WriteSetter(text, length, setter);
-  }
-  if (status) *status = result;
-  return setter;
-}
 
 void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* moduleProperty) {
   if (record.methodCount == 0) return;
@@ -439,29 +413,7 @@ void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* modu
     LogError("Error: The class extension %s has the wrong forSystemUse value: %d", name,
              Shown(record->forSystemUse));
 
-  CheckArrayCount(name, record->propertyCount, record->properties, kCountLimit,
-                  "Error: The class extension %s has the wrong propertyCount value: %d");
-  CheckArrayCount(name, record->methodCount, record->methods, kCountLimit,
-                  "Error: The class extension %s has the wrong methodCount value: %d");
-
-  CheckAbsent("Error: The class extension %s has events: %d", name, record->eventCount,
-              record->events);
-  CheckAbsent("Error: The class extension %s has event instances: %d", name,
-              record->eventInstanceCount, record->eventInstances);
-  CheckAbsent("Error: The class extension %s has constants: %d", name, record->constantCount,
-              record->constants);
-  CheckAbsent("Error: The class extension %s has shared Properties: %d", name,
-              record->sharedPropertyCount, record->sharedProperties);
-  CheckAbsent("Error: The class extension %s has shared Methods: %d", name,
-              record->sharedMethodCount, record->sharedMethods);
-
-  CheckArrayCount(name, record->attributeCount, record->attributes, kCountLimit,
-                  "Error: The class extension %s has wrong attributes: %d");
-
-  CheckAbsent("Error: The class extension %s has delegates %d", name, record->delegateCount,
-              record->delegates);
-  CheckAbsent("Error: The class extension %s has enums: %d", name, record->enumCount,
-              record->enums);
+  CheckFields<kExtensionFields>(*record, name);
 
   CheckMethods(name, record->methods, record->methodCount);
   CheckProperties(name, record->properties, record->propertyCount);
@@ -470,16 +422,7 @@ void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* modu
   CheckMethods(name, record->sharedMethods, record->sharedMethodCount);
   CheckProperties(name, record->sharedProperties, record->sharedPropertyCount);
 
-  WarnPresent("Warning: The class extension %s has the propertyCount value: %d", name,
-              record->propertyCount);
-  WarnPresent("Warning: The class extension %s has the constantCount value: %d", name,
-              record->constantCount);
-  WarnPresent("Warning: The class extension %s has the eventCount value: %d", name,
-              record->eventCount);
-  WarnPresent("Warning: The class extension %s has the sharedProperties value: %d", name,
-              record->sharedPropertyCount);
-  WarnPresent("Warning: The class extension %s has the sharedMethods value: %d", name,
-              record->sharedMethodCount);
+  CheckFields<kExtensionWarnings>(*record, name);
 
   if (record->name && record->name[0] >= 'a' && record->name[0] <= 'z')
     LogError("Error: The class extension name %s does not start with capital letter.", name);

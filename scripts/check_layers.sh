@@ -19,18 +19,25 @@ for ((i = 0; i < ${#layers[@]}; i++)); do
 done
 for folder in "${!beside[@]}"; do allowed[$folder]="$folder ${beside[$folder]}"; done
 
-bad=0
+# Every folder of the tree that a source may name in an include, whichever
+# the form ("folder/file.h" or <folder/file.h>): an include of one of them
+# must point down.
+known=" ${layers[*]} ${!beside[*]} tests bench fuzz "
+bad=0 checked=0
 for folder in "${!allowed[@]}"; do
   [ -d "$folder" ] || continue
   while IFS=: read -r file line text; do
-    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^/"]+)\/.*/\1/' <<<"$text")
+    checked=$((checked + 1))
+    target=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^/">]+)\/.*/\1/' <<<"$text")
     [ "$target" = "$text" ] && continue  # an include without a folder
+    case "$known" in *" $target "*) ;; *) continue ;; esac  # a system header
     case " ${allowed[$folder]} " in
       *" $target "*) ;;
       *) echo "$file:$line: $folder/ includes $target/, which is above it"; bad=1 ;;
     esac
-  done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$folder" \
+  done < <(grep -rn -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' "$folder" \
              --include='*.h' --include='*.cpp' || true)
 done
-[ $bad -eq 0 ] && echo "layers: every include points down (1 passed, 0 failed)"
+[ "$checked" -gt 0 ] || { echo "FAIL: no include found to check" >&2; exit 1; }
+[ $bad -eq 0 ] && echo "layers: $checked includes in ${#allowed[@]} folders, every one points down"
 exit $bad

@@ -2,8 +2,8 @@
 # The controls' Library icons as scripts/icons.sh renders them: every palette
 # number a control of the plugin carries has its four files; each TIFF holds
 # the 1x image at 72 dpi and the 2x image at 144 dpi; each BMP is 16x16 24-bit
-# with a black-and-white mask of the same size; no picture is blank; and two
-# renderings are byte for byte the same.
+# with a mask of the same size, black exactly where the icon is drawn; no
+# picture is blank; and two renderings are byte for byte the same.
 #
 #   tests/icons_test.sh INSPECTOR PLUGIN ROOT
 set -euo pipefail
@@ -41,6 +41,7 @@ not_blank() {
 # bmp_bits FILE: bits per pixel from the BMP header.
 bmp_bits() { od -An -tu2 -j28 -N2 "$1" | tr -d ' '; }
 
+checked=0
 for n in $used; do
   for kind in "small 16 32" "large 48 96"; do
     set -- $kind
@@ -57,8 +58,15 @@ for n in $used; do
     [ "$(bmp_bits "$f")" = 24 ] || fail "$f has $(bmp_bits "$f") bits per pixel"
   done
   not_blank "$n.bmp" || fail "$n.bmp is blank"
-  colours=$(convert "${n}mask.bmp" -format %c histogram:info:- | grep -o '#[0-9A-F]\{6\}' | sort -u | tr '\n' ' ')
-  [ "$colours" = "#000000 " ] || [ "$colours" = "#000000 #FFFFFF " ] ||
-    fail "${n}mask.bmp is not black where drawn and white elsewhere: $colours"
+  # Pixel for pixel against the 16x16 image of the TIFF: the icon is that
+  # image laid on white (within rounding), and the mask is black exactly
+  # where the image is drawn (alpha at least 50%) and white where it is not.
+  convert "$n-library-small.tiff[0]" -background white -alpha remove -alpha off "$work/icon.png"
+  convert "$n-library-small.tiff[0]" -alpha extract -threshold 50% -negate "$work/mask.png"
+  differ=$(compare -metric AE -fuzz 2% "$n.bmp" "$work/icon.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || fail "$n.bmp differs from its icon laid on white in $differ pixels"
+  differ=$(compare -metric AE "${n}mask.bmp" "$work/mask.png" null: 2>&1 || true)
+  [ "$differ" = 0 ] || fail "${n}mask.bmp differs from the icon's drawn pixels in $differ pixels"
+  checked=$((checked + 6))
 done
-echo "icons of palette numbers $(echo $used) as required (1 passed, 0 failed)"
+echo "icons: $checked files of the palette numbers $(echo $used) as required"

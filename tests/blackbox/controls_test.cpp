@@ -14,6 +14,7 @@
 #include "hostsim/controls.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
+#include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
 using hostsim::Control;
@@ -24,16 +25,13 @@ using nstext::REALcontrolInstance;
 using nstext::REALobject;
 using testsupport::PluginPath;
 using testsupport::ScopedEnv;
-using Lines = std::vector<std::string>;
+using testsupport::Hex;
+using testsupport::Hex16;
+using testsupport::Journal;
+using testsupport::kControls;
+using testsupport::Lines;
 
 namespace {
-
-const char* const kControls[] = {
-    "NSTextViewControlQZV",        "NSTextFieldControlQZV",
-    "NSSecureTextFieldControlQZV", "NSSearchFieldControlQZV",
-    "DesktopNSTextViewControlQZV", "DesktopNSTextFieldControlQZV",
-    "DesktopNSSecureTextFieldControlQZV", "DesktopNSSearchFieldControlQZV",
-};
 
 const char* const kMouseDown =
     "MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean";
@@ -42,21 +40,6 @@ const char* const kMouseUp = "MouseUp(x As Integer, y As Integer)";
 const char* const kEnableMenuItems = "EnableMenuItems";
 const char* const kMenuAction = "MenuAction(HitItem as MenuItem) As Boolean";
 const char* const kScaleFactorChanged = "ScaleFactorChanged(NewFactor as double)";
-
-std::string Pointer(const void* p) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%016llX",
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
-  return text;
-}
-
-std::string Hex(const void* p) { return hostsim::hex(reinterpret_cast<std::uintptr_t>(p)); }
-
-Lines Journal(const Host& host) {
-  Lines calls;
-  for (const auto& call : host.calls()) calls.push_back(call.name + "(" + call.args + ")");
-  return calls;
-}
 
 // ---- the user's handlers: plain functions that record what reached them ----
 
@@ -106,6 +89,14 @@ class Forwarding : public testing::Test {
   void SetUp() override {
     gGot.clear();
     gAnswer = true;
+  }
+
+  // A control whose top-left corner is at (120, 50), 100 by 30: a mouse at
+  // (130, 57) is at (10, 7) in it.
+  static Control placed(Host& host, const char* name) {
+    Control c = host.controls().create(name);
+    c.setBounds(50, 120, 80, 220);
+    return c;
   }
 };
 
@@ -273,7 +264,7 @@ Lines InitializerLines(const std::string& family, REALcontrolInstance instance,
   const std::string label = family + "ControlInitializer";
   Lines lines;
   if (family == "NSSearchField")
-    lines.push_back("QZV Debug: " + label + " " + Pointer(instance));
+    lines.push_back("QZV Debug: " + label + " " + Hex16(instance));
   else
     lines.push_back("QZV Debug: " + label);
   if (!copy.empty()) lines.push_back("QZV Debug: " + copy + " " + std::to_string(value));
@@ -347,12 +338,12 @@ TEST(ControlLifecycle, HandleIsZeroAndOnlyTheSearchFieldTracesIt) {
     host.clearCalls();
     EXPECT_EQ(c.handleGetter(), 0);
     EXPECT_EQ(host.log(), search ? Lines{"QZV Debug: NSSearchFieldControlHandleGetter " +
-                                         Pointer(c.handle())}
+                                         Hex16(c.handle())}
                                  : Lines{});
     host.clearLog();
     c.finalize();
     EXPECT_EQ(host.log(), search ? (Lines{"QZV Debug: NSSearchFieldControlFinalizer " +
-                                              Pointer(c.handle()),
+                                              Hex16(c.handle()),
                                           "QZV Debug: NSSearchFieldControlFinalizer done"})
                                  : Lines{"QZV Debug: " + family + "ControlFinalizer"});
     EXPECT_TRUE(host.calls().empty());
@@ -366,8 +357,7 @@ TEST_F(Forwarding, MouseDownArrivesRelativeToTheControlAndItsAnswerReturns) {
   host.load(PluginPath());
   for (const char* name : kControls) {
     SCOPED_TRACE(name);
-    Control c = host.controls().create(name);
-    c.setBounds(50, 120, 80, 220);
+    Control c = placed(host, name);
     c.on(kMouseDown, &OnMouseDown);
     const std::string instance = Hex(c.handle());
     const std::string key = hostsim::hex(host.controls().eventKey(name, kMouseDown));
@@ -394,8 +384,7 @@ TEST_F(Forwarding, EveryForwarderOfEveryControlReachesItsHandler) {
   REALobject item = host.values().makeObject("MenuItem");
   for (const char* name : kControls) {
     SCOPED_TRACE(name);
-    Control c = host.controls().create(name);
-    c.setBounds(50, 120, 80, 220);
+    Control c = placed(host, name);
     AttachAll(c);
     gGot.clear();
     gAnswer = true;
@@ -441,7 +430,7 @@ TEST_F(Forwarding, TracesTheEntryTheLookupAndTheCall) {
   Control c = host.controls().create("DesktopNSTextViewControlQZV");
   AttachAll(c);
   const auto lookup = [](const char* event, void* handler) {
-    return "QZV Debug: Event " + std::string(event) + " " + Pointer(handler);
+    return "QZV Debug: Event " + std::string(event) + " " + Hex16(handler);
   };
   const auto linesOf = [&](auto fire) {
     host.clearLog();
@@ -539,8 +528,7 @@ TEST_F(Forwarding, HostWithoutBoundsPassesCoordinatesUnchanged) {
   Host host({.version = 2021.03});
   host.remove("GetControlBounds");
   host.load(PluginPath());
-  Control c = host.controls().create("NSTextViewControlQZV");
-  c.setBounds(50, 120, 80, 220);
+  Control c = placed(host, "NSTextViewControlQZV");
   c.on(kMouseDown, &OnMouseDown);
   EXPECT_TRUE(c.mouseDown(130, 57, 2));
   ASSERT_EQ(gGot.size(), 1u);
@@ -554,8 +542,7 @@ TEST_F(Forwarding, VersionNineFollowsTheHostRecordAndNeverAnUnfilledSlot) {
   Host host({.version = 2011.04});
   host.load(PluginPath());
   ASSERT_EQ(host.reportedInterfaceVersion(), 9);
-  Control c = host.controls().create("NSTextFieldControlQZV");
-  c.setBounds(50, 120, 80, 220);
+  Control c = placed(host, "NSTextFieldControlQZV");
   c.on(kMouseDown, &OnMouseDown);
   nstext::EventEntry* entry = host.controls().event("NSTextFieldControlQZV", kMouseDown);
   ASSERT_NE(entry->hostSlot, nullptr);

@@ -13,6 +13,7 @@
 #include "hostsim/controls.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
+#include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
 using hostsim::Control;
@@ -22,29 +23,12 @@ using hostsim::Line;
 using nstext::REALobject;
 using testsupport::PluginPath;
 using testsupport::ScopedEnv;
-using Lines = std::vector<std::string>;
+using testsupport::Hex;
+using testsupport::Journal;
+using testsupport::kControls;
+using testsupport::Lines;
 
 namespace {
-
-const char* const kControls[] = {
-    "NSTextViewControlQZV",        "NSTextFieldControlQZV",
-    "NSSecureTextFieldControlQZV", "NSSearchFieldControlQZV",
-    "DesktopNSTextViewControlQZV", "DesktopNSTextFieldControlQZV",
-    "DesktopNSSecureTextFieldControlQZV", "DesktopNSSearchFieldControlQZV",
-};
-
-std::string Hex(const void* p) { return hostsim::hex(reinterpret_cast<std::uintptr_t>(p)); }
-
-// The journal as "Name(args)"; a released string shows as <string>, since
-// its handle is the host's. That each string goes back exactly once is
-// checked through the leak accounting instead.
-Lines Journal(const Host& host) {
-  Lines calls;
-  for (const auto& call : host.calls())
-    calls.push_back(call.name + "(" + (call.name == "REALUnlockString" ? "<string>" : call.args) +
-                    ")");
-  return calls;
-}
 
 std::string Number(double value, bool doubles) {
   std::string text = std::to_string(static_cast<long long>(value));
@@ -125,7 +109,7 @@ TEST_P(Placeholder, MakesExactlyTheseHostCalls) {
     field.drawOffscreen(g);
   else
     field.redraw(g);
-  EXPECT_EQ(Journal(host), ExpectedCalls(c, Hex(g), Hex(field.handle())));
+  EXPECT_EQ(Journal(host, "REALUnlockString"), ExpectedCalls(c, Hex(g), Hex(field.handle())));
   EXPECT_EQ(host.controls().lines(g), BoxLines(c.corners, c.doubles));
   EXPECT_EQ(host.controls().texts(g), std::vector<DrawnText>{c.caption});
   EXPECT_TRUE(host.values().leaks().empty());
@@ -271,7 +255,7 @@ TEST(PlaceholderDrawing, NullGraphicsDrawsNothing) {
   host.clearCalls();
   c.redraw(nullptr);
   EXPECT_EQ(host.log(), (Lines{"QZV Debug: redrawFunction", "QZV Debug: context is nil!"}));
-  EXPECT_EQ(Journal(host), Lines{"REALinRuntime()"});
+  EXPECT_EQ(Journal(host, "REALUnlockString"), Lines{"REALinRuntime()"});
 }
 
 TEST(PlaceholderDrawing, WithoutBoundsTheBoxDegeneratesAndTheCaptionDoesNotWrap) {
@@ -296,7 +280,7 @@ TEST(PlaceholderDrawing, WithoutHostStringsTheFontIsNilAndNoCaptionIsDrawn) {
   REALobject g = host.controls().makeGraphics();
   host.clearCalls();
   c.redraw(g);
-  const Lines calls = Journal(host);
+  const Lines calls = Journal(host, "REALUnlockString");
   EXPECT_EQ(std::count(calls.begin(), calls.end(),
                        "REALSetPropValueString(" + Hex(g) + ", \"TextFont\", nil)"),
             1);
@@ -336,7 +320,7 @@ TEST(PlaceholderDrawing, CallbacksDrawNothingOnceInABuiltApplication) {
   host.clearCalls();
   c.redraw(g);
   c.drawOffscreen(g);
-  EXPECT_EQ(Journal(host), (Lines{"REALinRuntime()", "REALinRuntime()"}));
+  EXPECT_EQ(Journal(host, "REALUnlockString"), (Lines{"REALinRuntime()", "REALinRuntime()"}));
   EXPECT_TRUE(host.controls().strokes(g).empty());
   host.values().release(g);
 }

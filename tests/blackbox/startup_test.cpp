@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "hostsim/host.h"
+#include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
 using hostsim::Host;
@@ -67,12 +68,7 @@ TEST(Startup, NullResolverTouchesNothing) {
   EXPECT_TRUE(host.log().empty());
 }
 
-struct DebugCase {
-  const char* value;  // null: not set
-  bool on;
-};
-
-class DebugEnvironment : public testing::TestWithParam<DebugCase> {};
+class DebugEnvironment : public testing::TestWithParam<testsupport::DebugValue> {};
 
 TEST_P(DebugEnvironment, SwitchesTheStartupLine) {
   ScopedEnv debug("QZVDEBUG", GetParam().value);
@@ -84,13 +80,7 @@ TEST_P(DebugEnvironment, SwitchesTheStartupLine) {
   EXPECT_EQ(written, GetParam().on) << (GetParam().value ? GetParam().value : "(unset)");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, DebugEnvironment,
-    testing::Values(DebugCase{"1", true}, DebugCase{"true", true}, DebugCase{"True", true},
-                    DebugCase{"YES", true}, DebugCase{"yes", true}, DebugCase{"yes ", false},
-                    DebugCase{" 1", false}, DebugCase{"0", false}, DebugCase{"on", false},
-                    DebugCase{"no", false}, DebugCase{"", false}, DebugCase{"truex", false},
-                    DebugCase{nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(Values, DebugEnvironment, testing::ValuesIn(testsupport::kDebugValues));
 
 TEST(Startup, StartupLineOnlyInTheIde) {
   ScopedEnv debug("QZVDEBUG", "1");

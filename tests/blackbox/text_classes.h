@@ -15,6 +15,7 @@
 #include "hostsim/classes.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
+#include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
 namespace testsupport {
@@ -50,21 +51,6 @@ class TextClasses : public testing::Test {
 
   hostsim::Host host;
 };
-
-// Trace lines as written: the prefix, then the text.
-inline std::vector<std::string> Traced(std::initializer_list<std::string> texts) {
-  std::vector<std::string> lines;
-  for (const std::string& text : texts) lines.push_back("QZV Debug: " + text);
-  return lines;
-}
-
-// An address as the trace writes it: sixteen upper-case hex digits.
-inline std::string Hex16(const void* pointer) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%016llX",
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(pointer)));
-  return text;
-}
 
 inline const hostsim::Raised kViewMacOnly{"PlatformNotSupportedException",
                                           "NSView class is Mac only.", 0};

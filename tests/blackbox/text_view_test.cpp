@@ -152,12 +152,7 @@ TEST_F(TextClasses, EveryTraceLineOfTheViewClassesWaitsForTheSwitch) {
 
 // --- Debugging ---------------------------------------------------------------
 
-struct EnvironmentCase {
-  const char* value;  // null: not set
-  bool on;
-};
-
-class DebuggingAtStartup : public testing::TestWithParam<EnvironmentCase> {};
+class DebuggingAtStartup : public testing::TestWithParam<testsupport::DebugValue> {};
 
 TEST_P(DebuggingAtStartup, ReadsWhatTheEnvironmentAskedFor) {
   ScopedEnv env("QZVDEBUG", GetParam().value);
@@ -166,10 +161,7 @@ TEST_P(DebuggingAtStartup, ReadsWhatTheEnvironmentAskedFor) {
   EXPECT_EQ(host.classes().getShared<bool>("NSTextQZV", "Debugging"), GetParam().on);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DebuggingAtStartup,
-                         testing::Values(EnvironmentCase{"1", true}, EnvironmentCase{"Yes", true},
-                                         EnvironmentCase{"0", false},
-                                         EnvironmentCase{nullptr, false}));
+INSTANTIATE_TEST_SUITE_P(Values, DebuggingAtStartup, testing::ValuesIn(testsupport::kDebugValues));
 
 TEST_F(TextClasses, DebuggingSwitchesEveryTraceAtRunTime) {
   Instance view = fresh("NSTextViewQZV");

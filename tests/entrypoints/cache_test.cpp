@@ -76,7 +76,9 @@ TEST(EntryPoints, FoundOnceMissingAskedAgainAddedLaterFound) {
   EXPECT_TRUE(nstext::REALinRuntime());  // added later: found
   EXPECT_TRUE(nstext::REALinRuntime());
   EXPECT_TRUE(nstext::REALinRuntime());
-  EXPECT_EQ(host.lookups("REALinRuntime"), 3);  // and resolved once
+  // Five calls: the two failed lookups, then one that is kept for the three
+  // calls since.
+  EXPECT_EQ(host.lookups("REALinRuntime"), 2 + 1);
 }
 
 TEST(EntryPoints, NoResolverNoCall) {

@@ -3,32 +3,51 @@
 // pair, and the limits of the work buffer.
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <cstring>
 #include <ostream>
 #include <string>
 
-#include "core/platform.h"
 #include "registry/extension_module.h"
 
-using nstext::RewriteExtensionDeclaration;
-using nstext::RewriteSetterDeclaration;
+using nstext::kSetterGrowth;
 using nstext::RewriteStatus;
 
 namespace {
 
-struct FreeText {
-  void operator()(char* text) const { nstext::platform::FreeText(text); }
-};
-using Owned = std::unique_ptr<char, FreeText>;
+// The getter form as the module builder writes it into its text block, or
+// "(none)" with the reason in `status`.
+std::string Getter(const char* declaration, const char* className, RewriteStatus& status) {
+  nstext::GetterForm form{};
+  status = nstext::MeasureGetter(declaration, className, className ? std::strlen(className) : 0,
+                                 form);
+  if (status != RewriteStatus::kDone) return "(none)";
+  std::string out(form.length + 2, '#');  // one more than needed: nothing is written past
+  form.write(out.data());
+  EXPECT_EQ(out[form.length], '\0');
+  EXPECT_EQ(out[form.length + 1], '#');
+  out.resize(form.length);
+  return out;
+}
 
-std::string Str(const Owned& text) { return text ? text.get() : "(null)"; }
+// The setter form of `text` as the builder writes it, or "(none)" when it
+// would not fit a work buffer.
+std::string Setter(const std::string& text, RewriteStatus& status) {
+  status = nstext::SetterFits(text.size()) ? RewriteStatus::kDone : RewriteStatus::kTooLong;
+  if (status != RewriteStatus::kDone) return "(none)";
+  std::string out(text.size() + kSetterGrowth + 2, '#');
+  nstext::WriteSetter(text.data(), text.size(), out.data());
+  EXPECT_EQ(out[text.size() + kSetterGrowth], '\0');
+  EXPECT_EQ(out[text.size() + kSetterGrowth + 1], '#');
+  out.resize(text.size() + kSetterGrowth);
+  return out;
+}
 
 struct RewriteCase {
   const char* name;
   const char* className;
   const char* declaration;
-  const char* getter;  // RewriteExtensionDeclaration
-  const char* setter;  // RewriteSetterDeclaration of the getter form
+  const char* getter;
+  const char* setter;  // of the getter form
   friend void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.declaration; }
 };
 
@@ -67,12 +86,11 @@ class Rewrite : public testing::TestWithParam<RewriteCase> {};
 TEST_P(Rewrite, GivesTheGetterAndTheSetterForm) {
   const RewriteCase& c = GetParam();
   RewriteStatus status = RewriteStatus::kNoText;
-  Owned getter(RewriteExtensionDeclaration(c.declaration, c.className, &status));
+  const std::string getter = Getter(c.declaration, c.className, status);
   EXPECT_EQ(status, RewriteStatus::kDone);
-  EXPECT_EQ(Str(getter), c.getter);
-  Owned setter(RewriteSetterDeclaration(getter.get(), &status));
+  EXPECT_EQ(getter, c.getter);
+  EXPECT_EQ(Setter(getter, status), c.setter);
   EXPECT_EQ(status, RewriteStatus::kDone);
-  EXPECT_EQ(Str(setter), c.setter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, Rewrite, testing::ValuesIn(kRewrites),
@@ -86,43 +104,37 @@ TEST(Rewrite, TakesUpTo999CharactersAndNeverCuts) {
   const std::string over = std::string(977, 'n') + " as T";
   RewriteStatus status = RewriteStatus::kNoText;
 
-  Owned getter(RewriteExtensionDeclaration(fits.c_str(), "C", &status));
+  const std::string getter = Getter(fits.c_str(), "C", status);
   EXPECT_EQ(status, RewriteStatus::kDone);
-  EXPECT_EQ(Str(getter), std::string(976, 'n') + "(extends ref as C) as T");
-  EXPECT_EQ(std::string(getter.get()).size(), 999u);
+  EXPECT_EQ(getter, std::string(976, 'n') + "(extends ref as C) as T");
+  EXPECT_EQ(getter.size(), 999u);
 
-  Owned none(RewriteExtensionDeclaration(over.c_str(), "C", &status));
-  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(Getter(over.c_str(), "C", status), "(none)");
   EXPECT_EQ(status, RewriteStatus::kTooLong);
 
   // The setter form is 15 characters longer than its getter form.
-  Owned setter(RewriteSetterDeclaration(getter.get(), &status));
-  EXPECT_EQ(setter, nullptr);
+  EXPECT_EQ(Setter(getter, status), "(none)");
   EXPECT_EQ(status, RewriteStatus::kTooLong);
   const std::string setterFits = std::string(961, 'n') + "(extends ref as C) as T";
-  Owned longest(RewriteSetterDeclaration(setterFits.c_str(), &status));
+  EXPECT_EQ(Setter(setterFits, status).size(), 999u);
   EXPECT_EQ(status, RewriteStatus::kDone);
-  EXPECT_EQ(std::string(longest.get()).size(), 999u);
 
   // Far beyond the buffer, and a long class name: still no text.
   const std::string huge(5000, 'x');
-  EXPECT_EQ(RewriteExtensionDeclaration(huge.c_str(), "C", &status), nullptr);
+  EXPECT_EQ(Getter(huge.c_str(), "C", status), "(none)");
   EXPECT_EQ(status, RewriteStatus::kTooLong);
-  EXPECT_EQ(RewriteExtensionDeclaration("f", huge.c_str(), &status), nullptr);
+  EXPECT_EQ(Getter("f", huge.c_str(), status), "(none)");
   EXPECT_EQ(status, RewriteStatus::kTooLong);
-  EXPECT_EQ(RewriteSetterDeclaration(huge.c_str(), &status), nullptr);
+  EXPECT_EQ(Setter(huge, status), "(none)");
   EXPECT_EQ(status, RewriteStatus::kTooLong);
 }
 
 TEST(Rewrite, MissingTextGivesNoText) {
   RewriteStatus status = RewriteStatus::kDone;
-  EXPECT_EQ(RewriteExtensionDeclaration(nullptr, "C", &status), nullptr);
+  EXPECT_EQ(Getter(nullptr, "C", status), "(none)");
   EXPECT_EQ(status, RewriteStatus::kNoText);
-  EXPECT_EQ(RewriteExtensionDeclaration("f", nullptr, &status), nullptr);
+  EXPECT_EQ(Getter("f", nullptr, status), "(none)");
   EXPECT_EQ(status, RewriteStatus::kNoText);
-  EXPECT_EQ(RewriteSetterDeclaration(nullptr, &status), nullptr);
-  EXPECT_EQ(status, RewriteStatus::kNoText);
-  EXPECT_EQ(RewriteSetterDeclaration(nullptr), nullptr);  // the status is optional
 }
 
 }  // namespace

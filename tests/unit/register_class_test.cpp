@@ -12,17 +12,17 @@
 #include "core/plugin.h"
 #include "core/testing.h"
 #include "hostsim/host.h"
+#include "tests/unit/registry_fixture.h"
 #include "registry/registry.h"
 
 using hostsim::Host;
 using hostsim::Registration;
 using namespace nstext;
-using Lines = std::vector<std::string>;
+using testsupport::Lines;
 
 namespace {
 
-void Stub() noexcept {}
-const Callback kFn = callback(&Stub);
+using testsupport::kFn;
 
 ClassDefinition Class(const char* name) {
   return {.version = kCurrentRecordVersion, .name = name, .flags = kFlagDesktop};
@@ -34,27 +34,13 @@ ModuleDefinition Module(const char* name, std::uint32_t flags = 0) {
 
 // A live host at 2021.03 (interface version 13) that keeps a copy of every
 // record at the moment it was handed over.
-class Registering : public testing::Test {
+class Registering : public testsupport::RegistryTest {
  protected:
   void SetUp() override {
-    ResetEntryPointCache();
-    AttachHost(&Host::resolve);
-    gpartname = "NSText";
-    SetDebugging(0);
-    host.onRegister([this](const Registration& r) {
-      if (r.kind == Registration::kClass)
-        classes.push_back(*static_cast<ClassDefinition*>(r.record));
-      if (r.kind == Registration::kModule)
-        modules.push_back(*static_cast<ModuleDefinition*>(r.record));
-    });
+    RegistryTest::SetUp();
+    keepRegistered(Registration::kClass, classes);
+    keepRegistered(Registration::kModule, modules);
   }
-  template <class F>
-  Lines linesOf(F&& body) {
-    host.clearLog();
-    host.run(body);
-    return host.log();
-  }
-  Host host{{.version = 2021.03}};
   std::vector<ClassDefinition> classes;
   std::vector<ModuleDefinition> modules;
 };

@@ -14,17 +14,17 @@
 #include "core/plugin.h"
 #include "core/testing.h"
 #include "hostsim/host.h"
+#include "tests/unit/registry_fixture.h"
 #include "registry/registry.h"
 
 using hostsim::Host;
 using hostsim::Registration;
 using namespace nstext;
-using Lines = std::vector<std::string>;
+using testsupport::Lines;
 
 namespace {
 
-void Stub() noexcept {}
-const Callback kFn = callback(&Stub);
+using testsupport::kFn;
 
 ControlBehaviour sBehaviour{};
 EventEntry sEvents[] = {{.declaration = "_dummy1"}, {.declaration = "_dummy2"},
@@ -49,25 +49,12 @@ ControlDefinition Control(const char* name, std::uint32_t flags = 0x41) {
 
 // A live host at 2021.03 (interface version 13) that keeps a copy of every
 // control record at the moment it was handed over.
-class RegisteringControls : public testing::Test {
+class RegisteringControls : public testsupport::RegistryTest {
  protected:
   void SetUp() override {
-    ResetEntryPointCache();
-    AttachHost(&Host::resolve);
-    gpartname = "NSText";
-    SetDebugging(0);
-    host.onRegister([this](const Registration& r) {
-      if (r.kind == Registration::kControl)
-        received.push_back(*static_cast<ControlDefinition*>(r.record));
-    });
+    RegistryTest::SetUp();
+    keepRegistered(Registration::kControl, received);
   }
-  template <class F>
-  Lines linesOf(F&& body) {
-    host.clearLog();
-    host.run(body);
-    return host.log();
-  }
-  Host host{{.version = 2021.03}};
   std::vector<ControlDefinition> received;
 };
 

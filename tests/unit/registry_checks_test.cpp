@@ -13,16 +13,16 @@
 #include "core/plugin.h"
 #include "core/testing.h"
 #include "hostsim/host.h"
+#include "tests/unit/registry_fixture.h"
 #include "registry/registry.h"
 
 using hostsim::Host;
 using namespace nstext;
-using Lines = std::vector<std::string>;
+using testsupport::Lines;
 
 namespace {
 
-void Stub() noexcept {}
-const Callback kFn = callback(&Stub);
+using testsupport::kFn;
 
 // Names each parameterised case after its `name` field.
 struct CaseName {
@@ -33,22 +33,7 @@ struct CaseName {
 };
 
 // Findings are written whatever the debug switch; it stays off here.
-class Checks : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetEntryPointCache();
-    AttachHost(&Host::resolve);
-    gpartname = "NSText";
-    SetDebugging(0);
-  }
-  template <class F>
-  Lines linesOf(F&& body) {
-    host.clearLog();
-    host.run(body);
-    return host.log();
-  }
-  Host host;
-};
+class Checks : public testsupport::RegistryTest {};
 
 // ---- the count rule ---------------------------------------------------------
 

@@ -19,6 +19,7 @@
 #endif
 
 #include "hostsim/host.h"
+#include "interface/host_versions.h"
 #include "tools/inspector/channel.h"
 #include "tools/inspector/draw.h"
 #include "tools/inspector/files.h"
@@ -102,7 +103,7 @@ std::vector<double> comparedVersions(double newest) {
       if (v <= newest + 1e-9) versions.push_back(v);
     }
   if (versions.empty() || versions.back() < newest - 1e-9) versions.push_back(newest);
-  versions.push_back(3000.0);
+  versions.push_back(nstext::host_version::kClassExtensionsAgain);
   return versions;
 }
 

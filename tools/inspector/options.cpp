@@ -226,7 +226,8 @@ std::string UsageText() {
   return std::string("usage: ") + kToolName + " [options] [--] PLUGIN\n" +
          "       " + kToolName + " --format html --out DIR [--probe] [--help-text FILE] PLUGIN\n"
          "PLUGIN is a plugin library (.so, .dll) or a .xojo_plugin package.\n"
-         "  --host-version V      the host version to report: 2021r3 or 2021.03 (default 2021r3)\n"
+         "  --host-version V      the host version to report: 2021r3 or 2021.03 (default " +
+         ReleaseName(kDefaultHostVersion) + ")\n" +
          "  --runtime             as a built application (default: the IDE)\n"
          "  --debug               start as if QZVDEBUG=1\n"
          "  --format F            text (default), json, markdown or html\n"

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "interface/host_versions.h"
+
 namespace inspector {
 
 // The command's name, as installed and as every message begins.
@@ -13,7 +15,7 @@ inline constexpr const char kToolName[] = "xojo-plugin-inspector";
 inline constexpr const char kToolVersion[] = "2.0";
 
 // The host version a report shows when none is asked for.
-inline constexpr double kDefaultHostVersion = 2021.03;
+inline constexpr double kDefaultHostVersion = nstext::host_version::kNewest;
 
 enum class Format { kText, kJson, kMarkdown, kHtml };
 
