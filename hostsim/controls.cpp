@@ -89,9 +89,16 @@ void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) 
     V().addError(std::string(entry::GetEventInstance::kName) + " with an unknown event key " + hex(key));
     return nullptr;
   }
+  // Whether the entry lies in the instance's own event list, compared as
+  // addresses: a null list, or a count the host never filled, has none.
   const ControlDefinition* record = state->record;
-  if (!record->events || entry < record->events || entry >= record->events + record->eventCount) {
-    V().addError(std::string(entry::GetEventInstance::kName) + " with the key of an event that " + quoted(record->name) +
+  const auto first = reinterpret_cast<std::uintptr_t>(record ? record->events : nullptr);
+  const auto at = reinterpret_cast<std::uintptr_t>(entry);
+  const bool own = first && record->eventCount <= kMostEventsFilled && at >= first &&
+                   (at - first) / sizeof(EventEntry) < record->eventCount;
+  if (!own) {
+    V().addError(std::string(entry::GetEventInstance::kName) + " with the key of an event that " +
+                 quoted(record ? record->name : nullptr) +
                  " did not register: " + quoted(entry->declaration));
     return nullptr;
   }

@@ -1,6 +1,9 @@
 #include "hostsim/host.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <map>
+#include <memory>
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -15,6 +18,7 @@
 #include "hostsim/controls.h"
 #include "hostsim/trampolines.h"
 #include "hostsim/values.h"
+#include "interface/other_records.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -114,25 +118,33 @@ void EntryRegisterModule(ModuleDefinition* record) {
 }
 
 // Registration entry points of the record kinds the host takes without
-// modelling them.
+// modelling them: kept by kind, and by the name the record carries where it
+// has one (the byte offset of its name pointer; none for the database's
+// engine, cursor and table, which are nameless tables of callbacks).
 struct OtherKind {
   const char* entry;
   const char* kind;
+  int nameOffset;  // -1: no name
 };
 constexpr OtherKind kOtherKinds[] = {
-    {entry::REALRegisterDBEngine::kName, "database engine"},
-    {entry::REALRegisterDBCursor::kName, "database cursor"},
-    {entry::PluginRegisterInterface::kName, "interface"},
-    {entry::PluginRegisterMobileControl::kName, "mobile control"},
+    {entry::PluginRegisterInterface::kName, "interface", offsetof(nstext::InterfaceEntry, name)},
+    {entry::PluginRegisterMobileControl::kName, "mobile control", offsetof(nstext::MobileControlDefinition, name)},
+    {entry::PluginRegisterMethod::kName, "global method", offsetof(nstext::MethodEntry, declaration)},
+    {entry::PluginRegisterDBEngine::kName, "database engine", -1},
+    {entry::PluginRegisterDBCursor::kName, "database cursor", -1},
+    {entry::PluginRegisterDBTable::kName, "database table", -1},
+    {entry::RegisterDatabaseConnection::kName, "database connection",
+     offsetof(nstext::DatabaseConnectionDefinition, className)},
 };
 
 template <int I>
 void EntryRegisterOther(void* record) {
   Host& host = Host::current();
   const char* name = nullptr;
-  if (record) std::memcpy(&name, static_cast<const unsigned char*>(record) + sizeof(void*), sizeof name);
+  if (record && kOtherKinds[I].nameOffset >= 0)
+    std::memcpy(&name, static_cast<const unsigned char*>(record) + kOtherKinds[I].nameOffset, sizeof name);
   host.record(kOtherKinds[I].entry, [&] { return quoted(name); });
-  if (!record) return;
+  if (!record) return host.values().addError(std::string(kOtherKinds[I].entry) + " without a record");
   host.addOtherRegistration(
       {kOtherKinds[I].kind, kOtherKinds[I].entry, name ? name : "", record, host.registrations().size()});
 }
@@ -140,6 +152,41 @@ void EntryRegisterOther(void* record) {
 template <int... I>
 void provideOthers(Host& host, std::integer_sequence<int, I...>) {
   (host.provide(kOtherKinds[I].entry, reinterpret_cast<void*>(&EntryRegisterOther<I>)), ...);
+}
+
+// A class as the host knows it: a class the plugin registered (its record)
+// or one of the host's own (a token that stays the same for the name);
+// null for a name the host has no class of.
+nstext::REALclassRef ClassRef(Host& host, const std::string& name) {
+  if (ClassDefinition* record = host.findClass(name)) return reinterpret_cast<nstext::REALclassRef>(record);
+  if (!host.values().knowsClass(name)) return nullptr;
+  static auto* tokens = new std::map<std::string, std::unique_ptr<char>>;
+  auto& token = (*tokens)[name];
+  if (!token) token = std::make_unique<char>();
+  return reinterpret_cast<nstext::REALclassRef>(token.get());
+}
+
+nstext::REALclassRef EntryGetClassRef(const char* className) {
+  Host& host = Host::current();
+  host.record(entry::REALGetClassRef::kName, [&] { return quoted(className); });
+  if (!className) {
+    host.values().addError(std::string(entry::REALGetClassRef::kName) + " without a class name");
+    return nullptr;
+  }
+  return ClassRef(host, className);
+}
+
+// The class of a live object, as REALGetClassRef answers for its name.
+nstext::REALclassRef EntryObjectType(nstext::REALobject object) {
+  Host& host = Host::current();
+  host.record(entry::pluginObjectType::kName, [&] { return hex(reinterpret_cast<std::uintptr_t>(object)); });
+  const ObjectValue* value = host.values().object(object);
+  if (!value) {
+    host.values().addError(std::string(entry::pluginObjectType::kName) + " of a dead or unknown object " +
+                           hex(reinterpret_cast<std::uintptr_t>(object)));
+    return nullptr;
+  }
+  return ClassRef(host, value->className);
 }
 
 #if defined(_WIN32)
@@ -186,6 +233,8 @@ Host::Host(Options options) : options_(options) {
   provide<entry::PluginRegisterControl>(&EntryRegisterControl);
   provide<entry::PluginRegisterModule>(&EntryRegisterModule);
   provideOthers(*this, std::make_integer_sequence<int, std::size(kOtherKinds)>{});
+  provide<entry::REALGetClassRef>(&EntryGetClassRef);
+  provide<entry::pluginObjectType>(&EntryObjectType);
   values_ = std::make_unique<Values>(*this);
   classes_ = std::make_unique<Classes>(*this);
   controls_ = std::make_unique<Controls>(*this);

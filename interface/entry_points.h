@@ -19,8 +19,10 @@
 // (HostBoolean); a wrapper answers them as bool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "interface/other_records.h"
 #include "interface/records.h"
 #include "interface/types.h"
 
@@ -61,11 +63,43 @@ using HostBoolean = int;
   X(PluginRegisterClassExtension, "PluginRegisterClassExtension", void,        (ClassDefinition* record),                                      (record),                  WRAPPED) \
   X(PluginRegisterControl,        "PluginRegisterControl",        void,        (ControlDefinition* record),                                    (record),                  WRAPPED) \
   X(PluginRegisterModule,         "PluginRegisterModule",         void,        (ModuleDefinition* record),                                     (record),                  WRAPPED) \
-  X(REALRegisterDBEngine,         "REALRegisterDBEngine",         void,        (void* record),                                                 (record),                  HOST)    \
-  X(REALRegisterDBCursor,         "REALRegisterDBCursor",         void,        (void* record),                                                 (record),                  HOST)    \
-  X(PluginRegisterInterface,      "PluginRegisterInterface",      void,        (void* record),                                                 (record),                  HOST)    \
-  X(PluginRegisterMobileControl,  "PluginRegisterMobileControl",  void,        (void* record),                                                 (record),                  HOST)
+  X(PluginRegisterInterface,      "PluginRegisterInterface",      void,        (InterfaceEntry* record),                                       (record),                  HOST)    \
+  X(PluginRegisterMobileControl,  "PluginRegisterMobileControl",  void,        (MobileControlDefinition* record),                              (record),                  HOST)    \
+  X(PluginRegisterMethod,         "PluginRegisterMethod",         void,        (MethodEntry* record),                                          (record),                  HOST)    \
+  X(PluginRegisterDBEngine,       "PluginRegisterDBEngine",       void,        (DatabaseEngineDefinition* record),                             (record),                  HOST)    \
+  X(PluginRegisterDBCursor,       "PluginRegisterDBCursor",       void,        (DatabaseCursorDefinition* record),                             (record),                  HOST)    \
+  X(PluginRegisterDBTable,        "PluginRegisterDBTable",        void,        (DatabaseTableDefinition* record),                              (record),                  HOST)    \
+  X(RegisterDatabaseConnection,   "RegisterDatabaseConnection",   void,        (DatabaseConnectionDefinition* record),                         (record),                  HOST)    \
+  X(REALGetClassRef,              "REALGetClassRef",              REALclassRef, (const char* className),                                       (className),               HOST)    \
+  X(pluginObjectType,             "pluginObjectType",             REALclassRef, (REALobject object),                                           (object),                  HOST)
 // clang-format on
+
+// Entry points a real host offers and the simulated host does not model:
+// a plugin that asks for one is missing it only here. X(name) per entry
+// point.
+// clang-format off
+#define NSTEXT_HOST_ENTRY_POINTS_UNMODELLED(X) \
+  X("REALLockString")         X("REALLockObject")           X("REALGetStringContents") \
+  X("REALGetStringEncoding")  X("REALGetPropValueObject")   X("REALSetPropValueObject") \
+  X("REALnewInstanceWithClass") X("REALObjectIsA")          X("REALNewMemoryBlock")    \
+  X("REALMemoryBlockGetPtr")  X("REALGetArrayUBound")       X("REALYieldToRB")
+// clang-format on
+
+// Whether a real host offers the entry point of this name though the
+// simulated host does not.
+constexpr bool OfferedOnlyByARealHost(const char* name) {
+  const char* const unmodelled[] = {
+#define NSTEXT_UNMODELLED_NAME(n) n,
+      NSTEXT_HOST_ENTRY_POINTS_UNMODELLED(NSTEXT_UNMODELLED_NAME)
+#undef NSTEXT_UNMODELLED_NAME
+  };
+  for (const char* known : unmodelled) {
+    std::size_t i = 0;
+    while (known[i] && known[i] == name[i]) ++i;
+    if (known[i] == name[i]) return true;
+  }
+  return false;
+}
 
 enum class EntryUse : std::uint8_t { kWRAPPED, kCACHED, kSTARTUP, kHOST };
 

@@ -89,6 +89,58 @@ struct MobileControlDefinition {
   HostWord enumCount;
 };
 
+// ---- database plugins ----
+// A database plugin registers an engine (what a connection can do), the
+// cursor and table of its results (how rows are read), and the connection
+// class a project creates, each a table of callbacks by position. The
+// engine's version is the database interface version.
+
+inline constexpr std::uint32_t kDatabaseInterfaceVersion = 2;
+
+// The callbacks of each table, by position; kDatabase*Functions name them.
+inline constexpr const char* kDatabaseEngineFunctions[] = {
+    "closeDatabase",        "tableCursor",          "fieldSchemaCursor",   "directSQLSelect",
+    "directSQLExecute",     "createTable",          "addTableRecord",      "addTableColumn",
+    "indexSchemaCursor",    "lastErrorCode",        "lastErrorText",       "commit",
+    "rollback",             "property",             "supportedTypes",      "dropTable",
+    "dropColumn",           "renameTable",          "renameColumn",        "alterColumnType",
+    "alterColumnConstraint", "prepareStatement",    "bindValue",           "executePrepared",
+    "beginTransaction",     "connect"};
+inline constexpr const char* kDatabaseCursorFunctions[] = {
+    "closeCursor",  "columnCount",   "columnName",  "rowCount",   "columnValue", "releaseValue",
+    "nextRow",      "deleteRow",     "updateRow",   "isBOF",      "isEOF",       "firstRow",
+    "lastRow",      "previousRow",   "columnType",  "isNull"};
+inline constexpr const char* kDatabaseTableFunctions[] = {
+    "closeTable", "columnCount", "columnName", "columnType", "rowCount", "openCursor", "addRow", "deleteRow"};
+
+inline constexpr int kDatabaseEngineSlots = static_cast<int>(std::size(kDatabaseEngineFunctions));
+inline constexpr int kDatabaseCursorSlots = static_cast<int>(std::size(kDatabaseCursorFunctions));
+inline constexpr int kDatabaseTableSlots = static_cast<int>(std::size(kDatabaseTableFunctions));
+
+struct DatabaseEngineDefinition {
+  std::uint32_t version;       // kDatabaseInterfaceVersion
+  std::uint32_t forSystemUse;  // the host's
+  std::uint8_t flags1, flags2, flags3;
+  Callback functions[kDatabaseEngineSlots];
+};
+
+struct DatabaseCursorDefinition {
+  Callback functions[kDatabaseCursorSlots];
+};
+
+struct DatabaseTableDefinition {
+  Callback functions[kDatabaseTableSlots];
+};
+
+// The Database subclass a project creates, and the engine behind it.
+struct DatabaseConnectionDefinition {
+  std::uint32_t version;  // kDatabaseInterfaceVersion
+  const char* className;
+  DatabaseEngineDefinition* engine;
+  Callback connect;
+  Callback disconnect;
+};
+
 // ---- fields by record version ----
 
 enum class RecordKind : std::uint8_t { kClass, kControl, kModule };
@@ -166,6 +218,20 @@ static_assert(offsetof(InterfaceEntry, methodCount) == 24);
 static_assert(offsetof(InterfaceEntry, attributes) == 32);
 static_assert(offsetof(InterfaceEntry, attributeCount) == 40);
 
+static_assert(kDatabaseEngineSlots == 26 && kDatabaseCursorSlots == 16 && kDatabaseTableSlots == 8);
+static_assert(sizeof(DatabaseEngineDefinition) == 16 + 26 * 8);
+static_assert(offsetof(DatabaseEngineDefinition, forSystemUse) == 4);
+static_assert(offsetof(DatabaseEngineDefinition, flags1) == 8);
+static_assert(offsetof(DatabaseEngineDefinition, flags3) == 10);
+static_assert(offsetof(DatabaseEngineDefinition, functions) == 16);
+static_assert(sizeof(DatabaseCursorDefinition) == 16 * 8);
+static_assert(sizeof(DatabaseTableDefinition) == 8 * 8);
+static_assert(sizeof(DatabaseConnectionDefinition) == 40);
+static_assert(offsetof(DatabaseConnectionDefinition, className) == 8);
+static_assert(offsetof(DatabaseConnectionDefinition, engine) == 16);
+static_assert(offsetof(DatabaseConnectionDefinition, connect) == 24);
+static_assert(offsetof(DatabaseConnectionDefinition, disconnect) == 32);
+
 static_assert(sizeof(MobileControlBehaviour) == kMobileBehaviourSlots * 8);
 static_assert(offsetof(MobileControlBehaviour, drawFunction) == kMobileSlotDraw * 8);
 
@@ -215,6 +281,20 @@ static_assert(offsetof(InterfaceEntry, methods) == 8);
 static_assert(offsetof(InterfaceEntry, methodCount) == 12);
 static_assert(offsetof(InterfaceEntry, attributes) == 16);
 static_assert(offsetof(InterfaceEntry, attributeCount) == 20);
+
+static_assert(kDatabaseEngineSlots == 26 && kDatabaseCursorSlots == 16 && kDatabaseTableSlots == 8);
+static_assert(sizeof(DatabaseEngineDefinition) == 12 + 26 * 4);
+static_assert(offsetof(DatabaseEngineDefinition, forSystemUse) == 4);
+static_assert(offsetof(DatabaseEngineDefinition, flags1) == 8);
+static_assert(offsetof(DatabaseEngineDefinition, flags3) == 10);
+static_assert(offsetof(DatabaseEngineDefinition, functions) == 12);
+static_assert(sizeof(DatabaseCursorDefinition) == 16 * 4);
+static_assert(sizeof(DatabaseTableDefinition) == 8 * 4);
+static_assert(sizeof(DatabaseConnectionDefinition) == 20);
+static_assert(offsetof(DatabaseConnectionDefinition, className) == 4);
+static_assert(offsetof(DatabaseConnectionDefinition, engine) == 8);
+static_assert(offsetof(DatabaseConnectionDefinition, connect) == 12);
+static_assert(offsetof(DatabaseConnectionDefinition, disconnect) == 16);
 
 static_assert(sizeof(MobileControlBehaviour) == kMobileBehaviourSlots * 4);
 static_assert(offsetof(MobileControlBehaviour, drawFunction) == kMobileSlotDraw * 4);

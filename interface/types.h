@@ -26,9 +26,11 @@ using Resolver = void* (*)(const char* name);
 // Opaque host values: the plugin only hands them back to the host.
 struct HostString;
 struct HostObject;
+struct HostClass;
 struct ControlInstance;
 using REALstring = HostString*;
 using REALobject = HostObject*;
+using REALclassRef = HostClass*;  // a class as the host knows it
 using REALcontrolInstance = ControlInstance*;
 
 // A control's bounds as the host writes them.

@@ -151,7 +151,7 @@ check "shapes: DrawRect over Width x Height with PenSize 2 in ForeColor" has \
 check "shapes: DrawOval by a declaration in other case and names" has \
   '<ellipse cx="40" cy="13" rx="9" ry="7" fill="none" stroke="#0000FF" stroke-width="2"/>' "$pic"
 check "shapes: DrawString method" has '<text x="4" y="26" font-family="System, sans-serif" font-size="12" fill="#0000FF" data-wrap-width="0">Shapes</text>' "$pic"
-check "shapes: nothing missing" has "asked for and missing in the host: 0" "$out"
+check "shapes: nothing missing" has "asked for and offered by no host of version 2021.03 (2021r3): 0"$'\n'"asked for and missing in the simulated host only: 0" "$out"
 check "shapes: no offscreen picture without the slot" test ! -e "$work/shapes/ShapesControl-offscreen.svg"
 run --format json --draw "$work/shapes-json" "$f"
 check "shapes json: one on-screen picture, nothing missing while drawing" \
@@ -168,21 +168,40 @@ check "both redraws json" test "$(jq -c '[.pictures[] | select(.file | endswith(
 f=${fixture[missing]}
 run --draw "$work/missing" "$f"
 check "missing: exit 0" test "$status" -eq 0
-check "missing: an entry point asked twice" has "  entry point REALFrobnicate, asked 2 times" "$out"
-check "missing: an entry point asked once" has "  entry point REALFrobnicateMore, asked once" "$out"
-check "missing: a database engine is recorded" has "  database engine FixtureDatabase (REALRegisterDBEngine)" "$out"
-check "missing: a graphics method while drawing" has "  graphics method FillPolygon(points() As Integer), asked once" "$out"
-check "missing: a graphics property while drawing" has "  graphics property AntiAlias, asked once" "$out"
-check "missing: an entry point while drawing" has "  entry point REALGraphicsContextFrobnicate, asked once" "$out"
+check "missing: what no host offers, apart" has "asked for and offered by no host of version 2021.03 (2021r3): 2"$'\n'"  entry point REALFrobnicate, asked 2 times"$'\n'"  entry point REALFrobnicateMore, asked once" "$out"
+check "missing: what only the simulated host lacks, apart" has "asked for and missing in the simulated host only: 1"$'\n'"  entry point REALLockString, asked once" "$out"
+check "missing: a graphics method while drawing" has "asked for while drawing and missing in the simulated host only: 2"$'\n'"  graphics method FillPolygon(points() As Integer), asked once"$'\n'"  graphics property AntiAlias, asked once" "$out"
+check "missing: an entry point while drawing" has "asked for while drawing and offered by no host of the version: 1"$'\n'"  entry point REALGraphicsContextFrobnicate, asked once" "$out"
 run --format json --draw "$work/missing-json" "$f"
-check "missing json: start-up" test "$(jq -c '[.missing[] | [.name, .count]]' "$work/out")" = '[["REALFrobnicate",2],["REALFrobnicateMore",1]]'
-check "missing json: other registrations" test "$(jq -c '.otherRegistrations' "$work/out")" = \
-  '[{"kind":"database engine","entry":"REALRegisterDBEngine","name":"FixtureDatabase"}]'
-check "missing json: while drawing" test "$(jq -c '[.missingWhileDrawing[] | .kind]' "$work/out")" = \
-  '["graphics method","graphics property","entry point"]'
+check "missing json: start-up, by where" test "$(jq -c '[.missing[] | [.name, .count, .where]]' "$work/out")" = \
+  '[["REALFrobnicate",2,"every host"],["REALFrobnicateMore",1,"every host"],["REALLockString",1,"simulated host"]]'
+check "missing json: while drawing" test "$(jq -c '[.missingWhileDrawing[] | [.kind, .where]]' "$work/out")" = \
+  '[["graphics method","simulated host"],["graphics property","simulated host"],["entry point","every host"]]'
 run --format markdown "$f"
 check "missing markdown: listed" has '- entry point `REALFrobnicate`, asked 2 times' "$out"
 check "markdown is titled by the fixture's name" has "# fixture_missing API reference" "$out"
+
+# A database plugin: the host's four registrations, each record in full.
+f=${fixture[database]}
+run "$f"
+for text in "DatabaseEngine    ' version 2, flags 0x1 0x0 0x4, forSystemUse 0"$'\n'"  ' functions: 0 closeDatabase, 3 directSQLSelect, 25 connect"$'\n'"End DatabaseEngine" \
+            "DatabaseCursor    ' 2 functions set"$'\n'"  ' functions: 1 columnCount, 6 nextRow" \
+            "DatabaseTable    ' 1 function set" \
+            "DatabaseConnection FixtureDatabase    ' version 2, engine set"$'\n'"  ' functions: 0 connect"$'\n'"  DatabaseEngine    ' version 2" \
+            "Global Function FixtureDatabaseVersion() as Int64    ' flags 0x4" \
+            "| class refs: own is its record, host's found, unknown none, object's class matches" \
+            "asked for and offered by no host of version 2021.03 (2021r3): 0"$'\n'"asked for and missing in the simulated host only: 0"; do
+  check "database: $text" has "$text" "$out"
+done
+run --format json "$f"
+check "database json: every registration with its functions" test "$(jq -c '[.registered[] | [.kind, .name, (.functions // null)]]' "$work/out")" = \
+  '[["database engine","",["closeDatabase","directSQLSelect","connect"]],["database cursor","",["columnCount","nextRow"]],["database table","",["closeTable"]],["database connection","FixtureDatabase",["connect"]],["global method","FixtureDatabaseVersion() as Int64",null],["class","FixtureRecordSet",null]]'
+check "database json: the engine's fields" test "$(jq -c '.registered[0] | [.version, .flagBytes, .forSystemUse]' "$work/out")" = '[2,[1,0,4],0]'
+run --format markdown "$f"
+check "database markdown" has "## Database engines" "$out"
+run --format html --out "$work/database-help" "$f"
+check "database help: the registrations on the index" has "<tr><td><code>DatabaseEngine</code></td><td>version 2, flags 0x1 0x0 0x4, forSystemUse 0; sets 0 closeDatabase, 3 directSQLSelect, 25 connect</td></tr>" \
+  "$(cat "$work/database-help/index.html" 2>/dev/null)"
 
 f=${fixture[crash_redraw]}
 run --draw "$work/crash-redraw" "$f"
@@ -297,7 +316,6 @@ check "kinds: no interface method is said to lack its function" test "$(count "n
 run --format json "$f"
 check "kinds json: the kinds, a missing type null" test "$(jq -c '[[.registered[] | .kind], .registered[1].enums[0].type, .registered[1].structures[1].name, .registered[1].structures[0].fields]' "$work/out")" = \
   '[["interface","module","mobile control"],null,null,["x as Double","y as Double"]]'
-check "kinds json: no interface or mobile control left among the kinds not read" test "$(jq -c '.otherRegistrations' "$work/out")" = '[]'
 
 # A member that would open a connection runs only on request.
 f=${fixture[socket]}

@@ -111,6 +111,34 @@ TEST(Kinds, StructuresDelegatesAndEnumsInFull) {
   EXPECT_FALSE(d.enums[0].type.has_value());
 }
 
+TEST(Database, EachRecordWithTheFunctionsItSets) {
+  void (*set)() = [] {};
+  DatabaseEngineDefinition engine{};
+  engine.version = 3;  // not the database interface version
+  engine.flags2 = 0x8;
+  engine.functions[0] = engine.functions[25] = set;
+  DatabaseConnectionDefinition connection{kDatabaseInterfaceVersion, "Db", &engine, nullptr, set};
+  const Declared e = ReadRecord("database engine", &engine);
+  EXPECT_EQ(e.slotNames, (std::vector<std::string>{"closeDatabase", "connect"}));
+  EXPECT_EQ(e.flagBytes, (std::vector<int>{0, 8, 0}));
+  EXPECT_TRUE(HasNote(e, "the database interface version is 2, and this engine has version 3"));
+  const Declared c = ReadRecord("database connection", &connection);
+  EXPECT_EQ(c.name, "Db");
+  EXPECT_EQ(c.slotNames, (std::vector<std::string>{"disconnect"}));
+  ASSERT_EQ(c.nested.size(), 1u);
+  EXPECT_EQ(c.nested[0].slots, (std::vector<int>{0, 25}));
+}
+
+TEST(Missing, OnlyHereOrInEveryHost) {
+  const std::pair<hostsim::Missing, bool> cases[] = {
+      {{"entry point", "REALFrobnicate", 1}, false},
+      {{"entry point", "REALLockString", 1}, true},
+      {{"entry point", "REALLockStringAndMore", 1}, false},
+      {{"graphics method", "FillPolygon(points() As Integer)", 1}, true},
+      {{"graphics property", "AntiAlias", 1}, true}};
+  for (const auto& [missing, here] : cases) EXPECT_EQ(MissingOnlyHere(missing), here) << missing.name;
+}
+
 TEST(WildPointers, AreReportedNotFollowed) {
   ClassDefinition c{};
   c.version = 14;

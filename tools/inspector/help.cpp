@@ -25,6 +25,7 @@
 #include "tools/inspector/files.h"
 #include "tools/inspector/options.h"
 #include "tools/inspector/records.h"
+#include "tools/inspector/render.h"
 
 namespace inspector {
 
@@ -358,6 +359,16 @@ std::string indexPage(const Help& help) {
     };
     list("class", "Classes");
     list("control", "Controls");
+    // Everything else the plugin registers, as its records say.
+    std::ostringstream others;
+    for (const Declared& d : r.declared) {
+      if (d.kind == "class" || d.kind == "control" || d.kind == "module" || d.kind == "class extension") continue;
+      const std::string summary = Summary(d);
+      others << "<tr><td><code>" << esc(Heading(d)) << "</code></td><td>" << esc(summary)
+             << (d.slots.empty() ? "" : (summary.empty() ? "" : "; ") + std::string("sets ") + esc(SlotList(d)))
+             << "</td></tr>\n";
+    }
+    if (!others.str().empty()) contents << "<h3>Other registrations</h3>\n<table>\n" << others.str() << "</table>\n";
     std::ostringstream ext;
     for (const Declared& d : r.declared)
       if (d.kind == "module" || d.kind == "class extension")

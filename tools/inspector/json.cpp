@@ -43,6 +43,14 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
   if (d.kind == "class" || d.kind == "class extension")
     out << ", \"constructor\": " << JsonString(d.constructor)
         << ", \"destructor\": " << JsonString(d.destructor);
+  if (d.kind.compare(0, 9, "database ") == 0) {
+    if (d.kind == "database engine") {
+      out << ", \"forSystemUse\": " << d.forSystemUse << ", \"flagBytes\": [";
+      for (std::size_t b = 0; b < d.flagBytes.size(); ++b) out << (b ? ", " : "") << d.flagBytes[b];
+      out << "]";
+    }
+    out << ", \"functions\": " << jsonStrings(d.slotNames);
+  }
   if (d.kind == "control" || d.kind == "mobile control") {
     out << ", \"defaultWidth\": " << d.defaultWidth << ", \"defaultHeight\": " << d.defaultHeight;
     if (d.kind == "control")
@@ -94,7 +102,7 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
     out << ", \"attributes\": " << jsonAttributes(member.attributes) << "}";
   }
   out << "]";
-  if (d.kind == "module") {
+  if (d.kind == "module" || d.kind == "database connection") {
     out << ", \"nested\": [";
     for (std::size_t n = 0; n < d.nested.size(); ++n) {
       out << (n ? "," : "") << "\n" << pad << "  ";
@@ -120,12 +128,8 @@ std::string RenderJson(const Report& report) {
   for (std::size_t i = 0; i < report.missing.size(); ++i)
     out << (i ? ", " : "") << "{\"kind\": " << JsonString(report.missing[i].kind)
         << ", \"name\": " << JsonString(report.missing[i].name)
-        << ", \"count\": " << report.missing[i].count << "}";
-  out << "],\n  \"otherRegistrations\": [";
-  for (std::size_t i = 0; i < report.others.size(); ++i)
-    out << (i ? ", " : "") << "{\"kind\": " << JsonString(report.others[i].kind)
-        << ", \"entry\": " << JsonString(report.others[i].entry)
-        << ", \"name\": " << JsonString(report.others[i].name) << "}";
+        << ", \"count\": " << report.missing[i].count
+        << ", \"where\": " << (MissingOnlyHere(report.missing[i]) ? "\"simulated host\"" : "\"every host\"") << "}";
   out << "],\n  \"registered\": [";
   for (std::size_t i = 0; i < report.declared.size(); ++i) {
     out << (i ? "," : "") << "\n    ";

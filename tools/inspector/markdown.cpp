@@ -46,11 +46,12 @@ std::string joined(const std::vector<Text>& texts) {
 }
 
 void renderRecord(std::ostringstream& out, const Declared& d, const std::string& level) {
-  out << "\n" << level << " " << cell(d.name) << (level.size() > 3 ? " (" + d.kind + ")" : "") << "\n\n";
+  out << "\n" << level << " " << cell(d.name.empty() ? Heading(d) : d.name) << (level.size() > 3 ? " (" + d.kind + ")" : "") << "\n\n";
   if (!d.superName.empty()) out << "Inherits `" << cell(d.superName) << "`. ";
   out << cell(Summary(d)) << ".\n";
   for (const std::string& line : Extras(d)) out << "\n" << cell(line) << ".\n";
-  if (!d.slots.empty()) out << "\nBehaviour slots: " << SlotList(d) << ".\n";
+  if (!d.slots.empty())
+    out << (d.kind.compare(0, 9, "database ") == 0 ? "\nFunctions set: " : "\nBehaviour slots: ") << SlotList(d) << ".\n";
   const bool rows = !d.members.empty() || !d.enums.empty() || !d.structures.empty() || !d.delegates.empty();
   if (rows) {
     out << "\n| Kind | Declaration | Notes |\n|---|---|---|\n";
@@ -83,22 +84,27 @@ std::string RenderMarkdown(const Report& report) {
       << "As the " << (report.runtime ? "built application" : "IDE") << " of host version "
       << VersionText(report.hostVersion) << " sees it (plugin-interface version "
       << report.interfaceVersion << ").\n";
-  if (!report.missing.empty()) {
-    out << "\nAsked for and missing in the host:\n\n";
+  for (const bool here : {false, true}) {
+    std::string lines;
     for (const auto& m : report.missing)
-      out << "- " << m.kind << " `" << cell(m.name) << "`, asked " << Times(m.count) << "\n";
-  }
-  if (!report.others.empty()) {
-    out << "\nRegistered, of kinds not read:\n\n";
-    for (const auto& o : report.others)
-      out << "- " << o.kind << " `" << (o.name.empty() ? "(no name)" : cell(o.name)) << "` (" << o.entry << ")\n";
+      if (MissingOnlyHere(m) == here)
+        lines += "- " + m.kind + " `" + cell(m.name) + "`, asked " + Times(m.count) + "\n";
+    if (!lines.empty())
+      out << (here ? "\nAsked for and missing in the simulated host only:\n\n"
+                   : "\nAsked for and offered by no host of version " + VersionText(report.hostVersion) + ":\n\n")
+          << lines;
   }
   const char* sections[][2] = {{"class extension", "Extensions of the host's classes"},
                                {"module", "Modules"},
                                {"class", "Classes"},
                                {"interface", "Interfaces"},
                                {"control", "Controls"},
-                               {"mobile control", "Mobile controls"}};
+                               {"mobile control", "Mobile controls"},
+                               {"global method", "Global methods"},
+                               {"database engine", "Database engines"},
+                               {"database cursor", "Database cursors"},
+                               {"database table", "Database tables"},
+                               {"database connection", "Database connections"}};
   for (auto& section : sections) {
     bool any = false;
     for (const Declared& d : report.declared) {

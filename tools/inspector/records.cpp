@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "interface/entry_points.h"
 #include "interface/other_records.h"
 #include "interface/records.h"
 #include "tools/inspector/memory.h"
@@ -343,6 +344,48 @@ Declared readInterface(const void* record) {
   return d;
 }
 
+// The names of the callbacks a table of `n` slots has set.
+void setFunctions(Declared& d, const Callback* table, int n, const char* const* names) {
+  for (int i = 0; i < n; ++i)
+    if (table[i]) d.slots.push_back(i), d.slotNames.push_back(names[i]);
+}
+
+Declared readDatabase(const std::string& kind, const void* record) {
+  Declared d{kind, ""};
+  if (kind == "database engine") {
+    const auto e = CopyWhole<DatabaseEngineDefinition>(record);
+    d.version = e.version;
+    d.forSystemUse = e.forSystemUse;
+    d.flagBytes = {e.flags1, e.flags2, e.flags3};
+    setFunctions(d, e.functions, kDatabaseEngineSlots, kDatabaseEngineFunctions);
+    if (e.version != kDatabaseInterfaceVersion)
+      d.notes.push_back("the database interface version is " + std::to_string(kDatabaseInterfaceVersion) +
+                        ", and this engine has version " + std::to_string(e.version));
+  } else if (kind == "database cursor") {
+    const auto c = CopyWhole<DatabaseCursorDefinition>(record);
+    setFunctions(d, c.functions, kDatabaseCursorSlots, kDatabaseCursorFunctions);
+  } else if (kind == "database table") {
+    const auto t = CopyWhole<DatabaseTableDefinition>(record);
+    setFunctions(d, t.functions, kDatabaseTableSlots, kDatabaseTableFunctions);
+  } else {
+    const auto c = CopyWhole<DatabaseConnectionDefinition>(record);
+    static const char* const kNames[] = {"connect", "disconnect"};
+    d.name = str(c.className);
+    d.version = c.version;
+    const Callback both[] = {c.connect, c.disconnect};
+    setFunctions(d, both, 2, kNames);
+    if (c.engine) d.nested.push_back(readDatabase("database engine", c.engine));
+  }
+  return d;
+}
+
+Declared readGlobalMethod(const void* record) {
+  const auto m = CopyWhole<MethodEntry>(record);
+  Declared d{"global method", str(m.declaration)};
+  d.members.push_back(method(m, false));
+  return d;
+}
+
 Declared readModule(const void* record, int depth) {
   const auto m = CopyOf<ModuleDefinition>(record, RecordKind::kModule);
   Declared d{"module", str(m.name)};
@@ -415,6 +458,8 @@ Declared ReadRecord(const std::string& kind, const void* record, int depth) {
                : kind == "control"                          ? readControl(record)
                : kind == "module"                           ? readModule(record, depth)
                : kind == "interface"                        ? readInterface(record)
+               : kind == "global method"                    ? readGlobalMethod(record)
+               : kind.compare(0, 9, "database ") == 0       ? readDatabase(kind, record)
                                                             : readMobileControl(record);
   gNotes = outer;
   d.notes.insert(d.notes.end(), notes.begin(), notes.end());
@@ -422,16 +467,15 @@ Declared ReadRecord(const std::string& kind, const void* record, int depth) {
 }
 
 std::vector<Declared> ReadDeclarations(const hostsim::Host& host) {
-  // The host's own kinds and the interfaces and mobile controls, merged in
-  // the order they were registered.
+  // The host's own kinds and the others (interfaces, mobile controls, global
+  // methods, database records), merged in the order they were registered.
   std::vector<Declared> declared;
   const auto& others = host.otherRegistrations();
   std::size_t other = 0;
   auto othersBefore = [&](std::size_t index) {
     for (; other < others.size() && others[other].before <= index; ++other) {
       const hostsim::OtherRegistration& o = others[other];
-      if (o.record && (o.kind == "interface" || o.kind == "mobile control"))
-        declared.push_back(ReadRecord(o.kind, o.record));
+      if (o.record) declared.push_back(ReadRecord(o.kind, o.record));
     }
   };
   const auto& registrations = host.registrations();
@@ -450,9 +494,11 @@ Report ReadReport(const hostsim::Host& host) {
   report.interfaceVersion = host.reportedInterfaceVersion();
   report.declared = ReadDeclarations(host);
   report.missing = host.missing();
-  for (const hostsim::OtherRegistration& o : host.otherRegistrations())
-    if (o.kind != "interface" && o.kind != "mobile control") report.others.push_back({o.kind, o.entry, o.name});
   return report;
+}
+
+bool MissingOnlyHere(const hostsim::Missing& missing) {
+  return missing.kind != "entry point" || nstext::OfferedOnlyByARealHost(missing.name.c_str());
 }
 
 }  // namespace inspector

@@ -67,7 +67,9 @@ struct Delegate {
 };
 
 struct Declared {
-  // "class", "class extension", "module", "control", "interface", "mobile control"
+  // "class", "class extension", "module", "control", "interface", "mobile control",
+  // "global method", "database engine", "database cursor", "database table",
+  // "database connection"
   std::string kind;
   std::string name;  // "nil" when the record has none
   std::string superName;
@@ -75,8 +77,9 @@ struct Declared {
   std::uint64_t dataSize = 0;
   std::uint32_t defaultWidth = 0, defaultHeight = 0;   // controls
   std::uint32_t paletteIcon = 0, paletteIconDown = 0;  // controls: the IDE's Library icons
-  std::vector<int> slots;                              // controls: filled behaviour slots
-  std::vector<std::string> slotNames;                  // parallel to slots
+  std::vector<int> slots;            // controls: filled behaviour slots; database records: functions set
+  std::vector<std::string> slotNames;  // parallel to slots
+  std::vector<int> flagBytes;          // a database engine's three flag bytes
   std::vector<Member> members;
   std::uint32_t version = 0;
   std::uint64_t forSystemUse = 0;                      // classes and controls
@@ -92,11 +95,6 @@ struct Declared {
   std::vector<std::string> notes;  // what the host makes of the record
 };
 
-// A registration of a record kind the inspector does not read.
-struct OtherDeclared {
-  std::string kind, entry, name;
-};
-
 struct Report {
   double hostVersion = 0;
   bool runtime = false;
@@ -105,8 +103,13 @@ struct Report {
   std::vector<Declared> declared;
   std::string pluginName;                  // the plugin's file name without extension
   std::vector<hostsim::Missing> missing;   // asked for during start-up and missing
-  std::vector<OtherDeclared> others;
 };
+
+// Whether what the plugin asked for and missed is missing only in the
+// simulated host (an entry point a real host offers, a method or property
+// of the host's graphics object the simulated one lacks), not in every host
+// of the version.
+bool MissingOnlyHere(const hostsim::Missing& missing);
 
 // The name of a behaviour slot, as the control's callback table names it;
 // the same for a mobile control's table.

@@ -104,6 +104,11 @@ std::string JsonString(const std::string& text) {
 std::string JsonText(const Text& text) { return text ? JsonString(*text) : "null"; }
 
 std::string Heading(const Declared& d) {
+  if (d.kind == "global method") return "Global " + (d.members.empty() ? d.name : d.members[0].declaration);
+  if (d.kind == "database engine") return "DatabaseEngine";
+  if (d.kind == "database cursor") return "DatabaseCursor";
+  if (d.kind == "database table") return "DatabaseTable";
+  if (d.kind == "database connection") return "DatabaseConnection " + d.name;
   if (d.kind == "class")
     return "Class " + d.name + (d.superName.empty() ? "" : " Inherits " + d.superName);
   if (d.kind == "class extension") return "Extends " + d.name;
@@ -114,6 +119,11 @@ std::string Heading(const Declared& d) {
 }
 
 std::string Closing(const Declared& d) {
+  if (d.kind == "global method") return "";
+  if (d.kind == "database engine") return "End DatabaseEngine";
+  if (d.kind == "database cursor") return "End DatabaseCursor";
+  if (d.kind == "database table") return "End DatabaseTable";
+  if (d.kind == "database connection") return "End DatabaseConnection";
   if (d.kind == "class") return "End Class";
   if (d.kind == "class extension") return "End Extends";
   if (d.kind == "module") return "End Module";
@@ -123,7 +133,16 @@ std::string Closing(const Declared& d) {
 }
 
 std::string Summary(const Declared& d) {
+  if (d.kind == "global method") return d.members.empty() ? "" : d.members[0].detail;
+  if (d.kind == "database cursor" || d.kind == "database table")
+    return std::to_string(d.slots.size()) + (d.slots.size() == 1 ? " function set" : " functions set");
   std::string s = "version " + std::to_string(d.version);
+  if (d.kind == "database engine") {
+    s += ", flags";
+    for (int b : d.flagBytes) s += " " + hexFlags(static_cast<std::uint32_t>(b));
+    return s + ", forSystemUse " + std::to_string(d.forSystemUse);
+  }
+  if (d.kind == "database connection") return s + ", engine " + (d.nested.empty() ? "null" : "set");
   if (d.flags) s += ", flags " + hexFlags(*d.flags);
   if (d.kind == "class" || d.kind == "class extension") {
     s += ", instance data " + std::to_string(d.dataSize) + " bytes";

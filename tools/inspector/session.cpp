@@ -446,7 +446,8 @@ std::string Tail(const Settings& s, const Target& t, const Progress& p, const Ch
     out << "],\n  \"missingWhileDrawing\": [";
     for (std::size_t i = 0; i < p.missingAfter.size(); ++i)
       out << (i ? ", " : "") << "{\"kind\": " << JsonString(p.missingAfter[i].kind)
-          << ", \"name\": " << JsonString(p.missingAfter[i].name) << ", \"count\": " << p.missingAfter[i].count << "}";
+          << ", \"name\": " << JsonString(p.missingAfter[i].name) << ", \"count\": " << p.missingAfter[i].count
+          << ", \"where\": " << (MissingOnlyHere(p.missingAfter[i]) ? "\"simulated host\"" : "\"every host\"") << "}";
     out << "],\n  \"package\": ";
     if (t.package.empty()) {
       out << "null";
@@ -470,11 +471,16 @@ std::string Tail(const Settings& s, const Target& t, const Progress& p, const Ch
   for (const auto& w : p.wrote)
     out << (markdown ? "- " + w.control + ", " + w.slot + ": `" + w.path + "`" : "drew " + w.path) << "\n";
   for (const auto& c : p.noDrawingSlot) out << (markdown ? "- " : "") << Printable(c) << ": no drawing slot, no picture\n";
-  if (!p.missingAfter.empty()) {
-    out << (markdown ? "\nAsked for while drawing and missing in the host:\n\n"
-                     : "asked for while drawing and missing in the host: " + std::to_string(p.missingAfter.size()) + "\n");
+  for (const bool here : {false, true}) {
+    std::vector<const hostsim::Missing*> list;
     for (const auto& m : p.missingAfter)
-      out << (markdown ? "- " : "  ") << m.kind << " " << Printable(m.name) << ", asked " << Times(m.count) << "\n";
+      if (MissingOnlyHere(m) == here) list.push_back(&m);
+    if (list.empty()) continue;
+    const std::string what = here ? "missing in the simulated host only" : "offered by no host of the version";
+    out << (markdown ? "\nAsked for while drawing and " + what + ":\n\n"
+                     : "asked for while drawing and " + what + ": " + std::to_string(list.size()) + "\n");
+    for (const hostsim::Missing* m : list)
+      out << (markdown ? "- " : "  ") << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
   }
   if (!t.package.empty()) {
     std::string list;

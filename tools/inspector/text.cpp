@@ -43,7 +43,9 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
   auto line = [&](const std::string& indent, const std::string& text) {
     out << pad << indent << Printable(text) << "\n";
   };
-  line("", Heading(d) + "    ' " + Summary(d));
+  const std::string summary = Summary(d);
+  line("", Heading(d) + (summary.empty() ? "" : "    ' " + summary));
+  if (d.kind == "global method") return;
   for (const std::string& extra : Extras(d)) line("  ", "' " + extra);
   for (const Member& m : d.members) line("  ", m.declaration + (m.detail.empty() ? "" : "    ' " + m.detail));
   for (const Enum& e : d.enums) {
@@ -62,7 +64,8 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
     line("  ", "Delegate " + Shown(g.name) + (declaration.compare(0, 1, "(") == 0 ? "" : " ") +
                    declaration + "    ' " + entryDetail(g.flags, g.attributes));
   }
-  if (!d.slots.empty()) line("  ", "' behaviour: " + SlotList(d));
+  if (!d.slots.empty())
+    line("  ", (d.kind.compare(0, 9, "database ") == 0 ? "' functions: " : "' behaviour: ") + SlotList(d));
   for (const Declared& nested : d.nested) renderRecord(out, nested, pad + "  ");
   line("", Closing(d));
 }
@@ -79,14 +82,18 @@ std::string RenderText(const Report& report) {
       << "\n";
   out << "debug lines during start-up: " << report.log.size() << "\n";
   for (const auto& line : report.log) out << "  | " << Printable(line) << "\n";
-  out << "asked for and missing in the host: " << report.missing.size() << "\n";
-  for (const auto& m : report.missing)
-    out << "  " << m.kind << " " << Printable(m.name) << ", asked " << Times(m.count) << "\n";
-  if (!report.others.empty()) {
-    out << "registered, of kinds not read: " << report.others.size() << "\n";
-    for (const auto& o : report.others)
-      out << "  " << o.kind << " " << (o.name.empty() ? "(no name)" : Printable(o.name)) << " ("
-          << o.entry << ")\n";
+  // What no host of the version offers, and what only the simulated host lacks.
+  for (const bool here : {false, true}) {
+    std::ostringstream lines;
+    int n = 0;
+    for (const auto& m : report.missing)
+      if (MissingOnlyHere(m) == here) {
+        lines << "  " << m.kind << " " << Printable(m.name) << ", asked " << Times(m.count) << "\n";
+        ++n;
+      }
+    out << (here ? "asked for and missing in the simulated host only: "
+                 : "asked for and offered by no host of version " + VersionText(report.hostVersion) + ": ")
+        << n << "\n" << lines.str();
   }
   out << "registered, in order: " << report.declared.size() << "\n";
   for (const Declared& d : report.declared) {
