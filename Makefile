@@ -1,6 +1,6 @@
-# Two commands: `make` builds the six editions, packages the plugin and shows
-# each loaded in the simulated host of its own target; `make test` runs every
-# test suite of every edition.
+# Two commands: `make` builds the six editions, packages the plugin, ships the
+# inspector and shows each edition loaded in the simulated host of its own
+# target; `make test` runs every test suite of every edition.
 JOBS ?= $(shell nproc)
 export WINEDEBUG := -all
 # The project's own Wine prefix, made after wine32 is installed (a prefix made
@@ -18,10 +18,10 @@ QEMU_ARM := qemu-arm -L /usr/arm-linux-gnueabihf
 QEMU_ARM64 := qemu-aarch64 -L /usr/aarch64-linux-gnu
 
 .PHONY: all deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
-	build-fuzz build-fuzz-x86 help package show test fuzz fuzz-smoke bench wine-prefix clean \
+	build-fuzz build-fuzz-x86 help package dist-inspector show test fuzz fuzz-smoke bench wine-prefix clean \
 	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES))
 
-all: deps build-all package show
+all: deps build-all package dist-inspector show
 
 build-all: build-linux build-windows build-windows32 build-cross
 
@@ -104,13 +104,20 @@ EDITIONS := "Windows=build/windows32-plugin/NSText.dll" \
 IDE_RESOURCES := build/ide-resources
 
 # The help pages, from the shipped DLL as the IDE of the newest host version
-# the plugin knows sees it.
+# the plugin knows sees it, with every member probed and NSText's own help
+# text.
+INSPECTOR := build/windows/xojo-plugin-inspector.exe
 HELP_HOST_VERSION := 2021.03
 
 help: build-windows wine-prefix
 	rm -rf "$(IDE_RESOURCES)/Help"
-	wine build/windows/inspector.exe --host-version $(HELP_HOST_VERSION) --format html \
-	  --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll > /dev/null
+	wine $(INSPECTOR) --host-version $(HELP_HOST_VERSION) --format html --probe \
+	  --help-text help/NSText.txt --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll > /dev/null
+
+# The inspector for plugin authors: Linux x86-64 (glibc 2.17 on) and Windows
+# x86-64, with its manual, in dist/.
+dist-inspector: build-windows
+	scripts/ship_inspector.sh dist
 
 package: build-all help
 	rm -rf "$(IDE_RESOURCES)/Controls Palette"
@@ -122,24 +129,24 @@ package: build-all help
 # other edition loaded by the inspector built for its own target (under Wine
 # or QEMU where needed), the head of its report.
 SHOWN := grep -E '(host version|^plugin-interface version|^registered)'
-show: build-all wine-prefix
-	wine build/windows/inspector.exe --host-version 2021.03 build/windows-plugin/NSText.dll
+show: build-all dist-inspector wine-prefix
+	wine $(INSPECTOR) --host-version 2021.03 build/windows-plugin/NSText.dll
 	@mkdir -p dist
-	wine build/windows/inspector.exe --host-version 2021.03 --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md
-	wine build/windows/inspector.exe --host-version 2021.03 --draw dist/placeholders build/windows-plugin/NSText.dll > /dev/null
+	wine $(INSPECTOR) --host-version 2021.03 --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md
+	wine $(INSPECTOR) --host-version 2021.03 --draw dist/placeholders build/windows-plugin/NSText.dll > /dev/null
 	@if command -v rsvg-convert >/dev/null; then \
 	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f"; done; fi
 	@echo "== Windows (32-bit x86, under 32-bit Wine)"
-	@wine build/windows32/inspector.exe --host-version 2021.03 build/windows32-plugin/NSText.dll | $(SHOWN)
-	@echo "== Linux x86-64"
-	@build/linux/inspector --host-version 2021.03 build/linux/NSText.so | $(SHOWN)
+	@wine build/windows32/xojo-plugin-inspector.exe --host-version 2021.03 build/windows32-plugin/NSText.dll | $(SHOWN)
+	@echo "== Linux x86-64 (the shipped inspector)"
+	@dist/xojo-plugin-inspector --host-version 2021.03 build/linux/NSText.so | $(SHOWN)
 	@echo "== Linux X86 (i686)"
-	@build/linux-x86/inspector --host-version 2021.03 build/linux-x86/NSText.so | $(SHOWN)
+	@build/linux-x86/xojo-plugin-inspector --host-version 2021.03 build/linux-x86/NSText.so | $(SHOWN)
 	@echo "== Linux ARM (ARMv7 hard-float, under qemu-arm)"
-	@$(QEMU_ARM) build/linux-arm/inspector --host-version 2021.03 build/linux-arm/NSText.so | $(SHOWN)
+	@$(QEMU_ARM) build/linux-arm/xojo-plugin-inspector --host-version 2021.03 build/linux-arm/NSText.so | $(SHOWN)
 	@echo "== Linux arm64 (AArch64, under qemu-aarch64)"
-	@$(QEMU_ARM64) build/linux-arm64/inspector --host-version 2021.03 build/linux-arm64/NSText.so | $(SHOWN)
-	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md and dist/placeholders/"
+	@$(QEMU_ARM64) build/linux-arm64/xojo-plugin-inspector --host-version 2021.03 build/linux-arm64/NSText.so | $(SHOWN)
+	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md, dist/placeholders/ and the inspector (dist/xojo-plugin-inspector*)"
 
 # Wine sets up its prefix on first use; do it once, before tests run in parallel.
 wine-prefix:
@@ -151,7 +158,7 @@ wine-prefix:
 # ctest with a share of the JOBS; the fuzz smoke run beside them.
 SUITE_JOBS ?= $(shell j=$$(( $(JOBS) / 3 )); [ $$j -ge 1 ] && echo $$j || echo 1)
 
-test: deps build-all build-asan build-tsan build-fuzz build-fuzz-x86 package wine-prefix
+test: deps build-all build-asan build-tsan build-fuzz build-fuzz-x86 package dist-inspector wine-prefix
 	$(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES)) fuzz-smoke
 
 $(addprefix ctest-,$(SUITES)): ctest-%:

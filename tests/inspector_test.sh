@@ -18,20 +18,30 @@ case $inspector in
   *.exe) windows=1 ;;
   *) windows= ;;
 esac
-# The private temporary directory, as the inspector sees it: under Wine the
-# Windows environment's TMP and TEMP name it.
+# The private temporary directory: TMPDIR on Linux; under Wine, which keeps
+# its own files in TMPDIR, the Windows user's temporary directory (where
+# Wine's GetTempPath answers, shared with the other suites of the prefix) is
+# looked at for the inspector's own private directories, which hold all it
+# makes.
 mkdir -p "$work/tmp"
-export TMPDIR=$work/tmp
-if [ -n "$windows" ]; then export TMP="Z:${work//\//\\}\\tmp" TEMP="Z:${work//\//\\}\\tmp"; fi
+if [ -z "$windows" ]; then
+  export TMPDIR=$work/tmp
+  leftovers() { ls -A "$work/tmp"; }
+  clear_leftovers() { rm -rf "${work:?}/tmp/"*; }
+else
+  wintemp=${WINEPREFIX:?}/drive_c/users/$(id -un)
+  leftovers() { ls -A "$wintemp" "$wintemp/Temp" 2>/dev/null | grep -E '^xojo-plugin-inspector-' || true; }
+  clear_leftovers() { rm -rf "$wintemp"/xojo-plugin-inspector-* "$wintemp"/Temp/xojo-plugin-inspector-*; }
+fi
 
 run() {  # run ARGS...: sets out, err, status; fails when the run left a temporary file
   timeout 120 $runner "$inspector" "$@" >"$work/out" 2>"$work/err" </dev/null  # nothing may block for ever
   status=$?
   out=$(cat "$work/out") err=$(cat "$work/err")
-  left=$(ls -A "$work/tmp")
+  left=$(leftovers)
   if [ -n "$left" ]; then
     failed=$((failed + 1)); echo "FAIL: temporary files left by: $*" >&2; echo "$left" | sed 's/^/  left: /' >&2
-    rm -rf "${work:?}/tmp/"*
+    clear_leftovers
   fi
 }
 check() {  # check NAME CONDITION-COMMAND...
@@ -351,7 +361,7 @@ check "closes stdout: the report arrives all the same" test "$status-$(jq -c '.r
 run --timeout 3 "${fixture[hostile_exits]}"
 check "exits: status 3, said" test "$status-$(count "the plugin's start-up ended the process" "$err")" = 3-1
 run --timeout 3 "${fixture[hostile_aborts]}"
-check "aborts: status 3, said" test "$status-$(count "the plugin's start-up crashed: " "$err")" = 3-1
+check "aborts: status 3, said" test "$status-$(grep -cE "the plugin's start-up (crashed: |ended the process with exit status 3)" <<<"$err")" = 3-1
 
 if [ -z "$windows" ] && [ -z "$runner" ]; then
   export NSTEXT_FIXTURE_PIDFILE=$work/grandchild.pid
@@ -414,7 +424,12 @@ bad_cases=(  # ARGUMENTS (tab-separated) | the message, in part
   "--edition	Windows	$plugin|--edition goes with a .xojo_plugin package"
   "|no plugin given"
 )
-case $plugin in *.dll) bad_cases[4]="$work/truncated.dll|truncated.dll: a truncated library: its sections end at byte" ;; esac
+case $plugin in
+  *.dll)
+    bad_cases[3]="$work/fifo|fifo: no such file"  # Wine shows Windows programs no FIFO at all
+    bad_cases[4]="$work/truncated.dll|truncated.dll: a truncated library: its sections end at byte"
+    bad_cases[5]="$unknown|a PE library for machine 0x1234, which this inspector does not know" ;;
+esac
 for case in "${bad_cases[@]}"; do
   IFS=$'\t' read -ra words <<<"${case%%|*}"
   want=${case#*|}

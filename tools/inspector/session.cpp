@@ -580,6 +580,10 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
   if (child.outcome == ChildResult::kCrashed) ran.what = "crashed: " + child.signal;
   if (child.outcome == ChildResult::kExited && child.exitCode == kOk && !progress.done)
     ran.what = "ended the process";
+  // The child itself ends only with 0 or, having said why, 2: any other
+  // status is the plugin's (exit(), or abort() where it is no signal).
+  if (child.outcome == ChildResult::kExited && child.exitCode != kOk && progress.error.empty())
+    ran.what = "ended the process with exit status " + std::to_string(child.exitCode);
   if (child.channelGarbled) ran.what = "garbled the inspector's report channel";
   if (!ran.what.empty()) {
     if (!quiet) Explain(s, t, ran);
@@ -587,10 +591,8 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
     return ran;
   }
   if (child.exitCode != kOk) {
-    if (!quiet)
-      Complain(progress.error.empty() ? "the child process failed with exit status " + std::to_string(child.exitCode)
-                                      : Printable(progress.error));
-    outcome.status = progress.error.empty() ? kPluginFailed : kBadInput;
+    if (!quiet) Complain(Printable(progress.error));
+    outcome.status = kBadInput;
     return ran;
   }
   if (request.mode == "report" || request.mode == "declarations")
