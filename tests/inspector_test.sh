@@ -357,9 +357,13 @@ check "prints json: valid, whole, the output kept as text" test "$(jq -c '[(.reg
 f=${fixture[hostile_closes_stdout]}
 run --format json "$f"
 check "closes stdout: the report arrives all the same" test "$status-$(jq -c '.registered | length' "$work/out")" = 0-1
+run "$f"
+check "closes stdout: in text too" test "$status-$(count "Class HostileClass" "$out")" = 0-1
 
 run --timeout 3 "${fixture[hostile_exits]}"
 check "exits: status 3, said" test "$status-$(count "the plugin's start-up ended the process" "$err")" = 3-1
+run --timeout 3 --format json "${fixture[hostile_exits]}"
+check "exits json: status 3, no half report" test "$status-$out" = 3-
 run --timeout 3 "${fixture[hostile_aborts]}"
 check "aborts: status 3, said" test "$status-$(grep -cE "the plugin's start-up (crashed: |ended the process with exit status 3)" <<<"$err")" = 3-1
 
@@ -371,6 +375,8 @@ if [ -z "$windows" ] && [ -z "$runner" ]; then
   check "forks: done when the child is done, not at the timeout" test "$status-$(jq '.registered | length' "$work/out")-$((took < 10))" = 0-1-1
   sleep 0.2
   check "forks: the grandchild is ended with it" gone "$(cat "$work/grandchild.pid")"
+  run --timeout 20 "${fixture[hostile_forks]}"
+  check "forks: in text too" test "$status-$(count "Class HostileClass" "$out")" = 0-1
   run --timeout 2 "${fixture[hostile_hangs_with_grandchild]}"
   check "hangs with a grandchild: status 3 at the timeout" test "$status-$(count "did not finish within 2 s" "$err")" = 3-1
   sleep 0.2
@@ -476,6 +482,12 @@ if [ -z "$runner" ] && [ "$(uname -m)" = x86_64 ] && [ -x "$builds/linux-arm64/x
    [ -f "$builds/linux-arm64/NSText.so" ] && command -v qemu-aarch64 >/dev/null; then
   run --format json "$builds/linux-arm64/NSText.so"
   check "arm64 plugin: reported by the arm64 inspector under QEMU" \
+    test "$status-$(jq '.registered | length' <<<"$out")" = 0-26
+  mkdir -p "$work/arm64pkg/NSText/Build Resources/Linux arm64"
+  cp "$builds/linux-arm64/NSText.so" "$work/arm64pkg/NSText/Build Resources/Linux arm64/"
+  (cd "$work/arm64pkg" && zip -qr "$work/arm64.xojo_plugin" NSText)
+  run --edition "Linux arm64" --format json "$work/arm64.xojo_plugin"
+  check "a package's arm64 edition: handed to the arm64 inspector" \
     test "$status-$(jq '.registered | length' <<<"$out")" = 0-26
   env PATH=/nonexistent NSTEXT_INSPECTORS="$builds/linux-arm64/xojo-plugin-inspector" \
     "$inspector" "$builds/linux-arm64/NSText.so" >"$work/out" 2>"$work/err"

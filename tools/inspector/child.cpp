@@ -1,6 +1,8 @@
 #include "tools/inspector/child.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -326,7 +328,9 @@ ChildResult RunChild(ChildWork work, const std::vector<std::string>& args, const
     close(out[1]);
     close(report[0]);
     if (limits.mostFileBytes) {
-      rlimit most{limits.mostFileBytes, limits.mostFileBytes};
+      const auto bytes = static_cast<rlim_t>(
+          std::min<std::uint64_t>(limits.mostFileBytes, std::numeric_limits<rlim_t>::max()));
+      rlimit most{bytes, bytes};
       setrlimit(RLIMIT_FSIZE, &most);
       signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
     }
