@@ -61,25 +61,21 @@ PeekedText PeekText(const char* address, std::size_t most) {
   PeekedText peeked;
   if (!address) return peeked;
   std::string text;
-  // Up to each page boundary at a time, so that a text ending just before
-  // unreadable memory is read whole.
+  // A page at a time: once one of its bytes can be read, the whole page can,
+  // and the text is read up to its terminator and no further.
   constexpr std::size_t kPage = 4096;
   while (text.size() < most) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address) + text.size();
-    std::size_t chunk = kPage - at % kPage;
-    if (chunk > most - text.size()) chunk = most - text.size();
-    char buffer[kPage];
-    if (!Peek(reinterpret_cast<const void*>(at), buffer, chunk)) {
+    const char* at = address + text.size();
+    std::size_t room = kPage - reinterpret_cast<std::uintptr_t>(at) % kPage;
+    if (room > most - text.size()) room = most - text.size();
+    char first;
+    if (!Peek(at, &first, 1)) {
       peeked.readable = false;
       break;
     }
-    const void* end = std::memchr(buffer, 0, chunk);
-    if (end) {
-      text.append(buffer, static_cast<const char*>(end) - buffer);
-      peeked.text = text;
-      return peeked;
-    }
-    text.append(buffer, chunk);
+    const std::size_t n = strnlen(at, room);
+    text.append(at, n);
+    if (n < room) break;  // the terminator
   }
   peeked.text = text;
   return peeked;
