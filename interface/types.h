@@ -17,6 +17,20 @@ using HostInteger = std::intptr_t;
 // the host writes (forSystemUse, an event's hostSlot key).
 using HostWord = std::uintptr_t;
 
+// The host's Booleans: an int whose low byte counts, whatever the bits above.
+using HostBoolean = int;
+constexpr bool IsTrue(std::uint32_t hostBoolean) { return (hostBoolean & 0xFF) != 0; }
+
+// An ASCII letter in lower case; every other byte as it is.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The two zero-terminated texts are the same but for the case of ASCII letters.
+constexpr bool EqualsIgnoringAsciiCase(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b)
+    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+  return *a == *b;
+}
+
 // Which of the host's two data models this target has.
 inline constexpr bool kDataModel64 = sizeof(HostWord) == 8;
 
