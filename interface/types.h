@@ -24,11 +24,12 @@ constexpr bool IsTrue(std::uint32_t hostBoolean) { return (hostBoolean & 0xFF) !
 // An ASCII letter in lower case; every other byte as it is.
 constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The two zero-terminated texts are the same but for the case of ASCII letters.
-constexpr bool EqualsIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (AsciiLower(*a) != AsciiLower(*b)) return false;
-  return *a == *b;
+// `text` is `lowerCaseWord` but for the case of its ASCII letters; the word
+// is given in lower case.
+constexpr bool EqualsIgnoringAsciiCase(const char* text, const char* lowerCaseWord) {
+  for (; *text && *lowerCaseWord; ++text, ++lowerCaseWord)
+    if (AsciiLower(*text) != *lowerCaseWord) return false;
+  return *text == *lowerCaseWord;
 }
 
 // Which of the host's two data models this target has.
