@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
+#include "interface/entry_points.h"
 #include "interface/records.h"
 
 namespace minihost {
@@ -15,72 +17,87 @@ int gRegistrations = 0;
 int gModules = 0;
 char gToken[64];
 
+using nstext::HostBoolean;
+using nstext::HostInteger;
+using nstext::REALcontrolInstance;
+using nstext::REALobject;
+using nstext::REALstring;
+namespace entry = nstext::entry;
+
+// Host values are all the one token.
+REALstring TokenString() { return reinterpret_cast<REALstring>(gToken); }
+REALobject TokenObject() { return reinterpret_cast<REALobject>(gToken); }
+
 double GetVersion() { return gSettings.version; }
 void ReportVersion(std::int32_t) {}
-bool InRuntime() { return gSettings.runtime; }
-void Register(void*) { ++gRegistrations; }
+HostBoolean InRuntime() { return gSettings.runtime; }
+void RegisterClass(nstext::ClassDefinition*) { ++gRegistrations; }
+void RegisterControl(nstext::ControlDefinition*) { ++gRegistrations; }
 void RegisterModule(nstext::ModuleDefinition*) {
   ++gRegistrations;
   ++gModules;
 }
-void* BuildString(const void*, std::int32_t) { return gToken; }
-void* BuildStringWithEncoding(const void*, std::int32_t, std::uint32_t) { return gToken; }
-void* ConvertString(void*, std::uint32_t) { return gToken; }
-void SetStringEncoding(void*, std::uint32_t) {}
-void Unlock(void*) {}
-void* NewInstance(const char*) { return gToken; }
-bool SetString(void*, const char*, void*) { return true; }
-bool SetInteger(void*, const char*, nstext::HostInteger) { return true; }
-bool SetBoolean(void*, const char*, bool) { return true; }
-bool SetColor(void*, const char*, std::uint32_t) { return true; }
-bool SetDouble(void*, const char*, double) { return true; }
-void Raise(void*) {}
-void* CreateArray(std::int32_t, nstext::HostInteger) { return gToken; }
+REALstring BuildString(const void*, std::int32_t) { return TokenString(); }
+REALstring BuildStringWithEncoding(const void*, std::int32_t, std::uint32_t) { return TokenString(); }
+REALstring ConvertString(REALstring, std::uint32_t) { return TokenString(); }
+void SetStringEncoding(REALstring, std::uint32_t) {}
+void UnlockString(REALstring) {}
+void UnlockObject(REALobject) {}
+REALobject NewInstance(const char*) { return TokenObject(); }
+HostBoolean SetString(REALobject, const char*, REALstring) { return true; }
+HostBoolean SetInteger(REALobject, const char*, HostInteger) { return true; }
+HostBoolean SetBoolean(REALobject, const char*, bool) { return true; }
+HostBoolean SetColor(REALobject, const char*, std::uint32_t) { return true; }
+HostBoolean SetDouble(REALobject, const char*, double) { return true; }
+void Raise(REALobject) {}
+REALobject CreateArray(std::int32_t, HostInteger) { return TokenObject(); }
 void DrawLineDouble(void*, double, double, double, double) {}
-void* LoadObjectMethod(void*, const char* declaration) {
+void* LoadObjectMethod(REALobject, const char* declaration) {
   return std::strstr(declaration, "Double") ? reinterpret_cast<void*>(&DrawLineDouble) : nullptr;
 }
-void DrawString(void*, void*, double, double, double) {}
-void GetBounds(void*, std::int16_t* rect) {
-  rect[0] = 10;  // top
-  rect[1] = 20;  // left
-  rect[2] = 32;  // bottom
-  rect[3] = 120; // right
+void DrawString(REALobject, REALstring, double, double, double) {}
+void GetBounds(REALcontrolInstance, nstext::Rect16* bounds) {
+  bounds->top = 10;
+  bounds->left = 20;
+  bounds->bottom = 32;
+  bounds->right = 120;
 }
-void* GetEventInstance(void*, nstext::HostWord) { return gSettings.handler; }
+void* GetEventInstance(REALcontrolInstance, nstext::HostWord) { return gSettings.handler; }
 
-template <class F>
-void* fn(F* f) {
-  return reinterpret_cast<void*>(f);
+// An entry point of the interface's table, whose function must have exactly
+// its signature.
+template <class E>
+std::pair<const std::string, void*> Row(typename E::Signature* f) {
+  return {E::kName, reinterpret_cast<void*>(f)};
 }
 
 const std::map<std::string, void*>& Entries() {
   static const std::map<std::string, void*> entries = {
-      {"REALGetRBVersion", fn(&GetVersion)},
-      {"RegisterPluginVersion", fn(&ReportVersion)},
-      {"REALinRuntime", fn(&InRuntime)},
-      {"PluginRegisterClass", fn(&Register)},
-      {"PluginRegisterClassExtension", fn(&Register)},
-      {"PluginRegisterControl", fn(&Register)},
-      {"PluginRegisterModule", fn(&RegisterModule)},
-      {"REALBuildString", fn(&BuildString)},
-      {"REALBuildStringWithEncoding", fn(&BuildStringWithEncoding)},
-      {"REALConvertString", fn(&ConvertString)},
-      {"REALSetStringEncoding", fn(&SetStringEncoding)},
-      {"REALUnlockString", fn(&Unlock)},
-      {"REALUnlockObject", fn(&Unlock)},
-      {"PluginNewInstance", fn(&NewInstance)},
-      {"REALSetPropValueString", fn(&SetString)},
-      {"REALSetPropValueInteger", fn(&SetInteger)},
-      {"REALSetPropValueBoolean", fn(&SetBoolean)},
-      {"REALSetPropValueColor", fn(&SetColor)},
-      {"REALSetPropValueDouble", fn(&SetDouble)},
-      {"RuntimeRaiseException", fn(&Raise)},
-      {"RuntimeArrayCreateSingleDimBoundedArray", fn(&CreateArray)},
-      {"REALLoadObjectMethod", fn(&LoadObjectMethod)},
-      {"RuntimeGraphicsDrawString", fn(&DrawString)},
-      {"GetControlBounds", fn(&GetBounds)},
-      {"GetEventInstance", fn(&GetEventInstance)},
+      Row<entry::REALGetRBVersion>(&GetVersion),
+      Row<entry::RegisterPluginVersion>(&ReportVersion),
+      Row<entry::REALinRuntime>(&InRuntime),
+      Row<entry::PluginRegisterClass>(&RegisterClass),
+      Row<entry::PluginRegisterClassExtension>(&RegisterClass),
+      Row<entry::PluginRegisterControl>(&RegisterControl),
+      Row<entry::PluginRegisterModule>(&RegisterModule),
+      Row<entry::REALBuildString>(&BuildString),
+      Row<entry::REALBuildStringWithEncoding>(&BuildStringWithEncoding),
+      Row<entry::REALConvertString>(&ConvertString),
+      Row<entry::REALSetStringEncoding>(&SetStringEncoding),
+      Row<entry::REALUnlockString>(&UnlockString),
+      Row<entry::REALUnlockObject>(&UnlockObject),
+      Row<entry::PluginNewInstance>(&NewInstance),
+      Row<entry::REALSetPropValueString>(&SetString),
+      Row<entry::REALSetPropValueInteger>(&SetInteger),
+      Row<entry::REALSetPropValueBoolean>(&SetBoolean),
+      Row<entry::REALSetPropValueColor>(&SetColor),
+      Row<entry::REALSetPropValueDouble>(&SetDouble),
+      Row<entry::RuntimeRaiseException>(&Raise),
+      Row<entry::RuntimeArrayCreateSingleDimBoundedArray>(&CreateArray),
+      Row<entry::REALLoadObjectMethod>(&LoadObjectMethod),
+      Row<entry::RuntimeGraphicsDrawStringDouble>(&DrawString),
+      Row<entry::GetControlBounds>(&GetBounds),
+      Row<entry::GetEventInstance>(&GetEventInstance),
   };
   return entries;
 }

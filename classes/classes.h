@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "interface/members.h"
 #include "interface/records.h"
 
 namespace nstext {
@@ -26,6 +27,7 @@ inline constexpr bool kHasDefaultInstanceDataOffset = kDataModel64;
 // Shared stubs. They read no argument (the host passes the instance first,
 // then the declared parameters) and keep no state.
 HostInteger ReturnZero() noexcept;  // 0: nil, a null string, 0
+std::int64_t ReturnZeroInt64() noexcept;  // 0 for a declared Int64, on every data model
 void DoNothing() noexcept;
 bool ReturnFalse() noexcept;
 double ReturnZeroDouble() noexcept;

@@ -21,8 +21,8 @@ constexpr const char* kCocoaOnlyMessage = "Cocoa only";
 
 // Traces the accessor's label and its nil result; reads no argument.
 REALobject AnswerNil(const char* label) noexcept {
-  if (Debugging()) Trace(label);
-  if (Debugging()) TracePointer("result", nullptr);
+  Debug(Trace, label);
+  Debug(TracePointer, "result", nullptr);
   return nullptr;
 }
 
@@ -48,50 +48,35 @@ REALobject GetSearchFieldNSSearchFieldQZV(REALcontrolInstance) noexcept {
 // Reading RTFDataQZV: raises, then answers nil (the exception is delivered
 // after the return).
 REALobject RTFData_QZV(REALcontrolInstance) noexcept {
-  if (Debugging()) Trace("RTFData_QZV");
+  Debug(Trace, "RTFData_QZV");
   RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
-  if (Debugging()) TracePointer("result", nullptr);
+  Debug(TracePointer, "result", nullptr);
   return nullptr;
 }
 
 // Assigning RTFDataQZV: raises; the value is not read.
 void setRTFData_QZV(REALcontrolInstance, REALobject) noexcept {
-  if (Debugging()) Trace("setRTFData_QZV");
+  Debug(Trace, "setRTFData_QZV");
   RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
 }
 
 MethodEntry sTextFieldMethods[] = {
-    {.function    = callback(GetTextFieldNSTextFieldQZV),
-     .declaration = "NSTextFieldQZV as NSTextFieldQZV",
-     .flags       = kFlagDesktop},
-    {.function    = callback(GetTextFieldNSTextViewQZV),
-     .declaration = "NSTextViewQZV as NSTextViewQZV",
-     .flags       = kFlagDesktop},
+    Method(GetTextFieldNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
+    Method(GetTextFieldNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
 };
 
 MethodEntry sTextAreaMethods[] = {
-    {.function       = callback(RTFData_QZV),
-     .setterFunction = callback(setRTFData_QZV),
-     .declaration    = "RTFDataQZV as Memoryblock",
-     .flags          = kFlagDesktop},
-    {.function       = callback(GetTextAreaNSTextViewQZV),
-     .declaration    = "NSTextViewQZV as NSTextViewQZV",
-     .flags          = kFlagDesktop},
-    {.function       = callback(GetTextAreaNSTextFieldQZV),
-     .declaration    = "NSTextFieldQZV as NSTextFieldQZV",
-     .flags          = kFlagDesktop},
+    Pair(RTFData_QZV, setRTFData_QZV, "RTFDataQZV as Memoryblock", kFlagDesktop),
+    Method(GetTextAreaNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
+    Method(GetTextAreaNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
 MethodEntry sLabelMethods[] = {
-    {.function    = callback(GetStatictextNSTextFieldQZV),
-     .declaration = "NSTextFieldQZV as NSTextFieldQZV",
-     .flags       = kFlagDesktop},
+    Method(GetStatictextNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
 MethodEntry sSearchFieldMethods[] = {
-    {.function    = callback(GetSearchFieldNSSearchFieldQZV),
-     .declaration = "NSSearchFieldQZV as NSSearchFieldQZV",
-     .flags       = kFlagDesktop},
+    Method(GetSearchFieldNSSearchFieldQZV, "NSSearchFieldQZV as NSSearchFieldQZV", kFlagDesktop),
 };
 
 }  // namespace

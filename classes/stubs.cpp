@@ -7,6 +7,8 @@ namespace nstext {
 
 HostInteger ReturnZero() noexcept { return 0; }
 
+std::int64_t ReturnZeroInt64() noexcept { return 0; }
+
 void DoNothing() noexcept {}
 
 bool ReturnFalse() noexcept { return false; }

@@ -21,27 +21,27 @@ REALobject ReturnEmptyStringArray() noexcept {
 // --- NSTextFieldQZV ----------------------------------------------------------
 
 PropertyEntry sNSTextFieldProperties[] = {
-    {.name = "placeholderAttributedString",       .type = "NSAttributedStringQZV", .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "placeholderString",                 .type = "String",                .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "bezelStyle",                        .type = "Integer",               .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "textColor",                         .type = "NSColorQZV",            .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "drawsBackground",                   .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "backgroundColor",                   .type = "NSColorQZV",            .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "allowsEditingTextAttributes",       .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "importsGraphics",                   .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "Selectable",                        .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "Editable",                          .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "Bordered",                          .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "Bezeled",                           .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "AllowsCharacterPickerTouchBarItem", .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "AutomaticTextCompletionEnabled",    .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
+    Property("placeholderAttributedString",       "NSAttributedStringQZV", kPropertyFlags, ReturnZero,  DoNothing),
+    Property("placeholderString",                 "String",                kPropertyFlags, ReturnZero,  DoNothing),
+    Property("bezelStyle",                        "Integer",               kPropertyFlags, ReturnZero,  DoNothing),
+    Property("textColor",                         "NSColorQZV",            kPropertyFlags, ReturnZero,  DoNothing),
+    Property("drawsBackground",                   "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    Property("backgroundColor",                   "NSColorQZV",            kPropertyFlags, ReturnZero,  DoNothing),
+    Property("allowsEditingTextAttributes",       "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    Property("importsGraphics",                   "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    Property("Selectable",                        "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    Property("Editable",                          "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    Property("Bordered",                          "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    Property("Bezeled",                           "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    Property("AllowsCharacterPickerTouchBarItem", "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    Property("AutomaticTextCompletionEnabled",    "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
 };
 
 MethodEntry sNSTextFieldMethods[] = {
-    {.function = callback(RaiseViewMacOnly), .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(RaiseViewMacOnly), .declaration = "Constructor(Handle as Integer)", .flags = kMethodFlags},
-    {.function = callback(RaiseViewMacOnly), .declaration = "Constructor(left as double, top as double, width as double, height as double)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),        .declaration = "selectText", .flags = kMethodFlags},
+    Method(RaiseViewMacOnly, "Constructor", kMethodFlags),
+    Method(RaiseViewMacOnly, "Constructor(Handle as Integer)", kMethodFlags),
+    Method(RaiseViewMacOnly, "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
+    Method(DoNothing,        "selectText", kMethodFlags),
 };
 
 ConstantEntry sNSTextFieldConstants[] = {
@@ -56,10 +56,10 @@ static_assert(std::size(sNSTextFieldConstants) == 2);
 // --- NSSecureTextFieldQZV ----------------------------------------------------
 
 MethodEntry sNSSecureTextFieldMethods[] = {
-    {.function = callback(RaiseViewMacOnly),                                        .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(RaiseViewMacOnly),                                        .declaration = "Constructor(Handle as Integer)", .flags = kMethodFlags},
-    {.function = callback(RaiseViewMacOnly),                                        .declaration = "Constructor(left as double, top as double, width as double, height as double)", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),      .setterFunction = callback(DoNothing), .declaration = "echosBullets as boolean", .flags = kMethodFlags},
+    Method(RaiseViewMacOnly,     "Constructor", kMethodFlags),
+    Method(RaiseViewMacOnly,     "Constructor(Handle as Integer)", kMethodFlags),
+    Method(RaiseViewMacOnly,     "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "echosBullets as boolean", kMethodFlags),
 };
 
 static_assert(std::size(sNSSecureTextFieldMethods) == 4);
@@ -67,16 +67,16 @@ static_assert(std::size(sNSSecureTextFieldMethods) == 4);
 // --- NSSearchFieldQZV --------------------------------------------------------
 
 MethodEntry sNSSearchFieldMethods[] = {
-    {.function = callback(RaiseViewMacOnly),                                              .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(RaiseViewMacOnly),                                              .declaration = "Constructor(Handle as Integer)", .flags = kMethodFlags},
-    {.function = callback(RaiseViewMacOnly),                                              .declaration = "Constructor(left as double, top as double, width as double, height as double)", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),             .setterFunction = callback(DoNothing), .declaration = "recentsAutosaveName as string", .flags = kMethodFlags},
-    {.function = callback(ReturnEmptyStringArray),                                        .declaration = "recentSearches as string()", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                     .declaration = "setRecentSearches(values() as string)", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),             .setterFunction = callback(DoNothing), .declaration = "maximumRecents as integer", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),            .setterFunction = callback(DoNothing), .declaration = "sendsWholeSearchString as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),            .setterFunction = callback(DoNothing), .declaration = "sendsSearchStringImmediately as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),             .setterFunction = callback(DoNothing), .declaration = "searchMenuTemplate as NSMenuQZV", .flags = kMethodFlags},
+    Method(RaiseViewMacOnly,       "Constructor", kMethodFlags),
+    Method(RaiseViewMacOnly,       "Constructor(Handle as Integer)", kMethodFlags),
+    Method(RaiseViewMacOnly,       "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
+    Pair(ReturnZero, DoNothing,    "recentsAutosaveName as string", kMethodFlags),
+    Method(ReturnEmptyStringArray, "recentSearches as string()", kMethodFlags),
+    Method(DoNothing,              "setRecentSearches(values() as string)", kMethodFlags),
+    Pair(ReturnZero, DoNothing,    "maximumRecents as integer", kMethodFlags),
+    Pair(ReturnFalse, DoNothing,   "sendsWholeSearchString as boolean", kMethodFlags),
+    Pair(ReturnFalse, DoNothing,   "sendsSearchStringImmediately as boolean", kMethodFlags),
+    Pair(ReturnZero, DoNothing,    "searchMenuTemplate as NSMenuQZV", kMethodFlags),
 };
 
 ConstantEntry sNSSearchFieldConstants[] = {

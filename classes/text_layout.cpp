@@ -46,38 +46,38 @@ HostInteger LayoutManagerHandle(REALobject instance) noexcept {
 // raises UnsupportedOperationException on one whose Handle was set. The
 // instance is left as it is either way.
 void NSLayoutManagerConstructor(REALobject instance) noexcept {
-  if (Debugging()) Trace("NSLayoutManagerConstructor");
+  Debug(Trace, "NSLayoutManagerConstructor");
   if (LayoutManagerHandle(instance) != 0)
     RaiseHostException("UnsupportedOperationException",
                        "Constructor called too often. Object is already initialized.");
 }
 
 void NSLayoutManagerDestructor(REALobject) noexcept {
-  if (Debugging()) Trace("NSLayoutManagerDestructor");
+  Debug(Trace, "NSLayoutManagerDestructor");
 }
 
 void replaceGlyphAtIndex(REALobject, HostInteger, HostInteger) noexcept {
-  if (Debugging()) Trace("replaceGlyphAtIndex");
+  Debug(Trace, "replaceGlyphAtIndex");
 }
 
 void setCharacterIndex(REALobject, HostInteger, HostInteger) noexcept {
-  if (Debugging()) Trace("setCharacterIndex");
+  Debug(Trace, "setCharacterIndex");
 }
 
 // Setter of "InvisibleCharMapping(character as integer) as string": the
 // string is dropped, the caller keeps it.
 void setInvisibleCharMapping(REALobject, HostInteger, REALstring) noexcept {
-  if (Debugging()) Trace("setInvisibleCharMapping");
+  Debug(Trace, "setInvisibleCharMapping");
 }
 
 // Getter of the same pair: a null string for every character.
 REALstring getInvisibleCharMapping(REALobject, HostInteger) noexcept {
-  if (Debugging()) Trace("getInvisibleCharMapping");
+  Debug(Trace, "getInvisibleCharMapping");
   return nullptr;
 }
 
 REALobject glyphRangeForTextContainer(REALobject, REALobject) noexcept {
-  if (Debugging()) Trace("glyphRangeForTextContainer");
+  Debug(Trace, "glyphRangeForTextContainer");
   return nullptr;
 }
 
@@ -102,71 +102,71 @@ REALobject ClearRangeReturnNil(REALobject, HostInteger, REALobject* effectiveRan
 // The storage and container constructors trace around their raise; the line
 // after it tests the switch again.
 void NSTextStorageConstructor(REALobject instance) noexcept {
-  if (Debugging()) TracePointer("NSTextStorageConstructor", instance);
+  Debug(TracePointer, "NSTextStorageConstructor", instance);
   RaiseHostException("PlatformNotSupportedException", "Mac only");
-  if (Debugging()) TraceWith("NSTextStorageConstructor", "done");
+  Debug(TraceWith, "NSTextStorageConstructor", "done");
 }
 
 // "Constructor(size as NSSizeQZV)" of NSTextContainerQZV.
 void NSTextContainerConstructor(REALobject, REALobject) noexcept {
-  if (Debugging()) Trace("NSTextContainerConstructor");
+  Debug(Trace, "NSTextContainerConstructor");
   RaiseHostException("PlatformNotSupportedException", "Mac only");
-  if (Debugging()) TraceWith("NSTextContainerConstructor", "done");
+  Debug(TraceWith, "NSTextContainerConstructor", "done");
 }
 
 // "Constructor" of NSTextContainerQZV.
 void NSTextContainerConstructor2(REALobject) noexcept {
-  if (Debugging()) Trace("NSTextContainerConstructor2");
+  Debug(Trace, "NSTextContainerConstructor2");
   RaiseHostException("PlatformNotSupportedException", "Mac only");
-  if (Debugging()) TraceWith("NSTextContainerConstructor2", "done");
+  Debug(TraceWith, "NSTextContainerConstructor2", "done");
 }
 
 void NSTextContainerDestructor(REALobject) noexcept {
-  if (Debugging()) Trace("NSTextContainerDestructor");
+  Debug(Trace, "NSTextContainerDestructor");
 }
 
 // --- NSLayoutManagerQZV ------------------------------------------------------
 
 PropertyEntry sNSLayoutManagerProperties[] = {
-    {.name = "Handle",                    .type = "Integer",               .flags = kPropertyFlags, .getter = directAccess(),             .setter = directAccess(), .param = kHandleOffset},
-    {.name = "usesFontLeading",           .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse),      .setter = callback(DoNothing)},
-    {.name = "showInvisibleCharacters",   .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse),      .setter = callback(DoNothing)},
-    {.name = "textColor",                 .type = "NSColorQZV",            .flags = kPropertyFlags, .getter = callback(ReturnZero),       .setter = callback(DoNothing)},
-    {.name = "font",                      .type = "NSFontQZV",             .flags = kPropertyFlags, .getter = callback(ReturnZero),       .setter = callback(DoNothing)},
-    {.name = "backgroundLayoutEnabled",   .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse),      .setter = callback(DoNothing)},
-    {.name = "usesScreenFonts",           .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse),      .setter = callback(DoNothing)},
-    {.name = "showsInvisibleCharacters",  .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse),      .setter = callback(DoNothing)},
-    {.name = "showsControlCharacters",    .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse),      .setter = callback(DoNothing)},
-    {.name = "allowsNonContiguousLayout", .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse),      .setter = callback(DoNothing)},
-    {.name = "hasNonContiguousLayout",    .type = "Boolean",               .flags = kPropertyFlags, .getter = callback(ReturnFalse)},
-    {.name = "attributedString",          .type = "NSAttributedStringQZV", .flags = kPropertyFlags, .getter = callback(ReturnZero)},
-    {.name = "hyphenationFactor",         .type = "Double",                .flags = kPropertyFlags, .getter = callback(ReturnZeroDouble), .setter = callback(DoNothing)},
-    {.name = "textStorage",               .type = "NSTextStorageQZV",      .flags = kPropertyFlags, .getter = callback(ReturnZero),       .setter = callback(DoNothing)},
+    DirectProperty("Handle",              "Integer",               kPropertyFlags, kHandleOffset),
+    Property("usesFontLeading",           "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    Property("showInvisibleCharacters",   "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    Property("textColor",                 "NSColorQZV",            kPropertyFlags, ReturnZero,       DoNothing),
+    Property("font",                      "NSFontQZV",             kPropertyFlags, ReturnZero,       DoNothing),
+    Property("backgroundLayoutEnabled",   "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    Property("usesScreenFonts",           "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    Property("showsInvisibleCharacters",  "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    Property("showsControlCharacters",    "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    Property("allowsNonContiguousLayout", "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    Property("hasNonContiguousLayout",    "Boolean",               kPropertyFlags, ReturnFalse),
+    Property("attributedString",          "NSAttributedStringQZV", kPropertyFlags, ReturnZero),
+    Property("hyphenationFactor",         "Double",                kPropertyFlags, ReturnZeroDouble, DoNothing),
+    Property("textStorage",               "NSTextStorageQZV",      kPropertyFlags, ReturnZero,       DoNothing),
 };
 
 MethodEntry sNSLayoutManagerMethods[] = {
-    {.function = callback(ReturnZero),                                                                      .declaration = "usedRectForTextContainer(container as NSTextContainerQZV) as NSRectQZV", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                                       .declaration = "setExtraLineFragmentRect(fragmentRect as NSRectQZV, usedRect as NSRectQZV, TextContainer as NSTextContainerQZV)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                                       .declaration = "setLineFragmentRect(fragmentRect as NSRectQZV, glyphRange as NSRangeQZV, usedRect as NSRectQZV)", .flags = kMethodFlags},
-    {.function = callback(ReturnEmptyObjectArray),                                                          .declaration = "rectArrayForGlyphRange(glyphRange as NSRangeQZV, selGlyphRange as NSRangeQZV, container as NSTextContainerQZV, byref rectCount as integer) as NSRectQZV()", .flags = kMethodFlags},
-    {.function = callback(ReturnEmptyObjectArray),                                                          .declaration = "rectArrayForCharacterRange(charRange as NSRangeQZV, selCharRange as NSRangeQZV, container as NSTextContainerQZV, byref rectCount as integer) as NSRectQZV()", .flags = kMethodFlags},
-    {.function = callback(glyphRangeForTextContainer),                                                      .declaration = "glyphRangeForTextContainer(container as NSTextContainerQZV) as NSRangeQZV", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                                                                      .declaration = "rangeOfNominallySpacedGlyphsContainingIndex(glyphIndex as integer) as NSRangeQZV", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                                                                      .declaration = "glyphIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV) as integer", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                                                                      .declaration = "glyphIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV, byref partialFraction as double) as integer", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                                                                      .declaration = "characterIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV, byref partialFraction as double) as integer", .flags = kMethodFlags},
-    {.function = callback(ClearRangeReturnNil),                                                             .declaration = "lineFragmentRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV, withoutAdditionalLayout as boolean) as NSRectQZV", .flags = kMethodFlags},
-    {.function = callback(ClearRangeReturnNil),                                                             .declaration = "lineFragmentUsedRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV, withoutAdditionalLayout as boolean) as NSRectQZV", .flags = kMethodFlags},
-    {.function = callback(ClearRangeReturnNil),                                                             .declaration = "lineFragmentRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV) as NSRectQZV", .flags = kMethodFlags},
-    {.function = callback(ClearRangeReturnNil),                                                             .declaration = "lineFragmentUsedRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV) as NSRectQZV", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                                                                      .declaration = "locationForGlyphAtIndex(glyphIndex as integer) as NSPointQZV", .flags = kMethodFlags},
-    {.function = callback(getInvisibleCharMapping),    .setterFunction = callback(setInvisibleCharMapping), .declaration = "InvisibleCharMapping(character as integer) as string", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                                       .declaration = "removeTextContainerAtIndex(index as integer)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                                       .declaration = "addTextContainer(container as NSTextContainerQZV)", .flags = kMethodFlags},
-    {.function = callback(setCharacterIndex),                                                               .declaration = "setCharacterIndex(charIndex as integer, glyphIndex as integer)", .flags = kMethodFlags},
-    {.function = callback(replaceGlyphAtIndex),                                                             .declaration = "replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)", .flags = kMethodFlags},
-    {.function = callback(NSLayoutManagerConstructor),                                                      .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                                       .declaration = "replaceTextStorage(newTextStorage as NSTextStorageQZV)", .flags = kMethodFlags},
+    Method(ReturnZero,                                     "usedRectForTextContainer(container as NSTextContainerQZV) as NSRectQZV", kMethodFlags),
+    Method(DoNothing,                                      "setExtraLineFragmentRect(fragmentRect as NSRectQZV, usedRect as NSRectQZV, TextContainer as NSTextContainerQZV)", kMethodFlags),
+    Method(DoNothing,                                      "setLineFragmentRect(fragmentRect as NSRectQZV, glyphRange as NSRangeQZV, usedRect as NSRectQZV)", kMethodFlags),
+    Method(ReturnEmptyObjectArray,                         "rectArrayForGlyphRange(glyphRange as NSRangeQZV, selGlyphRange as NSRangeQZV, container as NSTextContainerQZV, byref rectCount as integer) as NSRectQZV()", kMethodFlags),
+    Method(ReturnEmptyObjectArray,                         "rectArrayForCharacterRange(charRange as NSRangeQZV, selCharRange as NSRangeQZV, container as NSTextContainerQZV, byref rectCount as integer) as NSRectQZV()", kMethodFlags),
+    Method(glyphRangeForTextContainer,                     "glyphRangeForTextContainer(container as NSTextContainerQZV) as NSRangeQZV", kMethodFlags),
+    Method(ReturnZero,                                     "rangeOfNominallySpacedGlyphsContainingIndex(glyphIndex as integer) as NSRangeQZV", kMethodFlags),
+    Method(ReturnZero,                                     "glyphIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV) as integer", kMethodFlags),
+    Method(ReturnZero,                                     "glyphIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV, byref partialFraction as double) as integer", kMethodFlags),
+    Method(ReturnZero,                                     "characterIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV, byref partialFraction as double) as integer", kMethodFlags),
+    Method(ClearRangeReturnNil,                            "lineFragmentRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV, withoutAdditionalLayout as boolean) as NSRectQZV", kMethodFlags),
+    Method(ClearRangeReturnNil,                            "lineFragmentUsedRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV, withoutAdditionalLayout as boolean) as NSRectQZV", kMethodFlags),
+    Method(ClearRangeReturnNil,                            "lineFragmentRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV) as NSRectQZV", kMethodFlags),
+    Method(ClearRangeReturnNil,                            "lineFragmentUsedRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV) as NSRectQZV", kMethodFlags),
+    Method(ReturnZero,                                     "locationForGlyphAtIndex(glyphIndex as integer) as NSPointQZV", kMethodFlags),
+    Pair(getInvisibleCharMapping, setInvisibleCharMapping, "InvisibleCharMapping(character as integer) as string", kMethodFlags),
+    Method(DoNothing,                                      "removeTextContainerAtIndex(index as integer)", kMethodFlags),
+    Method(DoNothing,                                      "addTextContainer(container as NSTextContainerQZV)", kMethodFlags),
+    Method(setCharacterIndex,                              "setCharacterIndex(charIndex as integer, glyphIndex as integer)", kMethodFlags),
+    Method(replaceGlyphAtIndex,                            "replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)", kMethodFlags),
+    Method(NSLayoutManagerConstructor,                     "Constructor", kMethodFlags),
+    Method(DoNothing,                                      "replaceTextStorage(newTextStorage as NSTextStorageQZV)", kMethodFlags),
 };
 
 static_assert(std::size(sNSLayoutManagerProperties) == 14);
@@ -175,16 +175,16 @@ static_assert(std::size(sNSLayoutManagerMethods) == 22);
 // --- NSTextStorageQZV --------------------------------------------------------
 
 MethodEntry sNSTextStorageMethods[] = {
-    {.function = callback(DoNothing),                .declaration = "ensureAttributesAreFixedInRange(Range as NSRangeQZV)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                .declaration = "invalidateAttributesInRange(Range as NSRangeQZV)", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),              .declaration = "fixesAttributesLazily as boolean", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                .declaration = "processEditing", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),               .declaration = "editedMask as integer", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),               .declaration = "changeInLength as integer", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),               .declaration = "editedRange as NSRangeQZV", .flags = kMethodFlags},
-    {.function = callback(NSTextStorageConstructor), .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                .declaration = "removeLayoutManager(l as NSLayoutManagerQZV)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                .declaration = "addLayoutManager(l as NSLayoutManagerQZV)", .flags = kMethodFlags},
+    Method(DoNothing,                "ensureAttributesAreFixedInRange(Range as NSRangeQZV)", kMethodFlags),
+    Method(DoNothing,                "invalidateAttributesInRange(Range as NSRangeQZV)", kMethodFlags),
+    Method(ReturnFalse,              "fixesAttributesLazily as boolean", kMethodFlags),
+    Method(DoNothing,                "processEditing", kMethodFlags),
+    Method(ReturnZero,               "editedMask as integer", kMethodFlags),
+    Method(ReturnZero,               "changeInLength as integer", kMethodFlags),
+    Method(ReturnZero,               "editedRange as NSRangeQZV", kMethodFlags),
+    Method(NSTextStorageConstructor, "Constructor", kMethodFlags),
+    Method(DoNothing,                "removeLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
+    Method(DoNothing,                "addLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
 };
 
 ConstantEntry sNSTextStorageConstants[] = {
@@ -198,21 +198,21 @@ static_assert(std::size(sNSTextStorageConstants) == 2);
 // --- NSTextContainerQZV ------------------------------------------------------
 
 PropertyEntry sNSTextContainerProperties[] = {
-    {.name = "Handle", .type = "Integer", .flags = kPropertyFlags, .getter = directAccess(), .setter = directAccess(), .param = kHandleOffset},
+    DirectProperty("Handle", "Integer", kPropertyFlags, kHandleOffset),
 };
 
 MethodEntry sNSTextContainerMethods[] = {
-    {.function = callback(NSTextContainerConstructor2),                                        .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                  .setterFunction = callback(DoNothing), .declaration = "containerSize as NSSizeQZV", .flags = kMethodFlags},
-    {.function = callback(NSTextContainerConstructor),                                         .declaration = "Constructor(size as NSSizeQZV)", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                  .setterFunction = callback(DoNothing), .declaration = "layoutManager as NSLayoutManagerQZV", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                          .declaration = "replaceLayoutManager(l as NSLayoutManagerQZV)", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                  .setterFunction = callback(DoNothing), .declaration = "textView as NSTextViewQZV", .flags = kMethodFlags},
-    {.function = callback(ReturnZeroDouble),            .setterFunction = callback(DoNothing), .declaration = "lineFragmentPadding as double", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),                 .setterFunction = callback(DoNothing), .declaration = "widthTracksTextView as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),                 .setterFunction = callback(DoNothing), .declaration = "heightTracksTextView as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),                                                        .declaration = "containsPoint(p as NSPointQZV) as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),                                                        .declaration = "isSimpleRectangularTextContainer as boolean", .flags = kMethodFlags},
+    Method(NSTextContainerConstructor2, "Constructor", kMethodFlags),
+    Pair(ReturnZero, DoNothing,         "containerSize as NSSizeQZV", kMethodFlags),
+    Method(NSTextContainerConstructor,  "Constructor(size as NSSizeQZV)", kMethodFlags),
+    Pair(ReturnZero, DoNothing,         "layoutManager as NSLayoutManagerQZV", kMethodFlags),
+    Method(DoNothing,                   "replaceLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
+    Pair(ReturnZero, DoNothing,         "textView as NSTextViewQZV", kMethodFlags),
+    Pair(ReturnZeroDouble, DoNothing,   "lineFragmentPadding as double", kMethodFlags),
+    Pair(ReturnFalse, DoNothing,        "widthTracksTextView as boolean", kMethodFlags),
+    Pair(ReturnFalse, DoNothing,        "heightTracksTextView as boolean", kMethodFlags),
+    Method(ReturnFalse,                 "containsPoint(p as NSPointQZV) as boolean", kMethodFlags),
+    Method(ReturnFalse,                 "isSimpleRectangularTextContainer as boolean", kMethodFlags),
 };
 
 ConstantEntry sNSTextContainerConstants[] = {
@@ -233,18 +233,18 @@ static_assert(std::size(sNSTextContainerConstants) == 9);
 // --- NSTextFinderQZV ---------------------------------------------------------
 
 PropertyEntry sNSTextFinderProperties[] = {
-    {.name = "Handle",                                   .type = "Integer",   .flags = kPropertyFlags, .getter = directAccess(),        .setter = directAccess(), .param = kHandleOffset},
-    {.name = "findBarContainer",                         .type = "NSViewQZV", .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "client",                                   .type = "NSViewQZV", .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "incrementalSearchingEnabled",              .type = "Boolean",   .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "incrementalSearchingShouldDimContentView", .type = "Boolean",   .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
+    DirectProperty("Handle",                             "Integer",   kPropertyFlags, kHandleOffset),
+    Property("findBarContainer",                         "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
+    Property("client",                                   "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
+    Property("incrementalSearchingEnabled",              "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
+    Property("incrementalSearchingShouldDimContentView", "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
 };
 
 MethodEntry sNSTextFinderMethods[] = {
-    {.function = callback(DoNothing),   .declaration = "cancelFindIndicator", .flags = kMethodFlags},
-    {.function = callback(DoNothing),   .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(DoNothing),   .declaration = "performAction(operation as Integer)", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse), .declaration = "validateAction(operation as Integer) as Boolean", .flags = kMethodFlags},
+    Method(DoNothing,   "cancelFindIndicator", kMethodFlags),
+    Method(DoNothing,   "Constructor", kMethodFlags),
+    Method(DoNothing,   "performAction(operation as Integer)", kMethodFlags),
+    Method(ReturnFalse, "validateAction(operation as Integer) as Boolean", kMethodFlags),
 };
 
 ConstantEntry sNSTextFinderConstants[] = {
@@ -273,7 +273,7 @@ ClassDefinition gNSLayoutManagerQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSLayoutManagerQZV",
     .dataSize      = kInstanceDataSize,
-    .destructor    = callback(NSLayoutManagerDestructor),
+    .destructor    = InstanceCallback(NSLayoutManagerDestructor),
     .properties    = sNSLayoutManagerProperties,
     .propertyCount = std::size(sNSLayoutManagerProperties),
     .methods       = sNSLayoutManagerMethods,
@@ -297,7 +297,7 @@ ClassDefinition gNSTextContainerQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextContainerQZV",
     .dataSize      = kInstanceDataSize,
-    .destructor    = callback(NSTextContainerDestructor),
+    .destructor    = InstanceCallback(NSTextContainerDestructor),
     .properties    = sNSTextContainerProperties,
     .propertyCount = std::size(sNSTextContainerProperties),
     .methods       = sNSTextContainerMethods,
@@ -311,8 +311,8 @@ ClassDefinition gNSTextFinderQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextFinderQZV",
     .dataSize      = kInstanceDataSize,
-    .constructor   = callback(DoNothing),
-    .destructor    = callback(DoNothing),
+    .constructor   = InstanceCallback(DoNothing),
+    .destructor    = InstanceCallback(DoNothing),
     .properties    = sNSTextFinderProperties,
     .propertyCount = std::size(sNSTextFinderProperties),
     .methods       = sNSTextFinderMethods,

@@ -18,145 +18,145 @@ namespace {
 
 // Record constructors: a trace only.
 void NSTextConstructor(REALobject) noexcept {
-  if (Debugging()) Trace("NSTextConstructor");
+  Debug(Trace, "NSTextConstructor");
 }
 
 void NSTextViewConstructor(REALobject) noexcept {
-  if (Debugging()) Trace("NSTextViewConstructor");
+  Debug(Trace, "NSTextViewConstructor");
 }
 
 // "Constructor(left as double, top as double, width as double, height as
 // double)": traces the instance and the frame, then raises.
 void ConstructorFrame(REALobject instance, double left, double top, double width,
                       double height) noexcept {
-  if (Debugging()) TracePointer("ConstructorFrame", instance);
-  if (Debugging()) TraceDouble("left", left);
-  if (Debugging()) TraceDouble("top", top);
-  if (Debugging()) TraceDouble("width", width);
-  if (Debugging()) TraceDouble("height", height);
+  Debug(TracePointer, "ConstructorFrame", instance);
+  Debug(TraceDouble, "left", left);
+  Debug(TraceDouble, "top", top);
+  Debug(TraceDouble, "width", width);
+  Debug(TraceDouble, "height", height);
   RaiseViewMacOnly();
 }
 
 // "Constructor(Handle as Integer)": traces the instance and the handle
 // (signed 64-bit), then raises.
 void ConstructorHandle(REALobject instance, HostInteger handle) noexcept {
-  if (Debugging()) TracePointer("ConstructorHandle", instance);
-  if (Debugging()) TraceInt64("handle", handle);
+  Debug(TracePointer, "ConstructorHandle", instance);
+  Debug(TraceInt64, "handle", handle);
   RaiseViewMacOnly();
 }
 
 // "Constructor": the frame constructor with a 100 by 100 frame at 0, 0.
 void ConstructorDummy(REALobject instance) noexcept {
-  if (Debugging()) Trace("ConstructorDummy");
+  Debug(Trace, "ConstructorDummy");
   ConstructorFrame(instance, 0.0, 0.0, 100.0, 100.0);
 }
 
 // Setter of "text as string": the value is dropped, the caller keeps it.
 void setString(REALobject, REALstring) noexcept {
-  if (Debugging()) Trace("setString");
+  Debug(Trace, "setString");
 }
 
 void toggleItalic(REALobject) noexcept {
-  if (Debugging()) TraceWith("toggleItalic", "start");
-  if (Debugging()) TraceWith("toggleItalic", "ende");
+  Debug(TraceWith, "toggleItalic", "start");
+  Debug(TraceWith, "toggleItalic", AsUsersSawIt("ende"));
 }
 
 void toggleBold(REALobject) noexcept {
-  if (Debugging()) TraceWith("toggleBold", "start");
-  if (Debugging()) TraceWith("toggleBold", "ende");
+  Debug(TraceWith, "toggleBold", "start");
+  Debug(TraceWith, "toggleBold", AsUsersSawIt("ende"));
 }
 
 // Refuses every change, whatever the range and the replacement.
 bool shouldChangeTextInRange(REALobject, REALobject, REALstring) noexcept {
-  if (Debugging()) Trace("shouldChangeTextInRange");
-  if (Debugging()) TraceInt("result", 0);
+  Debug(Trace, "shouldChangeTextInRange");
+  Debug(TraceInt, "result", 0);
   return false;
 }
 
 bool GetBold(REALobject) noexcept {
-  if (Debugging()) TraceWith("GetBold", "start");
-  if (Debugging()) TraceWith("GetBold", "done");
+  Debug(TraceWith, "GetBold", "start");
+  Debug(TraceWith, "GetBold", "done");
   return false;
 }
 
 void SetBold(REALobject, bool) noexcept {
-  if (Debugging()) TraceWith("SetBold", "start");
-  if (Debugging()) TraceWith("SetBold", "done");
+  Debug(TraceWith, "SetBold", "start");
+  Debug(TraceWith, "SetBold", "done");
 }
 
 bool GetItalic(REALobject) noexcept {
-  if (Debugging()) TraceWith("GetItalic", "start");
-  if (Debugging()) TraceWith("GetItalic", "done");
+  Debug(TraceWith, "GetItalic", "start");
+  Debug(TraceWith, "GetItalic", "done");
   return false;
 }
 
 void SetItalic(REALobject, bool) noexcept {
-  if (Debugging()) TraceWith("SetItalic", "start");
-  if (Debugging()) TraceWith("SetItalic", "done");
+  Debug(TraceWith, "SetItalic", "start");
+  Debug(TraceWith, "SetItalic", "done");
 }
 
 // --- NSTextQZV ---------------------------------------------------------------
 
 MethodEntry sNSTextMethods[] = {
-    {.function = callback(ConstructorDummy),                                         .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(ConstructorHandle),                                        .declaration = "Constructor(Handle as Integer)", .flags = kMethodFlags},
-    {.function = callback(ConstructorFrame),                                         .declaration = "Constructor(left as double, top as double, width as double, height as double)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "setMinSize(width as double, height as double)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "setMaxSize(width as double, height as double)", .flags = kMethodFlags},
-    {.function = callback(ReturnZeroDouble),                                         .declaration = "minSizeWidth as double", .flags = kMethodFlags},
-    {.function = callback(ReturnZeroDouble),                                         .declaration = "minSizeHeight as double", .flags = kMethodFlags},
-    {.function = callback(ReturnZeroDouble),                                         .declaration = "maxSizeWidth as double", .flags = kMethodFlags},
-    {.function = callback(ReturnZeroDouble),                                         .declaration = "maxSizeHeight as double", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),                                              .declaration = "writeRTFDToFile(file as folderitem, atomically as boolean) as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),                                              .declaration = "readRTFDFromFile(file as folderitem) as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),        .setterFunction = callback(DoNothing), .declaration = "selectedRange as NSRangeQZV", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "setTextColorForRange(colorValue as NSColorQZV, start as integer, length as integer)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "setFontForRange(font as NSFontQZV, start as integer, length as integer)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "replaceCharactersInRangeWithString(start as integer, length as integer, text as string)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "replaceCharactersInRangeWithRTF(start as integer, length as integer, rtfData as memoryblock)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "replaceCharactersInRangeWithRTFD(start as integer, length as integer, rtfdData as memoryblock)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "scrollRangeToVisible(start as integer, length as integer)", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                                               .declaration = "RTFFromRange(start as integer, length as integer) as Memoryblock", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                                               .declaration = "RTFDFromRange(start as integer, length as integer) as Memoryblock", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "sizeToFit", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "copy", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "copyFont", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "copyRuler", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "cut", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "delete", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "paste", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "pasteFont", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "pasteRuler", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "selectAll", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "changeFont", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "alignLeft", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "alignRight", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "alignCenter", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "subscript", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "superscript", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "underline", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "unscript", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "toggleRuler", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "showGuessPanel", .flags = kMethodFlags},
-    {.function = callback(DoNothing),                                                .declaration = "checkSpelling", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "isHorizontallyResizable as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "isVerticallyResizable as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "usesFontPanel as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),        .setterFunction = callback(setString), .declaration = "text as string", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),                                               .declaration = "textLength as integer", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "isEditable as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "isSelectable as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "isRichText as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "importsGraphics as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "drawsBackground as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),                                              .declaration = "isRulerVisible as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),        .setterFunction = callback(DoNothing), .declaration = "backgroundColor as NSColorQZV", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),        .setterFunction = callback(DoNothing), .declaration = "textColor as NSColorQZV", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),        .setterFunction = callback(DoNothing), .declaration = "alignment as integer", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "isFieldEditor as boolean", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),        .setterFunction = callback(DoNothing), .declaration = "font as NSFontQZV", .flags = kMethodFlags},
-    {.function = callback(ReturnZero),        .setterFunction = callback(DoNothing), .declaration = "baseWritingDirection as integer", .flags = kMethodFlags},
-    {.function = callback(ReturnFalse),       .setterFunction = callback(DoNothing), .declaration = "Enabled as boolean", .flags = kMethodFlags},
+    Method(ConstructorDummy,     "Constructor", kMethodFlags),
+    Method(ConstructorHandle,    "Constructor(Handle as Integer)", kMethodFlags),
+    Method(ConstructorFrame,     "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
+    Method(DoNothing,            "setMinSize(width as double, height as double)", kMethodFlags),
+    Method(DoNothing,            "setMaxSize(width as double, height as double)", kMethodFlags),
+    Method(ReturnZeroDouble,     "minSizeWidth as double", kMethodFlags),
+    Method(ReturnZeroDouble,     "minSizeHeight as double", kMethodFlags),
+    Method(ReturnZeroDouble,     "maxSizeWidth as double", kMethodFlags),
+    Method(ReturnZeroDouble,     "maxSizeHeight as double", kMethodFlags),
+    Method(ReturnFalse,          "writeRTFDToFile(file as folderitem, atomically as boolean) as boolean", kMethodFlags),
+    Method(ReturnFalse,          "readRTFDFromFile(file as folderitem) as boolean", kMethodFlags),
+    Pair(ReturnZero, DoNothing,  "selectedRange as NSRangeQZV", kMethodFlags),
+    Method(DoNothing,            "setTextColorForRange(colorValue as NSColorQZV, start as integer, length as integer)", kMethodFlags),
+    Method(DoNothing,            "setFontForRange(font as NSFontQZV, start as integer, length as integer)", kMethodFlags),
+    Method(DoNothing,            "replaceCharactersInRangeWithString(start as integer, length as integer, text as string)", kMethodFlags),
+    Method(DoNothing,            "replaceCharactersInRangeWithRTF(start as integer, length as integer, rtfData as memoryblock)", kMethodFlags),
+    Method(DoNothing,            "replaceCharactersInRangeWithRTFD(start as integer, length as integer, rtfdData as memoryblock)", kMethodFlags),
+    Method(DoNothing,            "scrollRangeToVisible(start as integer, length as integer)", kMethodFlags),
+    Method(ReturnZero,           "RTFFromRange(start as integer, length as integer) as Memoryblock", kMethodFlags),
+    Method(ReturnZero,           "RTFDFromRange(start as integer, length as integer) as Memoryblock", kMethodFlags),
+    Method(DoNothing,            "sizeToFit", kMethodFlags),
+    Method(DoNothing,            "copy", kMethodFlags),
+    Method(DoNothing,            "copyFont", kMethodFlags),
+    Method(DoNothing,            "copyRuler", kMethodFlags),
+    Method(DoNothing,            "cut", kMethodFlags),
+    Method(DoNothing,            "delete", kMethodFlags),
+    Method(DoNothing,            "paste", kMethodFlags),
+    Method(DoNothing,            "pasteFont", kMethodFlags),
+    Method(DoNothing,            "pasteRuler", kMethodFlags),
+    Method(DoNothing,            "selectAll", kMethodFlags),
+    Method(DoNothing,            "changeFont", kMethodFlags),
+    Method(DoNothing,            "alignLeft", kMethodFlags),
+    Method(DoNothing,            "alignRight", kMethodFlags),
+    Method(DoNothing,            "alignCenter", kMethodFlags),
+    Method(DoNothing,            "subscript", kMethodFlags),
+    Method(DoNothing,            "superscript", kMethodFlags),
+    Method(DoNothing,            "underline", kMethodFlags),
+    Method(DoNothing,            "unscript", kMethodFlags),
+    Method(DoNothing,            "toggleRuler", kMethodFlags),
+    Method(DoNothing,            "showGuessPanel", kMethodFlags),
+    Method(DoNothing,            "checkSpelling", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "isHorizontallyResizable as boolean", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "isVerticallyResizable as boolean", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "usesFontPanel as boolean", kMethodFlags),
+    Pair(ReturnZero, setString,  "text as string", kMethodFlags),
+    Method(ReturnZero,           "textLength as integer", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "isEditable as boolean", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "isSelectable as boolean", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "isRichText as boolean", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "importsGraphics as boolean", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "drawsBackground as boolean", kMethodFlags),
+    Method(ReturnFalse,          "isRulerVisible as boolean", kMethodFlags),
+    Pair(ReturnZero, DoNothing,  "backgroundColor as NSColorQZV", kMethodFlags),
+    Pair(ReturnZero, DoNothing,  "textColor as NSColorQZV", kMethodFlags),
+    Pair(ReturnZero, DoNothing,  "alignment as integer", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "isFieldEditor as boolean", kMethodFlags),
+    Pair(ReturnZero, DoNothing,  "font as NSFontQZV", kMethodFlags),
+    Pair(ReturnZero, DoNothing,  "baseWritingDirection as integer", kMethodFlags),
+    Pair(ReturnFalse, DoNothing, "Enabled as boolean", kMethodFlags),
 };
 
 EventEntry sNSTextEvents[] = {
@@ -211,101 +211,101 @@ AttributeEntry sHiddenAttribute[] = {
 // --- NSTextViewQZV -----------------------------------------------------------
 
 PropertyEntry sNSTextViewProperties[] = {
-    {.name = "Bold",                                .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(GetBold),     .setter = callback(SetBold)},
-    {.name = "Italic",                              .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(GetItalic),   .setter = callback(SetItalic)},
-    {.name = "usesInspectorBar",                    .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "AutomaticQuoteSubstitutionEnabled",   .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "AutomaticLinkDetectionEnabled",       .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "allowsImageEditing",                  .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "backgroundColor",                     .type = "NSColorQZV",         .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "insertionPointColor",                 .type = "NSColorQZV",         .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "RulerVisible",                        .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "usesRuler",                           .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "acceptsGlyphInfo",                    .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "displaysLinkToolTips",                .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "allowsUndo",                          .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "usesFontPanel",                       .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "usesFindPanel",                       .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "usesFindBar",                         .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "allowsDocumentBackgroundColorChange", .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "ContinuousSpellCheckingEnabled",      .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "RTFData",                             .type = "MemoryBlock",        .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "textContainer",                       .type = "NSTextContainerQZV", .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "linkTextAttributes",                  .type = "Dictionary",         .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "markedTextAttributes",                .type = "Dictionary",         .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "selectedTextAttributes",              .type = "Dictionary",         .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "smartInsertDeleteEnabled",            .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "GrammarCheckingEnabled",              .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "enabledTextCheckingTypes",            .type = "Int64",              .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "AutomaticTextReplacementEnabled",     .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "AutomaticDataDetectionEnabled",       .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "AutomaticDashSubstitutionEnabled",    .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "AutomaticSpellingCorrectionEnabled",  .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
-    {.name = "textContainerInset",                  .type = "NSSizeQZV",          .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "textContainerOrigin",                 .type = "NSPointQZV",         .flags = kPropertyFlags, .getter = callback(ReturnZero)},
-    {.name = "typingAttributes",                    .type = "Dictionary",         .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "defaultParagraphStyle",               .type = "Variant",            .flags = kPropertyFlags, .getter = callback(ReturnZero),  .setter = callback(DoNothing)},
-    {.name = "isCoalescingUndo",                    .type = "Boolean",            .flags = kPropertyFlags, .getter = callback(ReturnFalse)},
-    {.name = "layoutManager",                       .type = "NSLayoutManagerQZV", .flags = kPropertyFlags, .getter = callback(ReturnZero)},
-    {.name = "textStorage",                         .type = "NSTextStorageQZV",   .flags = kPropertyFlags, .getter = callback(ReturnZero)},
-    {.name = "spellCheckerDocumentTag",             .type = "Integer",            .flags = kPropertyFlags, .getter = callback(ReturnZero)},
+    Property("Bold",                                "Boolean",            kPropertyFlags, GetBold,         SetBold),
+    Property("Italic",                              "Boolean",            kPropertyFlags, GetItalic,       SetItalic),
+    Property("usesInspectorBar",                    "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("AutomaticQuoteSubstitutionEnabled",   "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("AutomaticLinkDetectionEnabled",       "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("allowsImageEditing",                  "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("backgroundColor",                     "NSColorQZV",         kPropertyFlags, ReturnZero,      DoNothing),
+    Property("insertionPointColor",                 "NSColorQZV",         kPropertyFlags, ReturnZero,      DoNothing),
+    Property("RulerVisible",                        "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("usesRuler",                           "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("acceptsGlyphInfo",                    "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("displaysLinkToolTips",                "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("allowsUndo",                          "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("usesFontPanel",                       "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("usesFindPanel",                       "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("usesFindBar",                         "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("allowsDocumentBackgroundColorChange", "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("ContinuousSpellCheckingEnabled",      "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("RTFData",                             "MemoryBlock",        kPropertyFlags, ReturnZero,      DoNothing),
+    Property("textContainer",                       "NSTextContainerQZV", kPropertyFlags, ReturnZero,      DoNothing),
+    Property("linkTextAttributes",                  "Dictionary",         kPropertyFlags, ReturnZero,      DoNothing),
+    Property("markedTextAttributes",                "Dictionary",         kPropertyFlags, ReturnZero,      DoNothing),
+    Property("selectedTextAttributes",              "Dictionary",         kPropertyFlags, ReturnZero,      DoNothing),
+    Property("smartInsertDeleteEnabled",            "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("GrammarCheckingEnabled",              "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("enabledTextCheckingTypes",            "Int64",              kPropertyFlags, ReturnZeroInt64, DoNothing),
+    Property("AutomaticTextReplacementEnabled",     "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("AutomaticDataDetectionEnabled",       "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("AutomaticDashSubstitutionEnabled",    "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("AutomaticSpellingCorrectionEnabled",  "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
+    Property("textContainerInset",                  "NSSizeQZV",          kPropertyFlags, ReturnZero,      DoNothing),
+    Property("textContainerOrigin",                 "NSPointQZV",         kPropertyFlags, ReturnZero),
+    Property("typingAttributes",                    "Dictionary",         kPropertyFlags, ReturnZero,      DoNothing),
+    Property("defaultParagraphStyle",               "Variant",            kPropertyFlags, ReturnZero,      DoNothing),
+    Property("isCoalescingUndo",                    "Boolean",            kPropertyFlags, ReturnFalse),
+    Property("layoutManager",                       "NSLayoutManagerQZV", kPropertyFlags, ReturnZero),
+    Property("textStorage",                         "NSTextStorageQZV",   kPropertyFlags, ReturnZero),
+    Property("spellCheckerDocumentTag",             "Integer",            kPropertyFlags, ReturnZero),
 };
 
 MethodEntry sNSTextViewMethods[] = {
-    {.function = callback(shouldChangeTextInRange), .declaration = "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string = \"\") as Boolean", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "didChangeText", .flags = kMethodFlags},
-    {.function = callback(toggleItalic),            .declaration = "toggleItalic", .flags = kMethodFlags},
-    {.function = callback(toggleBold),              .declaration = "toggleBold", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "replaceTextContainer(textContainer as NSTextContainerQZV)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "pasteAsPlainText", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "pasteAsRichText", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "complete", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "breakUndoCoalescing", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "showFindIndicatorForRange(charRange as NSRangeQZV)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "insertText(attributedString as NSAttributedStringQZV)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "insertText(text as string)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "orderFrontSubstitutionsPanel", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "checkTextInSelection", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "checkTextInDocument", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleAutomaticDataDetection", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleAutomaticDashSubstitution", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleAutomaticTextReplacement", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleAutomaticSpellingCorrection", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "orderFrontLinkPanel", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "orderFrontSpacingPanel", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "orderFrontListPanel", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "orderFrontTablePanel", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "invalidateTextContainerOrigin", .flags = kMethodFlags},
-    {.function = callback(ConstructorDummy),        .declaration = "Constructor", .flags = kMethodFlags},
-    {.function = callback(ConstructorHandle),       .declaration = "Constructor(Handle as Integer)", .flags = kMethodFlags},
-    {.function = callback(ConstructorFrame),        .declaration = "Constructor(left as double, top as double, width as double, height as double)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "updateFontPanel", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "updateRuler", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "updateDragTypeRegistration", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "alignJustified", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "changeColor", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "changeAttributes", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "changeDocumentBackgroundColor", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "performFindPanelAction(sender as object)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "performFindPanelAction(FindAction as integer)", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "turnOffKerning", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "tightenKerning", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "loosenKerning", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "useStandardKerning", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "turnOffLigatures", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "useStandardLigatures", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "useAllLigatures", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "raiseBaseline", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "lowerBaseline", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleTraditionalCharacterShape", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "outline", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleSmartInsertDelete", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "startSpeaking", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "stopSpeaking", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleContinuousSpellChecking", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleGrammarChecking", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleAutomaticLinkDetection", .flags = kMethodFlags},
-    {.function = callback(DoNothing),               .declaration = "toggleAutomaticQuoteSubstitution", .flags = kMethodFlags},
+    Method(shouldChangeTextInRange, "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string = \"\") as Boolean", kMethodFlags),
+    Method(DoNothing,               "didChangeText", kMethodFlags),
+    Method(toggleItalic,            "toggleItalic", kMethodFlags),
+    Method(toggleBold,              "toggleBold", kMethodFlags),
+    Method(DoNothing,               "replaceTextContainer(textContainer as NSTextContainerQZV)", kMethodFlags),
+    Method(DoNothing,               "pasteAsPlainText", kMethodFlags),
+    Method(DoNothing,               "pasteAsRichText", kMethodFlags),
+    Method(DoNothing,               "complete", kMethodFlags),
+    Method(DoNothing,               "breakUndoCoalescing", kMethodFlags),
+    Method(DoNothing,               "showFindIndicatorForRange(charRange as NSRangeQZV)", kMethodFlags),
+    Method(DoNothing,               "insertText(attributedString as NSAttributedStringQZV)", kMethodFlags),
+    Method(DoNothing,               "insertText(text as string)", kMethodFlags),
+    Method(DoNothing,               "orderFrontSubstitutionsPanel", kMethodFlags),
+    Method(DoNothing,               "checkTextInSelection", kMethodFlags),
+    Method(DoNothing,               "checkTextInDocument", kMethodFlags),
+    Method(DoNothing,               "toggleAutomaticDataDetection", kMethodFlags),
+    Method(DoNothing,               "toggleAutomaticDashSubstitution", kMethodFlags),
+    Method(DoNothing,               "toggleAutomaticTextReplacement", kMethodFlags),
+    Method(DoNothing,               "toggleAutomaticSpellingCorrection", kMethodFlags),
+    Method(DoNothing,               "orderFrontLinkPanel", kMethodFlags),
+    Method(DoNothing,               "orderFrontSpacingPanel", kMethodFlags),
+    Method(DoNothing,               "orderFrontListPanel", kMethodFlags),
+    Method(DoNothing,               "orderFrontTablePanel", kMethodFlags),
+    Method(DoNothing,               "invalidateTextContainerOrigin", kMethodFlags),
+    Method(ConstructorDummy,        "Constructor", kMethodFlags),
+    Method(ConstructorHandle,       "Constructor(Handle as Integer)", kMethodFlags),
+    Method(ConstructorFrame,        "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
+    Method(DoNothing,               "updateFontPanel", kMethodFlags),
+    Method(DoNothing,               "updateRuler", kMethodFlags),
+    Method(DoNothing,               "updateDragTypeRegistration", kMethodFlags),
+    Method(DoNothing,               "alignJustified", kMethodFlags),
+    Method(DoNothing,               "changeColor", kMethodFlags),
+    Method(DoNothing,               "changeAttributes", kMethodFlags),
+    Method(DoNothing,               "changeDocumentBackgroundColor", kMethodFlags),
+    Method(DoNothing,               "performFindPanelAction(sender as object)", kMethodFlags),
+    Method(DoNothing,               "performFindPanelAction(FindAction as integer)", kMethodFlags),
+    Method(DoNothing,               "turnOffKerning", kMethodFlags),
+    Method(DoNothing,               "tightenKerning", kMethodFlags),
+    Method(DoNothing,               "loosenKerning", kMethodFlags),
+    Method(DoNothing,               "useStandardKerning", kMethodFlags),
+    Method(DoNothing,               "turnOffLigatures", kMethodFlags),
+    Method(DoNothing,               "useStandardLigatures", kMethodFlags),
+    Method(DoNothing,               "useAllLigatures", kMethodFlags),
+    Method(DoNothing,               "raiseBaseline", kMethodFlags),
+    Method(DoNothing,               "lowerBaseline", kMethodFlags),
+    Method(DoNothing,               "toggleTraditionalCharacterShape", kMethodFlags),
+    Method(DoNothing,               "outline", kMethodFlags),
+    Method(DoNothing,               "toggleSmartInsertDelete", kMethodFlags),
+    Method(DoNothing,               "startSpeaking", kMethodFlags),
+    Method(DoNothing,               "stopSpeaking", kMethodFlags),
+    Method(DoNothing,               "toggleContinuousSpellChecking", kMethodFlags),
+    Method(DoNothing,               "toggleGrammarChecking", kMethodFlags),
+    Method(DoNothing,               "toggleAutomaticLinkDetection", kMethodFlags),
+    Method(DoNothing,               "toggleAutomaticQuoteSubstitution", kMethodFlags),
 };
 
 EventEntry sNSTextViewEvents[] = {
@@ -336,13 +336,8 @@ static_assert(std::size(sNSTextViewConstants) == 9);
 // accessors receive no instance: the getter takes nothing, the setter the
 // new value only.
 PropertyEntry gDebuggingProperty[1] = {
-    {.name           = "Debugging",
-     .type           = "Boolean",
-     .flags          = kDebuggingFlags,
-     .getter         = callback(GetDebugging),
-     .setter         = callback(SetDebugging),
-     .attributeCount = std::size(sHiddenAttribute),
-     .attributes     = sHiddenAttribute},
+    WithAttributes(SharedProperty("Debugging", "Boolean", kDebuggingFlags, GetDebugging, SetDebugging),
+                   sHiddenAttribute),
 };
 
 ClassDefinition gNSTextQZV = {
@@ -350,7 +345,7 @@ ClassDefinition gNSTextQZV = {
     .name                = "NSTextQZV",
     .superName           = "NSViewQZV",
     .dataSize            = 0,
-    .constructor         = callback(NSTextConstructor),
+    .constructor         = InstanceCallback(NSTextConstructor),
     .methods             = sNSTextMethods,
     .methodCount         = std::size(sNSTextMethods),
     .events              = sNSTextEvents,
@@ -367,7 +362,7 @@ ClassDefinition gNSTextViewQZV = {
     .name          = "NSTextViewQZV",
     .superName     = "NSTextQZV",
     .dataSize      = 0,
-    .constructor   = callback(NSTextViewConstructor),
+    .constructor   = InstanceCallback(NSTextViewConstructor),
     .properties    = sNSTextViewProperties,
     .propertyCount = std::size(sNSTextViewProperties),
     .methods       = sNSTextViewMethods,

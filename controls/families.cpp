@@ -23,23 +23,19 @@ constexpr std::int32_t kTextViewScrollviewOffset = 32;
 constexpr HostWord kTextViewDataSize = 40;
 
 // The View property: a read-only instance field the host reads itself.
-PropertyEntry View(const char* type, std::int32_t offset) {
-  return {.group = "Appearance", .name = "View", .type = type, .flags = kViewPropertyFlags,
-          .getter = directAccess(), .param = offset};
+PropertyEntry View(members::CheckedType type, std::int32_t offset) {
+  return InGroup("Appearance", DirectProperty("View", type, kViewPropertyFlags, offset, Access::kReadOnly));
 }
 
 PropertyEntry sTextViewProperties[] = {
     View("NSTextViewQZV", kTextViewViewOffset),
-    {.group = "Appearance", .name = "Scrollview", .type = "Variant", .flags = kViewPropertyFlags,
-     .getter = directAccess(), .param = kTextViewScrollviewOffset},
-    {.group = "", .name = "AcceptTabs", .type = "Boolean", .flags = kControlPropertyFlags,
-     .getter = directAccess(), .setter = directAccess(), .param = kTextViewAcceptTabsOffset},
+    InGroup("Appearance", DirectProperty("Scrollview", "Variant", kViewPropertyFlags, kTextViewScrollviewOffset, Access::kReadOnly)),
+    InGroup("",           DirectProperty("AcceptTabs", "Boolean", kControlPropertyFlags, kTextViewAcceptTabsOffset)),
 };
 PropertyEntry sTextFieldProperties[] = {View("NSTextFieldQZV", kFieldViewOffset)};
 PropertyEntry sSecureFieldProperties[] = {
     View("NSSecureTextFieldQZV", kFieldViewOffset),
-    {.group = "Appearance", .name = "echosBullets", .type = "Boolean",
-     .flags = kControlPropertyFlags, .getter = callback(ReturnFalse), .setter = callback(DoNothing)},
+    InGroup("Appearance", Property("echosBullets", "Boolean", kControlPropertyFlags, ReturnFalse, DoNothing)),
 };
 PropertyEntry sSearchFieldProperties[] = {View("NSSearchFieldQZV", kFieldViewOffset)};
 
@@ -59,7 +55,7 @@ constexpr LifecycleLabels kSearchFieldLabels = {"NSSearchFieldControlInitializer
 
 // Only the search field traces the instance in its life cycle and its handle.
 HostInteger NSSearchFieldControlHandleGetter(REALcontrolInstance instance) noexcept {
-  if (Debugging()) TracePointer("NSSearchFieldControlHandleGetter", instance);
+  Debug(TracePointer, "NSSearchFieldControlHandleGetter", instance);
   return 0;
 }
 

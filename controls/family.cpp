@@ -20,12 +20,20 @@ using ScaleFactorHandler = void (*)(REALcontrolInstance, double);
 
 bool LowByte(int answer) { return (answer & 0xFF) != 0; }
 
+// Each handler type as its event declares it.
+static_assert(HandlerFits<MouseDownHandler>(kClosingEvents[kMouseDown].declaration));
+static_assert(HandlerFits<MouseMoveHandler>(kClosingEvents[kMouseDrag].declaration));
+static_assert(HandlerFits<MouseMoveHandler>(kClosingEvents[kMouseUp].declaration));
+static_assert(HandlerFits<EnableMenuItemsHandler>(kClosingEvents[kEnableMenuItems].declaration));
+static_assert(HandlerFits<MenuActionHandler>(kClosingEvents[kMenuAction].declaration));
+static_assert(HandlerFits<ScaleFactorHandler>(kClosingEvents[kScaleFactorChanged].declaration));
+
 // The user's handler of `event` for this instance, or null; the lookup is
 // traced under `label` also when it finds nothing.
 template <class Handler>
 Handler HandlerFor(REALcontrolInstance instance, const EventEntry& event, const char* label) noexcept {
   void* handler = GetEventInstance(instance, &event);
-  if (Debugging()) TracePointer(label, handler);
+  Debug(TracePointer, label, handler);
   return reinterpret_cast<Handler>(handler);
 }
 
@@ -46,7 +54,7 @@ HostInteger Relative(std::int32_t position, std::int16_t edge) noexcept {
 void ForwardMouseMove(const char* entryLabel, const char* lookupLabel,
                       REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
                       std::int32_t y) noexcept {
-  if (Debugging()) Trace(entryLabel);
+  Debug(Trace, entryLabel);
   if (!instance) return;
   auto handler = HandlerFor<MouseMoveHandler>(instance, event, lookupLabel);
   if (!handler) return;
@@ -58,7 +66,7 @@ void ForwardMouseMove(const char* entryLabel, const char* lookupLabel,
 
 bool ForwardMouseDown(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
                       std::int32_t y, std::int32_t modifiers) noexcept {
-  if (Debugging()) Trace("clickFunction");
+  Debug(Trace, "clickFunction");
   if (!instance) return false;
   auto handler = HandlerFor<MouseDownHandler>(instance, event, "Event MouseDown");
   if (!handler) return false;
@@ -77,26 +85,26 @@ void ForwardMouseUp(REALcontrolInstance instance, const EventEntry& event, std::
 }
 
 void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& event) noexcept {
-  if (Debugging()) Trace("enableMenuItemsFunction");
+  Debug(Trace, "enableMenuItemsFunction");
   if (!instance) return;
   auto handler = HandlerFor<EnableMenuItemsHandler>(instance, event, "Event EnableMenuItems");
   if (!handler) return;
-  if (Debugging()) Trace("Call EnableMenuItems event");
+  Debug(Trace, "Call EnableMenuItems event");
   handler(instance);
 }
 
 bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item) noexcept {
-  if (Debugging()) Trace("menuItemActionFunction");
+  Debug(Trace, "menuItemActionFunction");
   if (!instance) return false;
   auto handler = HandlerFor<MenuActionHandler>(instance, event, "Event MenuAction");
   if (!handler) return false;
-  if (Debugging()) Trace("Call MenuAction event");
+  Debug(Trace, "Call MenuAction event");
   return LowByte(handler(instance, item));
 }
 
 void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& event,
                                double factor) noexcept {
-  if (Debugging()) Trace("scaleFactorChangedFunction");
+  Debug(Trace, "scaleFactorChangedFunction");
   if (!instance) return;
   auto handler = HandlerFor<ScaleFactorHandler>(instance, event, "Event ScaleFactorChanged");
   if (!handler) return;
@@ -107,10 +115,10 @@ void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
                       const char* classicLabel, const char* desktopLabel) noexcept {
   if (classic.forSystemUse == 0) {
     classic.forSystemUse = desktop.forSystemUse;
-    if (Debugging()) TraceInt64(classicLabel, static_cast<std::int64_t>(classic.forSystemUse));
+    Debug(TraceInt64, classicLabel, static_cast<std::int64_t>(classic.forSystemUse));
   } else if (desktop.forSystemUse == 0) {
     desktop.forSystemUse = classic.forSystemUse;
-    if (Debugging()) TraceInt64(desktopLabel, static_cast<std::int64_t>(desktop.forSystemUse));
+    Debug(TraceInt64, desktopLabel, static_cast<std::int64_t>(desktop.forSystemUse));
   }
 }
 

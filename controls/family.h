@@ -11,6 +11,7 @@
 #include "controls/placeholder.h"
 #include "core/host.h"
 #include "core/log.h"
+#include "interface/members.h"
 #include "interface/records.h"
 
 namespace nstext {
@@ -283,7 +284,7 @@ constexpr ControlBehaviour BehaviourTable(ControlHandleFunction handleGetter) {
 template <const char* Caption, bool kTraceOffscreen>
 struct PlaceholderDrawing {
   static void Redraw(REALcontrolInstance instance, REALobject graphics) noexcept {
-    if (Debugging()) Trace("redrawFunction");
+    Debug(Trace, "redrawFunction");
     if (REALinRuntime()) return;
     DrawControlPlaceholder(instance, Caption, graphics, false);
   }

@@ -8,13 +8,14 @@
 #include "core/log.h"
 #include "core/plugin.h"
 #include "hostvalues/hostvalues.h"
+#include "interface/host_versions.h"
 
 namespace nstext {
 
 namespace {
 
-constexpr double kDoubleFormsFrom = 2018.02;  // Double lines, text and text size
-constexpr double kFontSizeFrom = 2020.0;
+constexpr double kDoubleFormsFrom = host_version::kDoubleGraphics;  // lines, text, text size
+constexpr double kFontSizeFrom = host_version::kFontSize;
 
 constexpr const char* kDrawLineDouble =
     "DrawLine( x1 as Double, y1 as Double, x2 as Double, y2 as Double )";
@@ -98,7 +99,7 @@ bool GraphicsSetTextFont(REALobject graphics, const char* fontName) noexcept {
 void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption,
                             REALobject graphics, bool offscreen) noexcept {
   if (!graphics) {
-    if (Debugging()) Trace("context is nil!");
+    Debug(Trace, "context is nil!");
     return;
   }
   Rect16 bounds{};

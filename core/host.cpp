@@ -6,6 +6,7 @@
 #include "core/platform.h"
 #include "core/plugin.h"
 #include "core/testing.h"
+#include "interface/host_versions.h"
 
 namespace nstext {
 
@@ -16,159 +17,72 @@ namespace {
 // Host threads may fill a slot at once: each stores the address the resolver
 // gave it, the same one, so relaxed order is enough. A failed lookup leaves
 // the slot as it is, so it never empties a slot another thread has filled.
-template <class Fn>
-struct EntryPoint {
-  const char* name;
-  std::atomic<Fn*> address;
+template <class E>
+struct Slot {
+  using Function = typename E::Signature;
+  static inline std::atomic<Function*> address{nullptr};
 
-  Fn* get() {
-    Fn* fn = address.load(std::memory_order_relaxed);
+  static Function* get() {
+    Function* fn = address.load(std::memory_order_relaxed);
     if (!fn && gResolver) {
-      fn = reinterpret_cast<Fn*>(gResolver(name));
+      fn = reinterpret_cast<Function*>(gResolver(E::kName));
       if (fn) address.store(fn, std::memory_order_relaxed);
     }
     return fn;
   }
-  void reset() { address.store(nullptr, std::memory_order_relaxed); }
+  static void reset() { address.store(nullptr, std::memory_order_relaxed); }
 };
 
-// Every entry point's type follows the target's data model: the host's
-// Integer is HostInteger and its pointer-wide words are HostWord, so a 32-bit
-// host is never called through a 64-bit signature.
-
 // Boolean answers count by their low byte.
-bool LowByte(int answer) { return (answer & 0xFF) != 0; }
+bool LowByte(HostBoolean answer) { return (answer & 0xFF) != 0; }
 
-EntryPoint<REALstring(const void*, std::int32_t)> sBuildString{"REALBuildString", nullptr};
-EntryPoint<REALstring(const void*, std::int32_t, std::uint32_t)> sBuildStringWithEncoding{
-    "REALBuildStringWithEncoding", nullptr};
-EntryPoint<REALstring(REALstring, std::uint32_t)> sConvertString{"REALConvertString", nullptr};
-EntryPoint<void(REALstring, std::uint32_t)> sSetStringEncoding{"REALSetStringEncoding",
-                                                               nullptr};
-EntryPoint<void(REALstring)> sUnlockString{"REALUnlockString", nullptr};
-EntryPoint<void(REALobject)> sUnlockObject{"REALUnlockObject", nullptr};
-EntryPoint<REALobject(const char*)> sNewInstance{"PluginNewInstance", nullptr};
-EntryPoint<int(REALobject, const char*, REALstring)> sSetString{"REALSetPropValueString",
-                                                                 nullptr};
-EntryPoint<int(REALobject, const char*, HostInteger)> sSetInteger{"REALSetPropValueInteger",
-                                                                    nullptr};
-EntryPoint<int(REALobject, const char*, bool)> sSetBoolean{"REALSetPropValueBoolean", nullptr};
-EntryPoint<int(REALobject, const char*, std::uint32_t)> sSetColor{"REALSetPropValueColor",
-                                                                   nullptr};
-EntryPoint<int(REALobject, const char*, double)> sSetDouble{"REALSetPropValueDouble", nullptr};
-EntryPoint<void(REALobject)> sRaiseException{"RuntimeRaiseException", nullptr};
-EntryPoint<REALobject(std::int32_t, HostInteger)> sCreateArray{
-    "RuntimeArrayCreateSingleDimBoundedArray", nullptr};
-EntryPoint<void*(REALobject, const char*)> sLoadObjectMethod{"REALLoadObjectMethod", nullptr};
-EntryPoint<void(REALobject, REALstring, HostInteger, HostInteger, HostInteger)>
-    sDrawStringInteger{"RuntimeGraphicsDrawString", nullptr};
-EntryPoint<void(REALobject, REALstring, double, double, double)> sDrawStringDouble{
-    "RuntimeGraphicsDrawString", nullptr};
-EntryPoint<void(REALcontrolInstance, Rect16*)> sGetControlBounds{"GetControlBounds", nullptr};
-EntryPoint<void*(REALcontrolInstance, HostWord)> sGetEventInstance{"GetEventInstance", nullptr};
-EntryPoint<int()> sInRuntime{"REALinRuntime", nullptr};
-EntryPoint<void(ClassDefinition*)> sRegisterClass{"PluginRegisterClass", nullptr};
-EntryPoint<void(ClassDefinition*)> sRegisterClassExtension{"PluginRegisterClassExtension",
-                                                           nullptr};
-EntryPoint<void(ControlDefinition*)> sRegisterControl{"PluginRegisterControl", nullptr};
-EntryPoint<void(ModuleDefinition*)> sRegisterModule{"PluginRegisterModule", nullptr};
-
-}  // namespace
-
-void ResetEntryPointCache() {
-  auto reset = [](auto&... slots) { (slots.reset(), ...); };
-  reset(sBuildString, sBuildStringWithEncoding, sConvertString, sSetStringEncoding,
-        sUnlockString, sUnlockObject, sNewInstance, sSetString, sSetInteger, sSetBoolean,
-        sSetColor, sSetDouble, sRaiseException, sCreateArray, sLoadObjectMethod,
-        sDrawStringInteger, sDrawStringDouble, sGetControlBounds, sGetEventInstance, sInRuntime,
-        sRegisterClass, sRegisterClassExtension, sRegisterControl, sRegisterModule);
-}
-
-REALstring REALBuildString(const void* bytes, std::int32_t length) {
-  auto fn = sBuildString.get();
-  return fn ? fn(bytes, length) : nullptr;
-}
-
-REALstring REALBuildStringWithEncoding(const void* bytes, std::int32_t length,
-                                       std::uint32_t encoding) {
-  auto fn = sBuildStringWithEncoding.get();
-  return fn ? fn(bytes, length, encoding) : nullptr;
-}
-
-REALstring REALConvertString(REALstring string, std::uint32_t encoding) {
-  auto fn = sConvertString.get();
-  return fn ? fn(string, encoding) : nullptr;
-}
-
-void REALSetStringEncoding(REALstring string, std::uint32_t encoding) {
-  if (auto fn = sSetStringEncoding.get()) fn(string, encoding);
-}
-
-void REALUnlockString(REALstring string) {
-  if (auto fn = sUnlockString.get()) fn(string);
-}
-
-void REALUnlockObject(REALobject object) {
-  if (auto fn = sUnlockObject.get()) fn(object);
-}
-
-REALobject PluginNewInstance(const char* className) {
-  auto fn = sNewInstance.get();
-  return fn ? fn(className) : nullptr;
-}
-
-bool REALSetPropValueString(REALobject object, const char* name, REALstring value) {
-  auto fn = sSetString.get();
-  return fn && LowByte(fn(object, name, value));
-}
-
-bool REALSetPropValueInteger(REALobject object, const char* name, HostInteger value) {
-  auto fn = sSetInteger.get();
-  return fn && LowByte(fn(object, name, value));
-}
-
-bool REALSetPropValueBoolean(REALobject object, const char* name, bool value) {
-  auto fn = sSetBoolean.get();
-  return fn && LowByte(fn(object, name, value));
-}
-
-bool REALSetPropValueColor(REALobject object, const char* name, std::uint32_t value) {
-  auto fn = sSetColor.get();
-  return fn && LowByte(fn(object, name, value));
-}
-
-bool REALSetPropValueDouble(REALobject object, const char* name, double value) {
-  auto fn = sSetDouble.get();
-  return fn && LowByte(fn(object, name, value));
-}
-
-void RuntimeRaiseException(REALobject exception) {
-  if (auto fn = sRaiseException.get()) fn(exception);
-}
-
-REALobject RuntimeArrayCreateSingleDimBoundedArray(std::int32_t elementType,
-                                                   HostInteger upperBound) {
-  auto fn = sCreateArray.get();
-  return fn ? fn(elementType, upperBound) : nullptr;
-}
-
-void* REALLoadObjectMethod(REALobject object, const char* declaration) {
-  auto fn = sLoadObjectMethod.get();
-  return fn ? fn(object, declaration) : nullptr;
-}
-
-void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x,
-                               HostInteger y, HostInteger width) {
-  if (gHostVersion < 2018.02) {
-    if (auto fn = sDrawStringInteger.get()) fn(graphics, text, x, y, width);
-  } else if (auto fn = sDrawStringDouble.get()) {
-    fn(graphics, text, static_cast<double>(x), static_cast<double>(y),
-       static_cast<double>(width));
+// The answer of entry point `fn` to `args`, or, when the host lacks it
+// (null), the neutral result of its wrapper: nothing, null or false.
+template <class R, class... P, class... A>
+PluginAnswer<R> Answer(R (*fn)(P...), A... args) {
+  if constexpr (std::is_void_v<R>) {
+    if (fn) fn(args...);
+  } else if constexpr (std::is_same_v<R, HostBoolean>) {
+    return fn && LowByte(fn(args...));
+  } else {
+    return fn ? fn(args...) : R{};
   }
 }
 
-void GetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
-  if (auto fn = sGetControlBounds.get()) fn(instance, bounds);
+template <class E, class... A>
+auto CallHost(A... args) {
+  return Answer(Slot<E>::get(), args...);
+}
+
+}  // namespace
+
+// Every slot, whether or not this build reaches its entry point.
+void ResetEntryPointCache() {
+  []<class... E>(EntryPointList<E...>) { (Slot<E>::reset(), ...); }(AllEntryPoints{});
+}
+
+#define NSTEXT_DEFINE_WRAPPED(id, result, parameters, arguments) \
+  PluginAnswer<result> id parameters { return CallHost<entry::id> arguments; }
+#define NSTEXT_DEFINE_CACHED(id, result, parameters, arguments)
+#define NSTEXT_DEFINE_STARTUP(id, result, parameters, arguments)
+#define NSTEXT_DEFINE_HOST(id, result, parameters, arguments)
+#define NSTEXT_DEFINE_WRAPPER(id, name, result, parameters, arguments, use) \
+  NSTEXT_DEFINE_##use(id, result, parameters, arguments)
+NSTEXT_HOST_ENTRY_POINTS(NSTEXT_DEFINE_WRAPPER)
+#undef NSTEXT_DEFINE_WRAPPER
+#undef NSTEXT_DEFINE_WRAPPED
+#undef NSTEXT_DEFINE_CACHED
+#undef NSTEXT_DEFINE_STARTUP
+#undef NSTEXT_DEFINE_HOST
+
+void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x,
+                               HostInteger y, HostInteger width) {
+  if (gHostVersion < host_version::kDoubleGraphics)
+    CallHost<entry::RuntimeGraphicsDrawStringInteger>(graphics, text, x, y, width);
+  else
+    CallHost<entry::RuntimeGraphicsDrawStringDouble>(graphics, text, static_cast<double>(x),
+                                                     static_cast<double>(y),
+                                                     static_cast<double>(width));
 }
 
 // The host identifies an event by the value it wrote into the entry's
@@ -181,29 +95,7 @@ void* GetEventInstance(REALcontrolInstance instance, const EventEntry* event) {
     if (!event->hostSlot) return nullptr;
     key = static_cast<const HostWord*>(event->hostSlot)[1];
   }
-  auto fn = sGetEventInstance.get();
-  return fn ? fn(instance, key) : nullptr;
-}
-
-bool REALinRuntime() {
-  auto fn = sInRuntime.get();
-  return fn && LowByte(fn());
-}
-
-void PluginRegisterClass(ClassDefinition* record) {
-  if (auto fn = sRegisterClass.get()) fn(record);
-}
-
-void PluginRegisterClassExtension(ClassDefinition* record) {
-  if (auto fn = sRegisterClassExtension.get()) fn(record);
-}
-
-void PluginRegisterControl(ControlDefinition* record) {
-  if (auto fn = sRegisterControl.get()) fn(record);
-}
-
-void PluginRegisterModule(ModuleDefinition* record) {
-  if (auto fn = sRegisterModule.get()) fn(record);
+  return CallHost<entry::GetEventInstance>(instance, key);
 }
 
 void* BlockAlloc(std::int64_t size) {

@@ -2,8 +2,8 @@
 //
 // Neither LogError nor the trace forms look at the switch: every call writes
 // its line, and whether a line waits for the switch is up to the caller.
-// Callback traces (entry, arguments, results) test Debugging() before each
-// line, so a change of the switch takes effect at the next line. Findings
+// Callback traces (entry, arguments, results) go through Debug(), which reads
+// the switch at each line, so a change takes effect at the next one. Findings
 // about faulty records, failed allocations and a faulty plugin name are
 // written whatever the switch, through LogError or through a trace form
 // (which still puts "QZV Debug: " first). The start-up line goes through
@@ -23,6 +23,10 @@ namespace nstext {
 
 inline constexpr int kLineCapacity = 4096;  // bytes, terminating zero included
 inline constexpr const char* kTracePrefix = "QZV Debug: ";
+
+// A line whose wording, a misspelling included, is kept exactly as the
+// host's users have always seen it: not to be corrected.
+constexpr const char* AsUsersSawIt(const char* text) { return text; }
 
 // The printed form of a missing text wherever a message names one.
 inline const char* Text(const char* text) { return text ? text : "nil"; }
@@ -51,5 +55,13 @@ void TraceUInt(const char* label, std::uint32_t value) noexcept;
 void TraceInt64(const char* label, std::int64_t value) noexcept;
 void TraceDouble(const char* label, double value) noexcept;
 void TracePointer(const char* label, const void* pointer) noexcept;
+
+// The one form of a trace line that waits for the switch, read at this very
+// line: `Debug(TraceWith, "toggleBold", "start")` writes the line while the
+// switch is on, and nothing else.
+template <class... Parameters, class... Arguments>
+inline void Debug(void (*form)(Parameters...) noexcept, Arguments... arguments) noexcept {
+  if (Debugging()) form(arguments...);
+}
 
 }  // namespace nstext

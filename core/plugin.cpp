@@ -1,5 +1,8 @@
 #include "core/plugin.h"
 
+#include "interface/entry_points.h"
+#include "interface/host_versions.h"
+
 namespace nstext {
 
 Resolver gResolver = nullptr;
@@ -8,10 +11,10 @@ std::int32_t gPluginInterfaceVersion = 9;
 const char* gpartname = nullptr;
 
 std::int32_t InterfaceVersionFor(double hostVersion) {
-  if (hostVersion >= 2013.04) return 13;
-  if (hostVersion >= 2013.03) return 12;
-  if (hostVersion >= 2013.0) return 11;
-  if (hostVersion >= 2012.0) return 10;
+  if (hostVersion >= host_version::kInterface13) return 13;
+  if (hostVersion >= host_version::kInterface12) return 12;
+  if (hostVersion >= host_version::kInterface11) return 11;
+  if (hostVersion >= host_version::kInterface10) return 10;
   return 9;  // also 0.0 and NaN, for which every comparison fails
 }
 
@@ -19,7 +22,8 @@ void AttachHost(Resolver resolver) {
   gResolver = resolver;
   gHostVersion = 0.0;
   if (resolver) {
-    if (auto version = reinterpret_cast<double (*)()>(resolver("REALGetRBVersion")))
+    using Version = entry::REALGetRBVersion;
+    if (auto version = reinterpret_cast<Version::Signature*>(resolver(Version::kName)))
       gHostVersion = version();
   }
   gPluginInterfaceVersion = InterfaceVersionFor(gHostVersion);

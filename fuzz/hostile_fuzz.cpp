@@ -232,6 +232,7 @@ enum class Kind { kInteger, kBoolean, kDouble, kString, kObject };
 
 struct Param {
   Kind kind = Kind::kInteger;
+  bool wide = false;  // a 64-bit integer (two words on the 32-bit data model)
   bool byref = false;
   std::string className;  // objects: the declared class
 };
@@ -249,7 +250,9 @@ Param ParamOf(const std::string& type, bool array, bool byref = false) {
   const std::string t = Lower(type);
   if (t == "single" || t == "currency")
     Finding("the type %s has no passing this harness knows", type.c_str());
-  switch (hostsim::PassingOf(type, array)) {
+  const Passing passing = hostsim::PassingOf(type, array);
+  p.wide = passing == Passing::kInt64 || passing == Passing::kUInt64;
+  switch (passing) {
     case Passing::kDouble:
       p.kind = Kind::kDouble;
       break;
@@ -588,7 +591,7 @@ const void* AnyObject(const std::string& className, Call& call) {
 Value AnyValue(const Param& p, Call& call) {
   switch (p.kind) {
     case Kind::kInteger:
-      return Value::Integer(AnyInteger());
+      return p.wide ? Value::Int64(AnyInteger()) : Value::Integer(AnyInteger());
     case Kind::kBoolean:
       return Value::Boolean(gIn->ConsumeBool());
     case Kind::kDouble:

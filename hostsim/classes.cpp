@@ -64,31 +64,6 @@ Parameter parseParameter(const std::string& text, const std::string& whole) {
   return p;
 }
 
-// The typed call behind Invoke: each step takes the next argument in the
-// register class its Passing names (the host's Integer or double) and appends it
-// to the parameter pack; once the pack holds every argument, the callback is
-// called through a pointer of exactly that type. The calling conventions of
-// every target assign registers and stack slots by these types alone (a
-// Boolean travels as a pointer-wide integer whose low byte the callee reads),
-// so the 2^n instantiations for n <= 6 arguments cover every declaration.
-// The result type R is chosen the same way by the caller: void, HostInteger,
-// bool or double.
-constexpr std::size_t kMaxArguments = 6;  // the instance and five parameters
-
-template <class R, class... P>
-R Dispatch(nstext::Callback function, const std::vector<Value>& arguments, P... taken) {
-  constexpr std::size_t k = sizeof...(P);
-  if (arguments.size() == k) return reinterpret_cast<R (*)(P...)>(function)(taken...);
-  if constexpr (k < kMaxArguments) {
-    const Value& next = arguments[k];
-    if (next.passing == Passing::kDouble)
-      return Dispatch<R>(function, arguments, taken..., next.real);
-    return Dispatch<R>(function, arguments, taken..., next.integer);
-  } else {
-    throw std::invalid_argument("more than six arguments");
-  }
-}
-
 }  // namespace
 
 // --- declarations ------------------------------------------------------------------
@@ -141,14 +116,6 @@ Declaration ParseDeclaration(const std::string& text) {
   return d;
 }
 
-Passing PassingOf(const std::string& type, bool byrefOrArray) {
-  if (byrefOrArray) return Passing::kInteger;
-  std::string t = lower(type);
-  if (t == "double") return Passing::kDouble;
-  if (t == "boolean") return Passing::kBoolean;
-  return Passing::kInteger;
-}
-
 Passing PassingOf(const Parameter& parameter) {
   return PassingOf(parameter.type, parameter.byref || parameter.array);
 }
@@ -156,23 +123,6 @@ Passing PassingOf(const Parameter& parameter) {
 Passing ResultPassingOf(const Declaration& declaration) {
   if (declaration.resultType.empty()) return Passing::kNone;
   return PassingOf(declaration.resultType, declaration.resultArray);
-}
-
-Value Invoke(nstext::Callback function, Passing result, const std::vector<Value>& arguments) {
-  if (!function) throw std::invalid_argument("no callback to call");
-  if (arguments.size() > kMaxArguments) throw std::invalid_argument("more than six arguments");
-  switch (result) {
-    case Passing::kNone:
-      Dispatch<void>(function, arguments);
-      return {};
-    case Passing::kInteger:
-      return Value::Integer(Dispatch<nstext::HostInteger>(function, arguments));
-    case Passing::kBoolean:
-      return Value::Boolean(Dispatch<bool>(function, arguments));
-    case Passing::kDouble:
-      return Value::Double(Dispatch<double>(function, arguments));
-  }
-  return {};
 }
 
 // --- instances ----------------------------------------------------------------------
@@ -219,10 +169,16 @@ void Instance::checkArguments(const std::string& declaration, const std::vector<
                                 " parameter(s)");
   for (std::size_t i = 0; i < given.size(); ++i) {
     const Parameter& p = d.parameters[i];
-    bool wantsDouble = PassingOf(p) == Passing::kDouble;
+    const std::string which = declaration + ": argument " + std::to_string(i + 1);
+    const Passing wanted = PassingOf(p);
+    bool wantsDouble = wanted == Passing::kDouble;
     if (wantsDouble != (given[i] == Passing::kDouble))
-      throw std::invalid_argument(declaration + ": argument " + std::to_string(i + 1) +
-                                  (wantsDouble ? " must be a double" : " must not be a double"));
+      throw std::invalid_argument(which + (wantsDouble ? " must be a double" : " must not be a double"));
+    bool wants64 = wanted == Passing::kInt64 || wanted == Passing::kUInt64;
+    bool given64 = given[i] == Passing::kInt64;
+    if (!wantsDouble && wants64 != given64 && (wants64 || sizeof(nstext::HostInteger) != 8))
+      throw std::invalid_argument(which + (wants64 ? " must be a 64-bit integer"
+                                                   : " must be the host's Integer"));
     if (p.byref && !addresses[i])
       throw std::invalid_argument(declaration + ": byref " + p.name + " needs an address");
   }

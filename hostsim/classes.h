@@ -27,6 +27,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "hostsim/calls.h"
 #include "hostsim/host.h"
 #include "interface/records.h"
 
@@ -37,11 +38,20 @@ namespace hostsim {
 // header may be smaller; the plugin assumes none there, see the Handle).
 inline constexpr nstext::HostWord kObjectHeader = 48;
 
-// An integer argument of a call by declaration is the host's Integer: any
-// other width would reach the callee in the wrong register or stack slot.
+// An integer argument of a call by declaration is the host's Integer, or a
+// 64-bit integer for an Int64 parameter: any other width would reach the
+// callee in the wrong register or stack slot.
 template <class A>
 inline constexpr bool kIntegerWidthFits =
-    !std::is_integral_v<A> || std::is_same_v<A, bool> || sizeof(A) == sizeof(nstext::HostInteger);
+    !std::is_integral_v<A> || std::is_same_v<A, bool> || sizeof(A) == sizeof(nstext::HostInteger) ||
+    sizeof(A) == 8;
+
+// How an argument of C type A travels, as checkArguments compares it.
+template <class A>
+inline constexpr Passing kArgumentPassing =
+    std::is_floating_point_v<A>                    ? Passing::kDouble
+    : std::is_integral_v<A> && !std::is_same_v<A, bool> && sizeof(A) == 8 ? Passing::kInt64
+                                                   : Passing::kInteger;
 
 using nstext::MethodEntry;
 using nstext::PropertyEntry;
@@ -69,35 +79,10 @@ struct Declaration {
 // Throws std::invalid_argument for text that is not such a declaration.
 Declaration ParseDeclaration(const std::string& text);
 
-// How a value crosses into a callback: nothing, in an integer register
-// (integers, pointers, references, arrays), as a Boolean (the low byte of an
-// integer register) or in a floating-point register.
-enum class Passing { kNone, kInteger, kBoolean, kDouble };
-
-// The passing of a declared type ("Double" in any case is kDouble, "Boolean"
-// kBoolean, every other type kInteger); byref and array values are addresses.
-Passing PassingOf(const std::string& type, bool byrefOrArray = false);
+// The passing of a declared parameter, and of a declaration's result
+// (kNone without one).
 Passing PassingOf(const Parameter& parameter);
 Passing ResultPassingOf(const Declaration& declaration);
-
-// A value for a dynamic call, or its result.
-struct Value {
-  Passing passing = Passing::kNone;
-  nstext::HostInteger integer = 0;  // integers, Booleans (0 or 1), addresses
-  double real = 0.0;
-
-  static Value Integer(nstext::HostInteger v) { return {Passing::kInteger, v, 0.0}; }
-  static Value Address(const void* p) {
-    return {Passing::kInteger, reinterpret_cast<nstext::HostInteger>(p), 0.0};
-  }
-  static Value Boolean(bool v) { return {Passing::kBoolean, v ? 1 : 0, 0.0}; }
-  static Value Double(double v) { return {Passing::kDouble, 0, v}; }
-};
-
-// Calls `function` with `arguments` in order, each passed as its Passing
-// says, and reads the result as `result` says (kNone: no result). At most
-// six arguments. Does not capture the debug channel; see Instance::invoke.
-Value Invoke(nstext::Callback function, Passing result, const std::vector<Value>& arguments);
 
 // --- instances -------------------------------------------------------------------
 
@@ -187,15 +172,14 @@ class Classes {
   const PropertyEntry& sharedProperty(const std::string& className, const std::string& name) const;
   template <class T>
   T getShared(const std::string& className, const std::string& name) {
-    auto getter = reinterpret_cast<T (*)()>(sharedProperty(className, name).getter);
-    return host_.run([&] { return getter(); });
+    nstext::Callback getter = sharedProperty(className, name).getter;
+    return host_.run([&] { return CallAs<T>(getter); });
   }
   template <class T>
   void setShared(const std::string& className, const std::string& name, T value) {
     const PropertyEntry& p = sharedProperty(className, name);
     if (!p.setter) throw std::logic_error(className + "." + name + " is read-only");
-    auto setter = reinterpret_cast<void (*)(T)>(p.setter);
-    host_.run([&] { setter(value); });
+    host_.run([&] { CallAs<void>(p.setter, value); });
   }
 
   // The member with exactly this declaration in the record or its registered
@@ -215,20 +199,19 @@ class Classes {
 
 template <class R, class... A>
 R Instance::call(const std::string& declaration, A... args) {
-  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger");
+  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
   live();
   const MethodEntry& m = host_->classes().method(record(), declaration);
   checkArguments(declaration,
-                 {(std::is_floating_point_v<A> ? Passing::kDouble : Passing::kInteger)...},
+                 {kArgumentPassing<A>...},
                  {std::is_pointer_v<A>...});
-  auto function = reinterpret_cast<R (*)(void*, A...)>(m.function);
   void* instance = pointer();
-  return host_->run([&] { return function(instance, args...); });
+  return host_->run([&] { return CallAs<R>(m.function, instance, args...); });
 }
 
 template <class T, class... A>
 T Instance::get(const std::string& name, A... parameters) {
-  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger");
+  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
   Accessor a = accessor(name);
   void* instance = pointer();
   if (a.property && nstext::isDirectAccess(a.property->getter)) {
@@ -237,14 +220,13 @@ T Instance::get(const std::string& name, A... parameters) {
     std::memcpy(&value, data() + a.property->param, sizeof value);
     return value;
   }
-  auto getter = reinterpret_cast<T (*)(void*, A...)>(a.property ? a.property->getter
-                                                                 : a.pair->function);
-  return host_->run([&] { return getter(instance, parameters...); });
+  nstext::Callback getter = a.property ? a.property->getter : a.pair->function;
+  return host_->run([&] { return CallAs<T>(getter, instance, parameters...); });
 }
 
 template <class T, class... A>
 void Instance::set(const std::string& name, T value, A... parameters) {
-  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger");
+  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
   Accessor a = accessor(name);
   void* instance = pointer();
   nstext::Callback setter = a.property ? a.property->setter : a.pair->setterFunction;
@@ -254,8 +236,7 @@ void Instance::set(const std::string& name, T value, A... parameters) {
     std::memcpy(data() + a.property->param, &value, sizeof value);
     return;
   }
-  auto typed = reinterpret_cast<void (*)(void*, A..., T)>(setter);
-  host_->run([&] { typed(instance, parameters..., value); });
+  host_->run([&] { CallAs<void>(setter, instance, parameters..., value); });
 }
 
 }  // namespace hostsim

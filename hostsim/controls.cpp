@@ -58,14 +58,14 @@ ObjectValue* graphicsObject(const char* entry, REALobject o) {
 
 // Writes the instance's bounds; an unknown instance leaves the rectangle alone.
 void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
-  Host::current().record("GetControlBounds", describe(instance));
+  Host::current().record(entry::GetControlBounds::kName, describe(instance));
   Control::State* state = C().instance(instance);
   if (!state) {
-    V().addError("GetControlBounds of an unknown instance " + describe(instance));
+    V().addError(std::string(entry::GetControlBounds::kName) + " of an unknown instance " + describe(instance));
     return;
   }
   if (!bounds) {
-    V().addError("GetControlBounds without a rectangle");
+    V().addError(std::string(entry::GetControlBounds::kName) + " without a rectangle");
     return;
   }
   *bounds = state->bounds;
@@ -75,24 +75,24 @@ void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
 // never gave, or one of an event the instance's control did not register, is
 // misuse.
 void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) {
-  Host::current().record("GetEventInstance", describe(instance) + ", " + hex(key));
+  Host::current().record(entry::GetEventInstance::kName, describe(instance) + ", " + hex(key));
   Control::State* state = C().instance(instance);
   if (!state) {
-    V().addError("GetEventInstance of an unknown instance " + describe(instance));
+    V().addError(std::string(entry::GetEventInstance::kName) + " of an unknown instance " + describe(instance));
     return nullptr;
   }
   const EventEntry* entry = C().entryForKey(key);
   if (!entry) {
-    V().addError("GetEventInstance with an unknown event key " + hex(key));
+    V().addError(std::string(entry::GetEventInstance::kName) + " with an unknown event key " + hex(key));
     return nullptr;
   }
   const ControlDefinition* record = state->record;
   if (!record->events || entry < record->events || entry >= record->events + record->eventCount) {
-    V().addError("GetEventInstance with the key of an event that " + quoted(record->name) +
+    V().addError(std::string(entry::GetEventInstance::kName) + " with the key of an event that " + quoted(record->name) +
                  " did not register: " + quoted(entry->declaration));
     return nullptr;
   }
-  if (V().entryFails("GetEventInstance")) return nullptr;
+  if (V().entryFails(entry::GetEventInstance::kName)) return nullptr;
   auto it = state->handlers.find(entry->declaration ? entry->declaration : "");
   return it == state->handlers.end() ? nullptr : it->second;
 }
@@ -305,13 +305,13 @@ const std::map<std::string, void*>& graphicsMethods() {
 // every other object or declaration. A declaration the graphics object does
 // not have is noted as missing.
 void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
-  Host::current().record("REALLoadObjectMethod", describe(o) + ", " + quoted(declaration));
+  Host::current().record(entry::REALLoadObjectMethod::kName, describe(o) + ", " + quoted(declaration));
   ObjectValue* object = V().liveObject(o);
   if (!object) {
-    V().addError("REALLoadObjectMethod on a dead or unknown object " + describe(o));
+    V().addError(std::string(entry::REALLoadObjectMethod::kName) + " on a dead or unknown object " + describe(o));
     return nullptr;
   }
-  if (!declaration) V().addError("REALLoadObjectMethod without a declaration");
+  if (!declaration) V().addError(std::string(entry::REALLoadObjectMethod::kName) + " without a declaration");
   if (object->className != "Graphics" || !declaration || !C().offersMethod(declaration))
     return nullptr;
   auto it = graphicsMethods().find(MethodSignature(declaration));
@@ -324,12 +324,12 @@ void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
 void drawString(REALobject g, REALstring s, double x, double y, double width, bool doubles,
                 const std::string& numbers) {
   const StringValue* text = V().string(s);
-  Host::current().record("RuntimeGraphicsDrawString", describe(g) + ", " +
+  Host::current().record(entry::RuntimeGraphicsDrawStringInteger::kName, describe(g) + ", " +
                                                           (text ? quoted(text->bytes.c_str())
                                                                 : std::string("nil")) +
                                                           ", " + numbers);
-  ObjectValue* object = graphicsObject("RuntimeGraphicsDrawString", g);
-  if (!text) V().addError("RuntimeGraphicsDrawString with a nil or dead string " + describe(s));
+  ObjectValue* object = graphicsObject(entry::RuntimeGraphicsDrawStringInteger::kName, g);
+  if (!text) V().addError(std::string(entry::RuntimeGraphicsDrawStringInteger::kName) + " with a nil or dead string " + describe(s));
   if (!object || !text) return;
   Stroke stroke;
   stroke.kind = Stroke::kText;
@@ -338,14 +338,14 @@ void drawString(REALobject g, REALstring s, double x, double y, double width, bo
   stroke.y1 = y;
   stroke.width = width;
   stroke.text = text->bytes;
-  addStroke("RuntimeGraphicsDrawString", g, std::move(stroke));
+  addStroke(entry::RuntimeGraphicsDrawStringInteger::kName, g, std::move(stroke));
 }
 
 // A form the host's version does not offer is misuse.
 void checkForm(bool doubles) {
   const double version = Host::current().options().version;
   if (doubles ? version < kDoubleDrawStringFrom : version >= kDoubleDrawStringFrom)
-    V().addError(std::string("RuntimeGraphicsDrawString in its ") +
+    V().addError(std::string(std::string(entry::RuntimeGraphicsDrawStringInteger::kName) + " in its ") +
                  (doubles ? "double" : "integer") + " form at host version " +
                  std::to_string(version));
 }
@@ -522,16 +522,18 @@ nstext::HostInteger Control::handleGetter() {
 // --- Controls ----------------------------------------------------------------
 
 Controls::Controls(Host& host) : host_(host) {
-  auto fn = [](auto f) { return reinterpret_cast<void*>(f); };
-  host_.provide("GetControlBounds", fn(&EntryGetControlBounds));
-  host_.provide("GetEventInstance", fn(&EntryGetEventInstance));
-  host_.provide("REALLoadObjectMethod", fn(&EntryLoadObjectMethod));
+  host_.provide<entry::GetControlBounds>(&EntryGetControlBounds);
+  host_.provide<entry::GetEventInstance>(&EntryGetEventInstance);
+  host_.provide<entry::REALLoadObjectMethod>(&EntryLoadObjectMethod);
   // One name, two signatures: the host's version decides which it offers.
-  host_.provide("RuntimeGraphicsDrawString", host_.options().version < kDoubleDrawStringFrom
-                                                 ? fn(&EntryDrawStringInteger)
-                                                 : fn(&EntryDrawStringDouble));
-  host_.provide(kDrawStringIntegerForm, fn(&EntryDrawStringInteger));
-  host_.provide(kDrawStringDoubleForm, fn(&EntryDrawStringDouble));
+  if (host_.options().version < kDoubleDrawStringFrom)
+    host_.provide<entry::RuntimeGraphicsDrawStringInteger>(&EntryDrawStringInteger);
+  else
+    host_.provide<entry::RuntimeGraphicsDrawStringDouble>(&EntryDrawStringDouble);
+  host_.provide<entry::RuntimeGraphicsDrawStringInteger>(&EntryDrawStringInteger,
+                                                         kDrawStringIntegerForm);
+  host_.provide<entry::RuntimeGraphicsDrawStringDouble>(&EntryDrawStringDouble,
+                                                        kDrawStringDoubleForm);
   host_.onRegister([this](const Registration& r) {
     if (r.kind == Registration::kControl)
       fillEventSlots(*static_cast<ControlDefinition*>(r.record));

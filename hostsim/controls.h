@@ -25,6 +25,7 @@
 #include "interface/types.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
+#include "interface/host_versions.h"
 
 namespace hostsim {
 
@@ -63,9 +64,9 @@ struct Pen {
 // RuntimeGraphicsDrawString's two forms, each also offered under its own
 // name here, so that a trampoline can forward to the form of the host's
 // current version (a host's version may change while it runs).
-inline constexpr char kDrawStringIntegerForm[] = "RuntimeGraphicsDrawString (Integer)";
-inline constexpr char kDrawStringDoubleForm[] = "RuntimeGraphicsDrawString (Double)";
-inline constexpr double kDoubleDrawStringFrom = 2018.02;
+inline constexpr char kDrawStringIntegerForm[] = "string drawing, Integer form";
+inline constexpr char kDrawStringDoubleForm[] = "string drawing, Double form";
+inline constexpr double kDoubleDrawStringFrom = nstext::host_version::kDoubleGraphics;
 
 // One thing drawn on a graphics object, with the object's properties as set
 // at that moment, so that a renderer can replay the drawing.

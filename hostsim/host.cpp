@@ -50,19 +50,19 @@ namespace {
 
 double EntryGetRBVersion() {
   Host& host = Host::current();
-  host.record("REALGetRBVersion");
+  host.record(entry::REALGetRBVersion::kName);
   return host.options().version;
 }
 
 void EntryRegisterPluginVersion(std::int32_t version) {
   Host& host = Host::current();
-  host.record("RegisterPluginVersion", std::to_string(version));
+  host.record(entry::RegisterPluginVersion::kName, std::to_string(version));
   host.setReportedInterfaceVersion(version);
 }
 
 int EntryInRuntime() {
   Host& host = Host::current();
-  host.record("REALinRuntime");
+  host.record(entry::REALinRuntime::kName);
   return BooleanAnswer(host.options(), host.options().runtime);
 }
 
@@ -78,23 +78,23 @@ nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* rec
 
 void EntryRegisterClass(ClassDefinition* record) {
   Host& host = Host::current();
-  host.record("PluginRegisterClass", quoted(record ? record->name : nullptr));
-  if (!record) return host.values().addError("PluginRegisterClass without a record");
+  host.record(entry::PluginRegisterClass::kName, quoted(record ? record->name : nullptr));
+  if (!record) return host.values().addError(std::string(entry::PluginRegisterClass::kName) + " without a record");
   record->forSystemUse = instanceDataOffset(host, record);
   host.addRegistration({Registration::kClass, record, record->name ? record->name : ""});
 }
 
 void EntryRegisterClassExtension(ClassDefinition* record) {
   Host& host = Host::current();
-  host.record("PluginRegisterClassExtension", quoted(record ? record->name : nullptr));
-  if (!record) return host.values().addError("PluginRegisterClassExtension without a record");
+  host.record(entry::PluginRegisterClassExtension::kName, quoted(record ? record->name : nullptr));
+  if (!record) return host.values().addError(std::string(entry::PluginRegisterClassExtension::kName) + " without a record");
   host.addRegistration({Registration::kClassExtension, record, record->name ? record->name : ""});
 }
 
 void EntryRegisterControl(ControlDefinition* record) {
   Host& host = Host::current();
-  host.record("PluginRegisterControl", quoted(record ? record->name : nullptr));
-  if (!record) return host.values().addError("PluginRegisterControl without a record");
+  host.record(entry::PluginRegisterControl::kName, quoted(record ? record->name : nullptr));
+  if (!record) return host.values().addError(std::string(entry::PluginRegisterControl::kName) + " without a record");
   host.addRegistration({Registration::kControl, record, record->name ? record->name : ""});
 }
 
@@ -107,8 +107,8 @@ void RetainForever(void* record) {
 
 void EntryRegisterModule(ModuleDefinition* record) {
   Host& host = Host::current();
-  host.record("PluginRegisterModule", quoted(record ? record->name : nullptr));
-  if (!record) return host.values().addError("PluginRegisterModule without a record");
+  host.record(entry::PluginRegisterModule::kName, quoted(record ? record->name : nullptr));
+  if (!record) return host.values().addError(std::string(entry::PluginRegisterModule::kName) + " without a record");
   RetainForever(record);
   host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
 }
@@ -120,10 +120,10 @@ struct OtherKind {
   const char* kind;
 };
 constexpr OtherKind kOtherKinds[] = {
-    {"REALRegisterDBEngine", "database engine"},
-    {"REALRegisterDBCursor", "database cursor"},
-    {"PluginRegisterInterface", "interface"},
-    {"PluginRegisterMobileControl", "mobile control"},
+    {entry::REALRegisterDBEngine::kName, "database engine"},
+    {entry::REALRegisterDBCursor::kName, "database cursor"},
+    {entry::PluginRegisterInterface::kName, "interface"},
+    {entry::PluginRegisterMobileControl::kName, "mobile control"},
 };
 
 template <int I>
@@ -177,13 +177,13 @@ std::string hex(std::uint64_t value) {
 Host::Host(Options options) : options_(options) {
   if (gCurrent) throw std::logic_error("only one simulated host may be live at a time");
   gCurrent = this;
-  provide("REALGetRBVersion", reinterpret_cast<void*>(&EntryGetRBVersion));
-  provide("RegisterPluginVersion", reinterpret_cast<void*>(&EntryRegisterPluginVersion));
-  provide("REALinRuntime", reinterpret_cast<void*>(&EntryInRuntime));
-  provide("PluginRegisterClass", reinterpret_cast<void*>(&EntryRegisterClass));
-  provide("PluginRegisterClassExtension", reinterpret_cast<void*>(&EntryRegisterClassExtension));
-  provide("PluginRegisterControl", reinterpret_cast<void*>(&EntryRegisterControl));
-  provide("PluginRegisterModule", reinterpret_cast<void*>(&EntryRegisterModule));
+  provide<entry::REALGetRBVersion>(&EntryGetRBVersion);
+  provide<entry::RegisterPluginVersion>(&EntryRegisterPluginVersion);
+  provide<entry::REALinRuntime>(&EntryInRuntime);
+  provide<entry::PluginRegisterClass>(&EntryRegisterClass);
+  provide<entry::PluginRegisterClassExtension>(&EntryRegisterClassExtension);
+  provide<entry::PluginRegisterControl>(&EntryRegisterControl);
+  provide<entry::PluginRegisterModule>(&EntryRegisterModule);
   provideOthers(*this, std::make_integer_sequence<int, std::size(kOtherKinds)>{});
   values_ = std::make_unique<Values>(*this);
   classes_ = std::make_unique<Classes>(*this);
@@ -291,7 +291,7 @@ void Host::noteMissing(const std::string& kind, const std::string& name) {
   if (missingListener_) missingListener_(*it);
 }
 
-void* Host::entry(const std::string& name) const {
+void* Host::entry(std::string_view name) const {
   auto it = entries_.find(name);
   return it == entries_.end() ? nullptr : it->second;
 }
@@ -303,9 +303,9 @@ void Host::flicker(const std::string& name, bool on) {
     flickering_.erase(name);
 }
 
-bool Host::presentNow(const std::string& name) {
-  if (!entries_.count(name)) return false;
-  return !(flickering_.count(name) && coin_ && coin_());
+bool Host::presentNow(std::string_view name) {
+  if (entries_.find(name) == entries_.end()) return false;
+  return !(flickering_.find(name) != flickering_.end() && coin_ && coin_());
 }
 
 void Host::forgetDead() {

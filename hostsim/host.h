@@ -16,11 +16,16 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "interface/entry_points.h"
 #include "interface/records.h"
+#include "interface/host_versions.h"
 
 namespace hostsim {
+
+namespace entry = nstext::entry;
 
 using nstext::ClassDefinition;
 using nstext::ControlDefinition;
@@ -29,7 +34,7 @@ using nstext::ModuleDefinition;
 using PluginMain = void (*)(void* (*resolver)(const char*));
 
 struct Options {
-  double version = 2021.03;
+  double version = nstext::host_version::kNewest;
   bool runtime = false;  // true: a built application; false: the IDE
   // Capture the debug channel around calls into the plugin (off: lines go
   // where the process sends its standard error; Windows always captures).
@@ -127,13 +132,20 @@ class Host {
   // --- entry points ------------------------------------------------------
   Options& options() { return options_; }
   void provide(const std::string& name, void* function);  // also the default
+  // The same for an entry point of the interface's table, whose function
+  // must have exactly the entry point's signature; `name` serves the forms
+  // that share one name.
+  template <class E>
+  void provide(typename E::Signature* function, const std::string& name = E::kName) {
+    provide(name, reinterpret_cast<void*>(function));
+  }
   void remove(const std::string& name);
   void restore(const std::string& name);  // back to the default
   void removeAll();                       // a host with no entry point at all
   bool has(const std::string& name) const;
   int lookups(const std::string& name) const;  // resolver requests so far
   // The function configured for the entry point now, or null (removed).
-  void* entry(const std::string& name) const;
+  void* entry(std::string_view name) const;
   // A flickering entry point is missing or there anew at every lookup and,
   // through a trampoline, at every call: missing whenever `coin` answers
   // true. Without a coin nothing flickers.
@@ -142,7 +154,7 @@ class Host {
   void setCoin(std::function<bool()> coin) { coin_ = std::move(coin); }
   // Whether the entry point is there at this moment (tosses the coin for a
   // flickering one).
-  bool presentNow(const std::string& name);
+  bool presentNow(std::string_view name);
   int reportedInterfaceVersion() const { return reportedVersion_; }  // -1: none
   // What the plugin asked for and did not get, in the order first asked.
   const std::vector<Missing>& missing() const { return missing_; }
@@ -209,10 +221,10 @@ class Host {
   void endCapture();
 
   Options options_;
-  std::map<std::string, void*> defaults_;
-  std::map<std::string, void*> entries_;
+  std::map<std::string, void*, std::less<>> defaults_;
+  std::map<std::string, void*, std::less<>> entries_;
   std::map<std::string, int> lookups_;
-  std::set<std::string> flickering_;
+  std::set<std::string, std::less<>> flickering_;
   std::function<bool()> coin_;
   std::vector<Call> calls_;
   std::vector<std::string> lines_;

@@ -45,29 +45,29 @@ std::string bytesOf(const char* entry, const void* data, std::int32_t length) {
 // --- entry points ---------------------------------------------------------
 
 REALstring EntryBuildString(const void* bytes, std::int32_t length) {
-  std::string text = bytesOf("REALBuildString", bytes, length);
-  Host::current().record("REALBuildString", escaped(text) + ", " + std::to_string(length));
-  if (V().stringEntryFails("REALBuildString")) return nullptr;
+  std::string text = bytesOf(entry::REALBuildString::kName, bytes, length);
+  Host::current().record(entry::REALBuildString::kName, escaped(text) + ", " + std::to_string(length));
+  if (V().stringEntryFails(entry::REALBuildString::kName)) return nullptr;
   return V().newString(std::move(text), 0, true);
 }
 
 REALstring EntryBuildStringWithEncoding(const void* bytes, std::int32_t length,
                                         std::uint32_t encoding) {
-  std::string text = bytesOf("REALBuildStringWithEncoding", bytes, length);
-  Host::current().record("REALBuildStringWithEncoding",
+  std::string text = bytesOf(entry::REALBuildStringWithEncoding::kName, bytes, length);
+  Host::current().record(entry::REALBuildStringWithEncoding::kName,
                          escaped(text) + ", " + std::to_string(length) + ", " + hex(encoding));
-  if (V().stringEntryFails("REALBuildStringWithEncoding")) return nullptr;
+  if (V().stringEntryFails(entry::REALBuildStringWithEncoding::kName)) return nullptr;
   return V().newString(std::move(text), encoding, true);
 }
 
 REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
-  Host::current().record("REALConvertString", describe(s) + ", " + hex(encoding));
+  Host::current().record(entry::REALConvertString::kName, describe(s) + ", " + hex(encoding));
   StringValue* source = V().liveString(s);
   if (!source) {
-    V().addError("REALConvertString of a dead string " + describe(s));
+    V().addError(std::string(entry::REALConvertString::kName) + " of a dead string " + describe(s));
     return nullptr;
   }
-  if (V().stringEntryFails("REALConvertString")) return nullptr;
+  if (V().stringEntryFails(entry::REALConvertString::kName)) return nullptr;
   std::string bytes = source->bytes;
   if (encoding == nstext::kEncodingUTF8) {
     if (source->encoding == nstext::kEncodingUTF16) bytes = Utf8FromUtf16(bytes);
@@ -77,26 +77,26 @@ REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
 }
 
 void EntrySetStringEncoding(REALstring s, std::uint32_t encoding) {
-  Host::current().record("REALSetStringEncoding", describe(s) + ", " + hex(encoding));
+  Host::current().record(entry::REALSetStringEncoding::kName, describe(s) + ", " + hex(encoding));
   if (StringValue* value = V().liveString(s))
     value->encoding = encoding;
   else
-    V().addError("REALSetStringEncoding of a dead string " + describe(s));
+    V().addError(std::string(entry::REALSetStringEncoding::kName) + " of a dead string " + describe(s));
 }
 
 void EntryUnlockString(REALstring s) {
-  Host::current().record("REALUnlockString", describe(s));
+  Host::current().record(entry::REALUnlockString::kName, describe(s));
   V().release(s);
 }
 
 void EntryUnlockObject(REALobject o) {
-  Host::current().record("REALUnlockObject", describe(o));
+  Host::current().record(entry::REALUnlockObject::kName, describe(o));
   V().release(o);
 }
 
 REALobject EntryNewInstance(const char* className) {
-  Host::current().record("PluginNewInstance", quoted(className));
-  if (!className) V().addError("PluginNewInstance without a class name");
+  Host::current().record(entry::PluginNewInstance::kName, quoted(className));
+  if (!className) V().addError(std::string(entry::PluginNewInstance::kName) + " without a class name");
   if (!className || !V().knowsClass(className)) return nullptr;
   return V().newObject(className, true);
 }
@@ -141,37 +141,37 @@ int EntrySetString(REALobject o, const char* name, REALstring value) {
       stored = s->bytes;
       shown = quoted(s->bytes.c_str());
     } else {
-      V().addError("REALSetPropValueString with a dead string " + describe(value));
+      V().addError(std::string(entry::REALSetPropValueString::kName) + " with a dead string " + describe(value));
     }
   }
-  Host::current().record("REALSetPropValueString", describe(o) + ", " + quoted(name) + ", " + shown);
+  Host::current().record(entry::REALSetPropValueString::kName, describe(o) + ", " + quoted(name) + ", " + shown);
   ObjectValue* object = V().liveObject(o);
   if (!object) {
-    V().addError("REALSetPropValueString on a dead object " + describe(o));
+    V().addError(std::string(entry::REALSetPropValueString::kName) + " on a dead object " + describe(o));
     return Answer(false);
   }
-  if (!name) V().addError("REALSetPropValueString without a property name");
+  if (!name) V().addError(std::string(entry::REALSetPropValueString::kName) + " without a property name");
   if (!name || V().setterFails(name) || !graphicsAccepts(*object, name)) return Answer(false);
   store(*object, name, stored);
   return Answer(true);
 }
 
 int EntrySetInteger(REALobject o, const char* name, nstext::HostInteger value) {
-  return setProperty("REALSetPropValueInteger", o, name, std::int64_t{value}, std::to_string(value));
+  return setProperty(entry::REALSetPropValueInteger::kName, o, name, std::int64_t{value}, std::to_string(value));
 }
 
 int EntrySetBoolean(REALobject o, const char* name, bool value) {
-  return setProperty("REALSetPropValueBoolean", o, name, value, value ? "true" : "false");
+  return setProperty(entry::REALSetPropValueBoolean::kName, o, name, value, value ? "true" : "false");
 }
 
 int EntrySetColor(REALobject o, const char* name, std::uint32_t value) {
-  return setProperty("REALSetPropValueColor", o, name, Colour{value}, hex(value));
+  return setProperty(entry::REALSetPropValueColor::kName, o, name, Colour{value}, hex(value));
 }
 
 int EntrySetDouble(REALobject o, const char* name, double value) {
   char shown[64];
   std::snprintf(shown, sizeof shown, "%g", value);
-  return setProperty("REALSetPropValueDouble", o, name, value, shown);
+  return setProperty(entry::REALSetPropValueDouble::kName, o, name, value, shown);
 }
 
 // The property getters: true with the value when the object has the property
@@ -205,22 +205,22 @@ bool getProperty(const char* entry, REALobject o, const char* name, T* out) {
 // host's Integer is as wide as a pointer; values are kept as 64-bit.
 int EntryGetInteger(REALobject o, const char* name, nstext::HostInteger* value) {
   std::int64_t wide = 0;
-  const bool got = getProperty("REALGetPropValueInteger", o, name, value ? &wide : nullptr);
+  const bool got = getProperty(entry::REALGetPropValueInteger::kName, o, name, value ? &wide : nullptr);
   if (got) *value = static_cast<nstext::HostInteger>(wide);
   return Answer(got);
 }
 
 int EntryGetDouble(REALobject o, const char* name, double* value) {
-  return Answer(getProperty("REALGetPropValueDouble", o, name, value));
+  return Answer(getProperty(entry::REALGetPropValueDouble::kName, o, name, value));
 }
 
 int EntryGetBoolean(REALobject o, const char* name, bool* value) {
-  return Answer(getProperty("REALGetPropValueBoolean", o, name, value));
+  return Answer(getProperty(entry::REALGetPropValueBoolean::kName, o, name, value));
 }
 
 int EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
   Colour colour{0};
-  if (!getProperty("REALGetPropValueColor", o, name, &colour)) return Answer(false);
+  if (!getProperty(entry::REALGetPropValueColor::kName, o, name, &colour)) return Answer(false);
   *value = colour.value;
   return Answer(true);
 }
@@ -228,26 +228,26 @@ int EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
 // A new string the caller releases.
 int EntryGetString(REALobject o, const char* name, REALstring* value) {
   std::string bytes;
-  if (!getProperty("REALGetPropValueString", o, name, &bytes)) return Answer(false);
+  if (!getProperty(entry::REALGetPropValueString::kName, o, name, &bytes)) return Answer(false);
   *value = V().newString(bytes, nstext::kEncodingUTF8, true);
   return Answer(true);
 }
 
 void EntryRaiseException(REALobject o) {
-  Host::current().record("RuntimeRaiseException", describe(o));
+  Host::current().record(entry::RuntimeRaiseException::kName, describe(o));
   V().raise(o);
 }
 
 REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperBound) {
-  Host::current().record("RuntimeArrayCreateSingleDimBoundedArray",
+  Host::current().record(entry::RuntimeArrayCreateSingleDimBoundedArray::kName,
                          std::to_string(elementType) + ", " + std::to_string(upperBound));
   // The NSText library makes only empty arrays of strings (3) or objects (4).
   if (Host::current().options().strict &&
       ((elementType != nstext::kArrayOfStrings && elementType != nstext::kArrayOfObjects) ||
        upperBound != -1))
-    V().addError("RuntimeArrayCreateSingleDimBoundedArray(" + std::to_string(elementType) + ", " +
+    V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
                  std::to_string(upperBound) + ") outside the library's contract");
-  if (V().entryFails("RuntimeArrayCreateSingleDimBoundedArray")) return nullptr;
+  if (V().entryFails(entry::RuntimeArrayCreateSingleDimBoundedArray::kName)) return nullptr;
   REALobject array = V().newObject("Array", true);
   ObjectValue* value = V().liveObject(array);
   value->isArray = true;
@@ -322,25 +322,25 @@ Values::Values(Host& host) : host_(host) {
                    "MenuItem",             "Graphics",
                    "NSRangeQZV"};
   auto fn = [](auto f) { return reinterpret_cast<void*>(f); };
-  host_.provide("REALBuildString", fn(&EntryBuildString));
-  host_.provide("REALBuildStringWithEncoding", fn(&EntryBuildStringWithEncoding));
-  host_.provide("REALConvertString", fn(&EntryConvertString));
-  host_.provide("REALSetStringEncoding", fn(&EntrySetStringEncoding));
-  host_.provide("REALUnlockString", fn(&EntryUnlockString));
-  host_.provide("REALUnlockObject", fn(&EntryUnlockObject));
-  host_.provide("PluginNewInstance", fn(&EntryNewInstance));
-  host_.provide("REALSetPropValueString", fn(&EntrySetString));
-  host_.provide("REALSetPropValueInteger", fn(&EntrySetInteger));
-  host_.provide("REALSetPropValueBoolean", fn(&EntrySetBoolean));
-  host_.provide("REALSetPropValueColor", fn(&EntrySetColor));
-  host_.provide("REALSetPropValueDouble", fn(&EntrySetDouble));
-  host_.provide("REALGetPropValueInteger", fn(&EntryGetInteger));
-  host_.provide("REALGetPropValueDouble", fn(&EntryGetDouble));
-  host_.provide("REALGetPropValueBoolean", fn(&EntryGetBoolean));
-  host_.provide("REALGetPropValueColor", fn(&EntryGetColor));
-  host_.provide("REALGetPropValueString", fn(&EntryGetString));
-  host_.provide("RuntimeRaiseException", fn(&EntryRaiseException));
-  host_.provide("RuntimeArrayCreateSingleDimBoundedArray", fn(&EntryCreateArray));
+  host_.provide<entry::REALBuildString>(&EntryBuildString);
+  host_.provide<entry::REALBuildStringWithEncoding>(&EntryBuildStringWithEncoding);
+  host_.provide<entry::REALConvertString>(&EntryConvertString);
+  host_.provide<entry::REALSetStringEncoding>(&EntrySetStringEncoding);
+  host_.provide<entry::REALUnlockString>(&EntryUnlockString);
+  host_.provide<entry::REALUnlockObject>(&EntryUnlockObject);
+  host_.provide<entry::PluginNewInstance>(&EntryNewInstance);
+  host_.provide<entry::REALSetPropValueString>(&EntrySetString);
+  host_.provide<entry::REALSetPropValueInteger>(&EntrySetInteger);
+  host_.provide<entry::REALSetPropValueBoolean>(&EntrySetBoolean);
+  host_.provide<entry::REALSetPropValueColor>(&EntrySetColor);
+  host_.provide<entry::REALSetPropValueDouble>(&EntrySetDouble);
+  host_.provide<entry::REALGetPropValueInteger>(&EntryGetInteger);
+  host_.provide<entry::REALGetPropValueDouble>(&EntryGetDouble);
+  host_.provide<entry::REALGetPropValueBoolean>(&EntryGetBoolean);
+  host_.provide<entry::REALGetPropValueColor>(&EntryGetColor);
+  host_.provide<entry::REALGetPropValueString>(&EntryGetString);
+  host_.provide<entry::RuntimeRaiseException>(&EntryRaiseException);
+  host_.provide<entry::RuntimeArrayCreateSingleDimBoundedArray>(&EntryCreateArray);
 }
 
 Values::~Values() = default;
@@ -451,7 +451,7 @@ bool Values::setterFails(const std::string& propertyName) const {
 void Values::raise(REALobject o) {
   ObjectValue* value = liveObject(o);
   if (!value) {
-    addError("RuntimeRaiseException of a dead object " + describe(o));
+    addError(std::string(entry::RuntimeRaiseException::kName) + " of a dead object " + describe(o));
     return;
   }
   clearPendingException();

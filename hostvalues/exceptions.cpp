@@ -100,7 +100,7 @@ void TranslateStdException(const std::exception& caught) {
 }
 
 void RaiseUnnamedException() {
-  if (Debugging()) Trace("Unnamed C++ Exception.");
+  Debug(Trace, "Unnamed C++ Exception.");
   RaiseHostException("RuntimeException", "Sorry, but there was an unnamed C++ Exception.");
 }
 

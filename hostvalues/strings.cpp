@@ -7,6 +7,7 @@
 #include "core/plugin.h"
 #include "hostvalues/guard.h"
 #include "hostvalues/hostvalues.h"
+#include "interface/host_versions.h"
 
 namespace nstext {
 
@@ -17,8 +18,8 @@ constexpr std::uint64_t kMaxByteCount = 0x7FFFFFFF;
 // UTF-32 text of fewer code points is converted on the stack.
 constexpr std::uint64_t kStackCodePoints = 200;
 
-constexpr double kVersionEncodedBuild = 2012.0;  // REALBuildStringWithEncoding, UTF-16
-constexpr double kVersionUTF32 = 2013.0;         // the host converts UTF-32 itself
+constexpr double kVersionEncodedBuild = host_version::kInterface10;  // REALBuildStringWithEncoding
+constexpr double kVersionUTF32 = host_version::kInterface11;  // the host converts UTF-32 itself
 
 // True when every byte is 0x7F or below.
 bool IsAscii(const void* data, std::int64_t count) {
@@ -52,7 +53,7 @@ REALstring ConvertAndRelease(REALstring intermediate) {
 // the guard. `byteCount` is positive.
 REALstring BuildCounted(const void* data, std::int64_t byteCount, std::uint32_t encoding) {
   if (static_cast<std::uint64_t>(byteCount) > kMaxByteCount) {
-    if (Debugging()) Trace("Count too big for REALBuildUnicodeString.");
+    Debug(Trace, "Count too big for REALBuildUnicodeString.");
     return nullptr;
   }
   switch (encoding) {
@@ -70,7 +71,7 @@ REALstring BuildCounted(const void* data, std::int64_t byteCount, std::uint32_t 
     case kEncodingUTF32:
       return REALBuildUnicodeStringUTF32(data, static_cast<std::uint64_t>(byteCount));
     default:
-      if (Debugging()) TraceUInt("Unknown encoding in REALBuildUnicodeString", encoding);
+      Debug(TraceUInt, "Unknown encoding in REALBuildUnicodeString", encoding);
       break;
   }
   return BuildWithEncoding(data, static_cast<std::int32_t>(byteCount), encoding);
@@ -116,7 +117,7 @@ REALstring REALBuildUnicodeStringUTF16(const void* data, std::uint64_t byteCount
     return ConvertAndRelease(REALBuildStringWithEncoding(data, count, kEncodingUTF16));
   REALstring intermediate = REALBuildString(data, count);
   if (!intermediate) {
-    if (Debugging()) Trace("Out of memory in REALBuildUnicodeStringUTF16.");
+    Debug(Trace, "Out of memory in REALBuildUnicodeStringUTF16.");
     return nullptr;
   }
   REALSetStringEncoding(intermediate, kEncodingUTF16);
@@ -142,7 +143,7 @@ REALstring REALBuildUnicodeStringUTF32(const void* data, std::uint64_t byteCount
   std::uint16_t* units = onStack;
   if (codePoints >= kStackCodePoints) {
     if (!block.get()) {
-      if (Debugging()) Trace("Out of memory in REALBuildUnicodeStringUTF32.");
+      Debug(Trace, "Out of memory in REALBuildUnicodeStringUTF32.");
       return nullptr;
     }
     units = static_cast<std::uint16_t*>(block.get());

@@ -7,21 +7,22 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
-#include "registry/limits.h"
+#include "registry/rules.h"
 #include "registry/registry.h"
+#include "interface/host_versions.h"
 
 namespace nstext {
 
 namespace {
 
-constexpr double kLegacyTargetsBefore = 2020.02;  // older hosts get ConsoleSafe for 0x308
-constexpr double kConsoleSafeFrom = 2010.029;     // from here a request becomes ConsoleSafe
+constexpr double kLegacyTargetsBefore = host_version::kTargetFlags;  // older: ConsoleSafe for 0x308
+constexpr double kConsoleSafeFrom = host_version::kConsoleSafeRequest;  // a request becomes ConsoleSafe
 constexpr std::uint32_t kTargetsButConsoleSafe = kTargetMask & ~kFlagConsoleSafe;  // 0x708
 
 // The count rule's verdict. True, with the value to show, when the array is
 // present without a count (0), absent with a count, or the count exceeds the
 // limit (the count).
-bool CountFinding(std::uint64_t count, const void* array, std::uint64_t limit, int& shown) {
+bool CountFinding(HostWord count, const void* array, HostWord limit, int& shown) {
   if (count == 0) {
     shown = 0;
     return array != nullptr;
@@ -32,7 +33,7 @@ bool CountFinding(std::uint64_t count, const void* array, std::uint64_t limit, i
 
 // The count rule for a pair inside a member entry; the message names the
 // owner and the member.
-void CheckMemberCount(const char* owner, const char* member, std::uint64_t count,
+void CheckMemberCount(const char* owner, const char* member, HostWord count,
                       const void* array, const char* message) {
   int shown = 0;
   if (CountFinding(count, array, kCountLimit, shown))
@@ -50,42 +51,37 @@ bool IsDoubleType(const char* type) {
   return true;
 }
 
-// A member is console-safe when, of the target bits, exactly ConsoleSafe is set.
-bool IsConsoleSafeMember(std::uint32_t flags) {
-  return (flags & kTargetMask) == kFlagConsoleSafe;
-}
-
 bool HasDirectAccess(const PropertyEntry& p) {
   return isDirectAccess(p.getter) || isDirectAccess(p.setter);
 }
 
-void AdaptMethodFlags(MethodEntry* entries, std::uint64_t count, double hostVersion) {
+void AdaptMethodFlags(MethodEntry* entries, HostWord count, double hostVersion) {
   if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i) AdaptFlagWord(entries[i].flags, hostVersion);
+  for (HostWord i = 0; i < count; ++i) AdaptFlagWord(entries[i].flags, hostVersion);
 }
 
-void AdaptPropertyFlags(PropertyEntry* entries, std::uint64_t count, double hostVersion) {
+void AdaptPropertyFlags(PropertyEntry* entries, HostWord count, double hostVersion) {
   if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i) AdaptFlagWord(entries[i].flags, hostVersion);
+  for (HostWord i = 0; i < count; ++i) AdaptFlagWord(entries[i].flags, hostVersion);
 }
 
 }  // namespace
 
 // At most one line: the message with the owner and the value to show.
-void CheckArrayCount(const char* owner, std::uint64_t count, const void* array,
-                     std::uint64_t limit, const char* message) {
+void CheckArrayCount(const char* owner, HostWord count, const void* array,
+                     HostWord limit, const char* message) {
   int shown = 0;
   if (CountFinding(count, array, limit, shown)) LogError(message, Text(owner), shown);
 }
 
 // Reads no entry of a null array; reports it once instead.
-void CheckMethods(const char* owner, const MethodEntry* entries, std::uint64_t count) {
+void CheckMethods(const char* owner, const MethodEntry* entries, HostWord count) {
   if (count == 0) return;
   if (!entries) {
     LogError("Error: method %s.%d is NULL.", Text(owner), 0);
     return;
   }
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (HostWord i = 0; i < count; ++i) {
     const MethodEntry& m = entries[i];
     if (!m.declaration)
       LogError("Error: The method %s.%d has nil declaration.", Text(owner), Shown(i));
@@ -98,9 +94,9 @@ void CheckMethods(const char* owner, const MethodEntry* entries, std::uint64_t c
 }
 
 // A null array is left to the record's count rule and never read.
-void CheckProperties(const char* owner, const PropertyEntry* entries, std::uint64_t count) {
+void CheckProperties(const char* owner, const PropertyEntry* entries, HostWord count) {
   if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (HostWord i = 0; i < count; ++i) {
     const PropertyEntry& p = entries[i];
     const char* name = Text(p.name);
     if (!p.name) LogError("Error: The property %s.%d has nil name.", Text(owner), Shown(i));
@@ -134,13 +130,13 @@ void CheckProperties(const char* owner, const PropertyEntry* entries, std::uint6
 }
 
 // Reads no entry of a null array; reports it once instead.
-void CheckConstants(const char* owner, const ConstantEntry* entries, std::uint64_t count) {
+void CheckConstants(const char* owner, const ConstantEntry* entries, HostWord count) {
   if (count == 0) return;
   if (!entries) {
     LogError("Error: Constant %s.%d is NULL.", Text(owner), 0);
     return;
   }
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (HostWord i = 0; i < count; ++i) {
     const ConstantEntry& c = entries[i];
     if (!c.declaration)
       LogError("Error: The constant %s.%d has nil declaration.", Text(owner), Shown(i));
@@ -151,9 +147,9 @@ void CheckConstants(const char* owner, const ConstantEntry* entries, std::uint64
 }
 
 // A null array is left to the record's count rule and never read.
-void CheckEvents(const char* owner, const EventEntry* entries, std::uint64_t count) {
+void CheckEvents(const char* owner, const EventEntry* entries, HostWord count) {
   if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (HostWord i = 0; i < count; ++i) {
     const EventEntry& e = entries[i];
     if (!e.declaration)
       LogError("Error: The event %s.%d has nil declaration.", Text(owner), Shown(i));
@@ -165,9 +161,9 @@ void CheckEvents(const char* owner, const EventEntry* entries, std::uint64_t cou
 
 // Every attribute needs a name and a value; the empty text counts as present.
 void CheckAttributes(const char* owner, const char* member, const AttributeEntry* entries,
-                     std::uint64_t count) {
+                     HostWord count) {
   if (!entries || count == 0) return;
-  for (std::uint64_t j = 0; j < count; ++j) {
+  for (HostWord j = 0; j < count; ++j) {
     const AttributeEntry& a = entries[j];
     if (!a.name)
       LogError("Error: %s.%s has an attribute without name! Index: %d", Text(owner),
@@ -182,36 +178,24 @@ void CheckAttributes(const char* owner, const char* member, const AttributeEntry
 // shared property "Debugging". Looks at the flags as declared.
 void CheckConsoleSafety(const ClassDefinition& record) {
   if ((record.flags & ~kFlagConsoleSafe) == 0) return;
-  if (record.methods)
-    for (std::uint64_t i = 0; i < record.methodCount; ++i)
-      if (IsConsoleSafeMember(record.methods[i].flags))
-        TracePair("Console-safe method in console-unsafe class: ", record.name,
-                  record.methods[i].declaration);
-  if (record.sharedMethods)
-    for (std::uint64_t i = 0; i < record.sharedMethodCount; ++i)
-      if (IsConsoleSafeMember(record.sharedMethods[i].flags))
-        TracePair("Console-safe shared method in console-unsafe class: ", record.name,
-                  record.sharedMethods[i].declaration);
-  if (record.properties)
-    for (std::uint64_t i = 0; i < record.propertyCount; ++i)
-      if (IsConsoleSafeMember(record.properties[i].flags))
-        TracePair("Console-safe property in console-unsafe class: ", record.name,
-                  record.properties[i].name);
-  if (record.sharedProperties)
-    for (std::uint64_t i = 0; i < record.sharedPropertyCount; ++i) {
-      const PropertyEntry& p = record.sharedProperties[i];
-      if (IsConsoleSafeMember(p.flags) && !(p.name && std::strcmp(p.name, "Debugging") == 0))
-        TracePair("Console-safe shared property in console-unsafe class: ", record.name,
-                  p.name);
-    }
+  const char* owner = record.name;
+  ReportMembers<IsConsoleSafeMember>("Console-safe method in console-unsafe class: ", owner,
+                                     record.methods, record.methodCount);
+  ReportMembers<IsConsoleSafeMember>("Console-safe shared method in console-unsafe class: ", owner,
+                                     record.sharedMethods, record.sharedMethodCount);
+  ReportMembers<IsConsoleSafeMember>("Console-safe property in console-unsafe class: ", owner,
+                                     record.properties, record.propertyCount);
+  ReportMembers<IsConsoleSafeMember>("Console-safe shared property in console-unsafe class: ",
+                                     owner, record.sharedProperties, record.sharedPropertyCount,
+                                     "Debugging");
 }
 
 // Every direct-access field, taken as 4 bytes, must end within the declared
 // instance data.
 void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries,
-                          std::uint64_t count, std::uint64_t dataSize) {
+                          HostWord count, HostWord dataSize) {
   if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (HostWord i = 0; i < count; ++i) {
     const PropertyEntry& p = entries[i];
     if (!HasDirectAccess(p)) continue;
     const std::int64_t offset = p.param;  // signed 32-bit on every target

@@ -6,7 +6,7 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
-#include "registry/limits.h"
+#include "registry/rules.h"
 #include "registry/registry.h"
 
 namespace nstext {
@@ -16,45 +16,61 @@ namespace {
 // Console-safe members of a console-unsafe module, as declared.
 void CheckModuleConsoleSafety(const ModuleDefinition& record) {
   if ((record.flags & ~kFlagConsoleSafe) == 0) return;
-  if (record.methods)
-    for (std::uint64_t i = 0; i < record.methodCount; ++i)
-      if ((record.methods[i].flags & kTargetMask) == kFlagConsoleSafe)
-        TracePair("Console-safe method in console-unsafe module: ", record.name,
-                  record.methods[i].declaration);
-  if (record.properties)
-    for (std::uint64_t i = 0; i < record.propertyCount; ++i)
-      if ((record.properties[i].flags & kTargetMask) == kFlagConsoleSafe)
-        TracePair("Console-safe property in console-unsafe module: ", record.name,
-                  record.properties[i].name);
+  ReportMembers<IsConsoleSafeMember>("Console-safe method in console-unsafe module: ", record.name,
+                                     record.methods, record.methodCount);
+  ReportMembers<IsConsoleSafeMember>("Console-safe property in console-unsafe module: ",
+                                     record.name, record.properties, record.propertyCount);
 }
 
 void DefaultScope(std::uint32_t& flags) {
   if ((flags & kScopeMask) == 0) flags |= kScopeDefault;
 }
 
-// Gives every method, property and enum entry without a scope bit the default
+// Gives every entry of a module array without a scope bit the default
 // scope. A null array with a count gets one trace line and is not read.
-void ApplyDefaultScope(ModuleDefinition& record) {
-  if (record.methodCount != 0) {
-    if (!record.methods)
-      Trace("Error: method array is nil while count is not zero!");
-    else
-      for (std::uint64_t i = 0; i < record.methodCount; ++i) DefaultScope(record.methods[i].flags);
-  }
-  if (record.propertyCount != 0) {
-    if (!record.properties)
-      Trace("Error: property array is nil while count is not zero!");
-    else
-      for (std::uint64_t i = 0; i < record.propertyCount; ++i)
-        DefaultScope(record.properties[i].flags);
-  }
-  if (record.enumCount != 0) {
-    if (!record.enums)
-      Trace("Error: enum array is nil while count is not zero!");
-    else
-      for (std::uint64_t i = 0; i < record.enumCount; ++i) DefaultScope(record.enums[i].flags);
-  }
+template <class Entry>
+void DefaultScopes(Entry* entries, HostWord count, const char* nilArrayLine) {
+  if (count == 0) return;
+  if (!entries) return Trace(nilArrayLine);
+  for (HostWord i = 0; i < count; ++i) DefaultScope(entries[i].flags);
 }
+
+void ApplyDefaultScope(ModuleDefinition& record) {
+  DefaultScopes(record.methods, record.methodCount,
+                "Error: method array is nil while count is not zero!");
+  DefaultScopes(record.properties, record.propertyCount,
+                "Error: property array is nil while count is not zero!");
+  DefaultScopes(record.enums, record.enumCount,
+                "Error: enum array is nil while count is not zero!");
+}
+
+using C = ClassDefinition;
+// clang-format off
+constexpr FieldRule<C> kClassFields[] = {
+    Counted<&C::propertyCount, &C::properties>(kCountLimit, "Error: The class %s has the wrong propertyCount value: %d"),
+    Counted<&C::methodCount, &C::methods>(kCountLimit, "Error: The class %s has the wrong methodCount value: %d"),
+    Counted<&C::eventCount, &C::events>(kCountLimit, "Error: The class %s has the wrong eventCount value: %d"),
+    Counted<&C::eventInstanceCount, &C::eventInstances>(kCountLimit, "Error: The class %s has the wrong eventInstanceCount value: %d"),
+    Counted<&C::constantCount, &C::constants>(kRecordConstantLimit, "Error: The class %s has the wrong constantCount value: %d"),
+    Counted<&C::sharedPropertyCount, &C::sharedProperties>(kCountLimit, AsUsersSawIt("Error: The class %s has the wrong sharedPropertyCounttionCount value: %d")),
+    Counted<&C::sharedMethodCount, &C::sharedMethods>(kCountLimit, "Error: The class %s has the wrong sharedMethodCount value: %d"),
+    Counted<&C::attributeCount, &C::attributes>(kCountLimit, "Error: The class %s has the wrong attributeCount value: %d"),
+    Counted<&C::delegateCount, &C::delegates>(kCountLimit, "Error: The class %s has the wrong delegateCount value: %d"),
+    Counted<&C::enumCount, &C::enums>(kCountLimit, "Error: The class %s has the wrong enumCount value: %d"),
+};
+// clang-format on
+
+using M = ModuleDefinition;
+// clang-format off
+constexpr FieldRule<M> kModuleFields[] = {
+    Counted<&M::propertyCount, &M::properties>(kCountLimit, "Error: The module %s has the wrong propertyCount value: %d"),
+    Counted<&M::methodCount, &M::methods>(kCountLimit, "Error: The module %s has the wrong methodCount value: %d"),
+    Counted<&M::structureCount, &M::structures>(kCountLimit, "Error: The module %s has the wrong structureCount value: %d"),
+    Counted<&M::enumCount, &M::enums>(kCountLimit, "Error: The module %s has the wrong enumCount value: %d"),
+    Counted<&M::attributeCount, &M::attributes>(kCountLimit, "Error: The module %s has the wrong attributeCount value: %d"),
+    Counted<&M::delegateCount, &M::delegates>(kCountLimit, "Error: The module %s has the wrong delegateCount value: %d"),
+};
+// clang-format on
 
 }  // namespace
 
@@ -80,26 +96,7 @@ void CheckAndRegisterClass(ClassDefinition* record) {
     LogError("Error: The class %s has the wrong forSystemUse value: %d", name,
              Shown(c.forSystemUse));
 
-  CheckArrayCount(name, c.propertyCount, c.properties, kCountLimit,
-                  "Error: The class %s has the wrong propertyCount value: %d");
-  CheckArrayCount(name, c.methodCount, c.methods, kCountLimit,
-                  "Error: The class %s has the wrong methodCount value: %d");
-  CheckArrayCount(name, c.eventCount, c.events, kCountLimit,
-                  "Error: The class %s has the wrong eventCount value: %d");
-  CheckArrayCount(name, c.eventInstanceCount, c.eventInstances, kCountLimit,
-                  "Error: The class %s has the wrong eventInstanceCount value: %d");
-  CheckArrayCount(name, c.constantCount, c.constants, kRecordConstantLimit,
-                  "Error: The class %s has the wrong constantCount value: %d");
-  CheckArrayCount(name, c.sharedPropertyCount, c.sharedProperties, kCountLimit,
-                  "Error: The class %s has the wrong sharedPropertyCounttionCount value: %d");
-  CheckArrayCount(name, c.sharedMethodCount, c.sharedMethods, kCountLimit,
-                  "Error: The class %s has the wrong sharedMethodCount value: %d");
-  CheckArrayCount(name, c.attributeCount, c.attributes, kCountLimit,
-                  "Error: The class %s has the wrong attributeCount value: %d");
-  CheckArrayCount(name, c.delegateCount, c.delegates, kCountLimit,
-                  "Error: The class %s has the wrong delegateCount value: %d");
-  CheckArrayCount(name, c.enumCount, c.enums, kCountLimit,
-                  "Error: The class %s has the wrong enumCount value: %d");
+  CheckFields<kClassFields>(c, name);
 
   // A subclass of one of the family's classes declaring instance data of its own.
   if (c.superName && c.dataSize != 0 && std::strstr(c.superName, "QZV"))
@@ -142,18 +139,7 @@ void CheckAndRegisterModule(ModuleDefinition* record) {
              Shown(m.version), Shown(kCurrentRecordVersion));
   if (!m.name) LogError("Error: A module without name.");
 
-  CheckArrayCount(name, m.propertyCount, m.properties, kCountLimit,
-                  "Error: The module %s has the wrong propertyCount value: %d");
-  CheckArrayCount(name, m.methodCount, m.methods, kCountLimit,
-                  "Error: The module %s has the wrong methodCount value: %d");
-  CheckArrayCount(name, m.structureCount, m.structures, kCountLimit,
-                  "Error: The module %s has the wrong structureCount value: %d");
-  CheckArrayCount(name, m.enumCount, m.enums, kCountLimit,
-                  "Error: The module %s has the wrong enumCount value: %d");
-  CheckArrayCount(name, m.attributeCount, m.attributes, kCountLimit,
-                  "Error: The module %s has the wrong attributeCount value: %d");
-  CheckArrayCount(name, m.delegateCount, m.delegates, kCountLimit,
-                  "Error: The module %s has the wrong delegateCount value: %d");
+  CheckFields<kModuleFields>(m, name);
 
   CheckMethods(m.name, m.methods, m.methodCount);
   CheckProperties(m.name, m.properties, m.propertyCount);

@@ -6,7 +6,7 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
-#include "registry/limits.h"
+#include "registry/rules.h"
 #include "registry/registry.h"
 
 namespace nstext {
@@ -15,27 +15,10 @@ namespace {
 
 // Entries at the head of a shared event array that only the classic variant
 // registers.
-constexpr std::uint64_t kClassicOnlyEvents = 5;
+constexpr HostWord kClassicOnlyEvents = 5;
 
 // A control member must carry the desktop bit and no other target bit.
-bool IsDesktopMember(std::uint32_t flags) { return (flags & kTargetMask) == kFlagDesktop; }
-
-void CheckMethodTargets(const char* message, const char* owner, const MethodEntry* entries,
-                        std::uint64_t count) {
-  if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i)
-    if (!IsDesktopMember(entries[i].flags)) TracePair(message, owner, entries[i].declaration);
-}
-
-void CheckPropertyTargets(const char* message, const char* owner, const PropertyEntry* entries,
-                          std::uint64_t count, bool exceptDebugging) {
-  if (!entries) return;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    const PropertyEntry& p = entries[i];
-    if (exceptDebugging && p.name && std::strcmp(p.name, "Debugging") == 0) continue;
-    if (!IsDesktopMember(p.flags)) TracePair(message, owner, p.name);
-  }
-}
+bool IsNotDesktopMember(std::uint32_t flags) { return (flags & kTargetMask) != kFlagDesktop; }
 
 // Hands the desktop variant's events without the classic-only head. A
 // record that cannot give up that head (fewer entries, or no array at all)
@@ -59,6 +42,22 @@ void DropClassicOnlyEvents(ControlDefinition& c, const char* name) {
   c.eventCount = 0;
 }
 
+using C = ControlDefinition;
+// clang-format off
+constexpr FieldRule<C> kControlFields[] = {
+    Counted<&C::propertyCount, &C::properties>(kCountLimit, "Error: The control %s has the wrong propertyCount value: %d"),
+    Counted<&C::methodCount, &C::methods>(kCountLimit, "Error: The control %s has the wrong methodCount value: %d"),
+    Counted<&C::eventCount, &C::events>(kCountLimit, "Error: The control %s has the wrong eventCount value: %d"),
+    Absent<&C::eventInstanceCount, &C::eventInstances>("Error: The control %s has the wrong eventInstanceCount value: %d"),
+    Counted<&C::constantCount, &C::constants>(kRecordConstantLimit, "Error: The control %s has the wrong constantCount value: %d"),
+    Counted<&C::sharedMethodCount, &C::sharedMethods>(kCountLimit, "Error: The control %s has the wrong sharedMethodCount value: %d"),
+    Counted<&C::sharedPropertyCount, &C::sharedProperties>(kCountLimit, "Error: The control %s has the wrong sharedPropertyCount value: %d"),
+    Counted<&C::attributeCount, &C::attributes>(kCountLimit, "Error: The control %s has the wrong attributeCount value: %d"),
+    Counted<&C::delegateCount, &C::delegates>(kCountLimit, "Error: The control %s has the wrong delegateCount value: %d"),
+    Counted<&C::enumCount, &C::enums>(kCountLimit, "Error: The control %s has the wrong enumCount value: %d"),
+};
+// clang-format on
+
 }  // namespace
 
 // Reports every method, shared method, property and shared property (but the
@@ -66,14 +65,15 @@ void DropClassicOnlyEvents(ControlDefinition& c, const char* name) {
 // Lines go out whatever the debug switch.
 void CheckDesktopTargets(const ControlDefinition& record) {
   const char* owner = record.name;
-  CheckMethodTargets("Method in control missing REALTargetDesktop: ", owner, record.methods,
-                     record.methodCount);
-  CheckMethodTargets("Shared method in control missing REALTargetDesktop: ", owner,
-                     record.sharedMethods, record.sharedMethodCount);
-  CheckPropertyTargets("Property in control missing REALTargetDesktop: ", owner,
-                       record.properties, record.propertyCount, false);
-  CheckPropertyTargets("Shared property in control missing REALTargetDesktop: ", owner,
-                       record.sharedProperties, record.sharedPropertyCount, true);
+  ReportMembers<IsNotDesktopMember>("Method in control missing REALTargetDesktop: ", owner,
+                                    record.methods, record.methodCount);
+  ReportMembers<IsNotDesktopMember>("Shared method in control missing REALTargetDesktop: ", owner,
+                                    record.sharedMethods, record.sharedMethodCount);
+  ReportMembers<IsNotDesktopMember>("Property in control missing REALTargetDesktop: ", owner,
+                                    record.properties, record.propertyCount);
+  ReportMembers<IsNotDesktopMember>("Shared property in control missing REALTargetDesktop: ",
+                                    owner, record.sharedProperties, record.sharedPropertyCount,
+                                    "Debugging");
 }
 
 // Checks a control record, writes every finding, prepares it (dataSize,
@@ -104,28 +104,7 @@ void CheckAndRegisterControl(ControlDefinition* record) {
     LogError("Error: The control %s has the wrong forSystemUse value: %d", name,
              Shown(c.forSystemUse));
 
-  CheckArrayCount(name, c.propertyCount, c.properties, kCountLimit,
-                  "Error: The control %s has the wrong propertyCount value: %d");
-  CheckArrayCount(name, c.methodCount, c.methods, kCountLimit,
-                  "Error: The control %s has the wrong methodCount value: %d");
-  CheckArrayCount(name, c.eventCount, c.events, kCountLimit,
-                  "Error: The control %s has the wrong eventCount value: %d");
-  // A control may not declare event instances at all.
-  if (c.eventInstanceCount != 0 || c.eventInstances)
-    LogError("Error: The control %s has the wrong eventInstanceCount value: %d", name,
-             Shown(c.eventInstanceCount));
-  CheckArrayCount(name, c.constantCount, c.constants, kRecordConstantLimit,
-                  "Error: The control %s has the wrong constantCount value: %d");
-  CheckArrayCount(name, c.sharedMethodCount, c.sharedMethods, kCountLimit,
-                  "Error: The control %s has the wrong sharedMethodCount value: %d");
-  CheckArrayCount(name, c.sharedPropertyCount, c.sharedProperties, kCountLimit,
-                  "Error: The control %s has the wrong sharedPropertyCount value: %d");
-  CheckArrayCount(name, c.attributeCount, c.attributes, kCountLimit,
-                  "Error: The control %s has the wrong attributeCount value: %d");
-  CheckArrayCount(name, c.delegateCount, c.delegates, kCountLimit,
-                  "Error: The control %s has the wrong delegateCount value: %d");
-  CheckArrayCount(name, c.enumCount, c.enums, kCountLimit,
-                  "Error: The control %s has the wrong enumCount value: %d");
+  CheckFields<kControlFields>(c, name);
 
   CheckMethods(c.name, c.methods, c.methodCount);
   CheckProperties(c.name, c.properties, c.propertyCount);

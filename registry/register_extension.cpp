@@ -10,26 +10,45 @@
 #include "core/platform.h"
 #include "core/plugin.h"
 #include "registry/extension_module.h"
-#include "registry/limits.h"
+#include "registry/rules.h"
 #include "registry/registry.h"
+#include "interface/host_versions.h"
 
 namespace nstext {
 
 namespace {
 
-// Host versions that take the extension record itself.
-constexpr double kFirstModuleHost = 2013.0;
-constexpr double kFirstClassExtensionHostAgain = 3000.0;
+// Host versions that take the extension record itself: before the first
+// that takes modules, and from the one that would take it again.
+constexpr double kFirstModuleHost = host_version::kInterface11;
+constexpr double kFirstClassExtensionHostAgain = host_version::kClassExtensionsAgain;
 
-// The presence rule: a member kind an extension must not have is reported
-// when its count is not zero or its array is set.
-void CheckAbsent(const char* message, const char* name, std::uint64_t count, const void* array) {
-  if (count != 0 || array) LogError(message, name, Shown(count));
-}
-
-void WarnPresent(const char* message, const char* name, std::uint64_t count) {
-  if (count != 0) LogError(message, name, Shown(count));
-}
+// The member kinds a class extension may and may not have, in the order of
+// the lines; then what it should not have, as warnings.
+using C = ClassDefinition;
+// clang-format off
+constexpr FieldRule<C> kExtensionFields[] = {
+    Counted<&C::propertyCount, &C::properties>(kCountLimit, "Error: The class extension %s has the wrong propertyCount value: %d"),
+    Counted<&C::methodCount, &C::methods>(kCountLimit, "Error: The class extension %s has the wrong methodCount value: %d"),
+    Absent<&C::eventCount, &C::events>("Error: The class extension %s has events: %d"),
+    Absent<&C::eventInstanceCount, &C::eventInstances>("Error: The class extension %s has event instances: %d"),
+    Absent<&C::constantCount, &C::constants>("Error: The class extension %s has constants: %d"),
+    Absent<&C::sharedPropertyCount, &C::sharedProperties>("Error: The class extension %s has shared Properties: %d"),
+    Absent<&C::sharedMethodCount, &C::sharedMethods>("Error: The class extension %s has shared Methods: %d"),
+    Counted<&C::attributeCount, &C::attributes>(kCountLimit, "Error: The class extension %s has wrong attributes: %d"),
+    Absent<&C::delegateCount, &C::delegates>("Error: The class extension %s has delegates %d"),
+    Absent<&C::enumCount, &C::enums>("Error: The class extension %s has enums: %d"),
+};
+// clang-format on
+// clang-format off
+constexpr FieldRule<C> kExtensionWarnings[] = {
+    Present<&C::propertyCount>("Warning: The class extension %s has the propertyCount value: %d"),
+    Present<&C::constantCount>("Warning: The class extension %s has the constantCount value: %d"),
+    Present<&C::eventCount>("Warning: The class extension %s has the eventCount value: %d"),
+    Present<&C::sharedPropertyCount>("Warning: The class extension %s has the sharedProperties value: %d"),
+    Present<&C::sharedMethodCount>("Warning: The class extension %s has the sharedMethods value: %d"),
+};
+// clang-format on
 
 // Appends `literal` (without its zero) at `out`; returns the end.
 template <std::size_t N>
@@ -228,7 +247,7 @@ class ModuleParts {
 std::uint64_t CountGeneratedMethods(const ClassDefinition& record) {
   std::uint64_t count = 0;
   if (!record.methods) return 0;  // reported by the count rule; never read through
-  for (std::uint64_t i = 0; i < record.methodCount; ++i) {
+  for (HostWord i = 0; i < record.methodCount; ++i) {
     if (record.methods[i].function) ++count;
     if (record.methods[i].setterFunction) ++count;
   }
@@ -261,7 +280,7 @@ class Fates {
       : record_(record), owner_(owner), ownerLength_(ownerLength) {}
   // The fate of method `i`; `getter` then shows its measured getter form
   // (when kGenerated) until the next call.
-  Fate of(std::uint64_t i, const GetterForm*& getter) {
+  Fate of(HostWord i, const GetterForm*& getter) {
     if (i >= kRemembered) {
       getter = &spare_;
       return FateOf(record_.methods[i], owner_, ownerLength_, spare_);
@@ -275,11 +294,11 @@ class Fates {
   }
 
  private:
-  static constexpr std::uint64_t kRemembered = 8;
+  static constexpr HostWord kRemembered = 8;
   const ClassDefinition& record_;
   const char* owner_;
   std::size_t ownerLength_;
-  std::uint64_t known_ = 0;
+  HostWord known_ = 0;
   Fate fates_[kRemembered];
   GetterForm forms_[kRemembered];
   GetterForm spare_;
@@ -364,7 +383,7 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
   Fates fates(record, owner, ownerLength);
   std::size_t room = nameLength + 1;
   bool anyGenerated = false;
-  for (std::uint64_t i = 0; i < record.methodCount; ++i) {
+  for (HostWord i = 0; i < record.methodCount; ++i) {
     const MethodEntry& source = record.methods[i];
     const GetterForm* getter;
     switch (fates.of(i, getter)) {
@@ -387,7 +406,7 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
   if (!anyGenerated) return;  // every method was left out, each with its line
   if (!parts.allocateTexts(room)) return;
 
-  for (std::uint64_t i = 0; i < record.methodCount; ++i) {
+  for (HostWord i = 0; i < record.methodCount; ++i) {
     const MethodEntry& source = record.methods[i];
     const GetterForm* form;
     if (fates.of(i, form) != Fate::kGenerated) continue;
@@ -439,29 +458,7 @@ void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* modu
     LogError("Error: The class extension %s has the wrong forSystemUse value: %d", name,
              Shown(record->forSystemUse));
 
-  CheckArrayCount(name, record->propertyCount, record->properties, kCountLimit,
-                  "Error: The class extension %s has the wrong propertyCount value: %d");
-  CheckArrayCount(name, record->methodCount, record->methods, kCountLimit,
-                  "Error: The class extension %s has the wrong methodCount value: %d");
-
-  CheckAbsent("Error: The class extension %s has events: %d", name, record->eventCount,
-              record->events);
-  CheckAbsent("Error: The class extension %s has event instances: %d", name,
-              record->eventInstanceCount, record->eventInstances);
-  CheckAbsent("Error: The class extension %s has constants: %d", name, record->constantCount,
-              record->constants);
-  CheckAbsent("Error: The class extension %s has shared Properties: %d", name,
-              record->sharedPropertyCount, record->sharedProperties);
-  CheckAbsent("Error: The class extension %s has shared Methods: %d", name,
-              record->sharedMethodCount, record->sharedMethods);
-
-  CheckArrayCount(name, record->attributeCount, record->attributes, kCountLimit,
-                  "Error: The class extension %s has wrong attributes: %d");
-
-  CheckAbsent("Error: The class extension %s has delegates %d", name, record->delegateCount,
-              record->delegates);
-  CheckAbsent("Error: The class extension %s has enums: %d", name, record->enumCount,
-              record->enums);
+  CheckFields<kExtensionFields>(*record, name);
 
   CheckMethods(name, record->methods, record->methodCount);
   CheckProperties(name, record->properties, record->propertyCount);
@@ -470,16 +467,7 @@ void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* modu
   CheckMethods(name, record->sharedMethods, record->sharedMethodCount);
   CheckProperties(name, record->sharedProperties, record->sharedPropertyCount);
 
-  WarnPresent("Warning: The class extension %s has the propertyCount value: %d", name,
-              record->propertyCount);
-  WarnPresent("Warning: The class extension %s has the constantCount value: %d", name,
-              record->constantCount);
-  WarnPresent("Warning: The class extension %s has the eventCount value: %d", name,
-              record->eventCount);
-  WarnPresent("Warning: The class extension %s has the sharedProperties value: %d", name,
-              record->sharedPropertyCount);
-  WarnPresent("Warning: The class extension %s has the sharedMethods value: %d", name,
-              record->sharedMethodCount);
+  CheckFields<kExtensionWarnings>(*record, name);
 
   if (record->name && record->name[0] >= 'a' && record->name[0] <= 'z')
     LogError("Error: The class extension name %s does not start with capital letter.", name);

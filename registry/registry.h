@@ -13,17 +13,17 @@ namespace nstext {
 
 // The count rule: at most one line, with the owner name and 0 (array without
 // count) or the count (count without array, or above the limit).
-void CheckArrayCount(const char* owner, std::uint64_t count, const void* array,
-                     std::uint64_t limit, const char* message);
-void CheckMethods(const char* owner, const MethodEntry* entries, std::uint64_t count);
-void CheckProperties(const char* owner, const PropertyEntry* entries, std::uint64_t count);
-void CheckConstants(const char* owner, const ConstantEntry* entries, std::uint64_t count);
-void CheckEvents(const char* owner, const EventEntry* entries, std::uint64_t count);
+void CheckArrayCount(const char* owner, HostWord count, const void* array,
+                     HostWord limit, const char* message);
+void CheckMethods(const char* owner, const MethodEntry* entries, HostWord count);
+void CheckProperties(const char* owner, const PropertyEntry* entries, HostWord count);
+void CheckConstants(const char* owner, const ConstantEntry* entries, HostWord count);
+void CheckEvents(const char* owner, const EventEntry* entries, HostWord count);
 void CheckAttributes(const char* owner, const char* member, const AttributeEntry* entries,
-                     std::uint64_t count);
+                     HostWord count);
 void CheckConsoleSafety(const ClassDefinition& record);
 void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries,
-                          std::uint64_t count, std::uint64_t dataSize);
+                          HostWord count, HostWord dataSize);
 void AdaptFlagWord(std::uint32_t& word, double hostVersion);
 void AdaptClassFlags(ClassDefinition& record);
 void AdaptModuleFlags(ModuleDefinition& record);

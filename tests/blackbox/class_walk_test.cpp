@@ -94,6 +94,7 @@ class Arguments {
       default:
         break;
     }
+    if (hostsim::PassingOf(type) == Passing::kInt64) return Value::Int64(7);
     if (isInteger(type)) return Value::Integer(7);
     if (lower(type) == "string") {
       strings_.push_back(values_.makeString("sample"));
@@ -125,9 +126,10 @@ void ExpectNeutral(Values& values, const Declaration& d, const Value& result) {
       EXPECT_EQ(result.integer, 0);
       return;
     case Passing::kDouble:
+    case Passing::kSingle:
       EXPECT_EQ(result.real, 0.0);
       return;
-    case Passing::kInteger:
+    default:
       break;
   }
   if (!d.resultArray) {

@@ -274,6 +274,7 @@ class Walk {
     }
     std::string type = p.type;
     for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (hostsim::PassingOf(p.type) == Passing::kInt64) return Value::Int64(7);
     if (type == "integer" || type == "int64") return Value::Integer(7);
     if (type == "string") return Value::Address(String());
     return Value::Address(Object());

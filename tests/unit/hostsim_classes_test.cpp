@@ -90,6 +90,36 @@ TEST(HostDynamicCalls, PassIntegersAndDoublesInTheirOrder) {
                std::invalid_argument);
 }
 
+// Takes and answers 64-bit integers, which the 32-bit targets pass in two
+// words (on ARM in an even register pair or an aligned stack slot).
+std::int64_t Wide(void*, nstext::HostInteger a, std::int64_t b, double c, std::int64_t d) noexcept {
+  return a + b + static_cast<std::int64_t>(c) + d;
+}
+
+// Answers 32 bits where 64 are declared.
+std::int32_t Narrow(void*) noexcept { return 0; }
+
+TEST(HostDynamicCalls, Pass64BitIntegersAndSeeTheUpperHalfOfEvery64BitResult) {
+  int self = 0;
+  Value wide = hostsim::Invoke(nstext::callback(Wide), Passing::kInt64,
+                               {Value::Address(&self), Value::Integer(1), Value::Int64(0x100000000),
+                                Value::Double(2.0), Value::Int64(-0x200000000)});
+  EXPECT_EQ(wide.integer, 1 + 0x100000000 + 2 - 0x200000000);
+
+  // On the 32-bit targets the register of the upper half holds the host's
+  // pattern, dynamic call or typed; read at the declared 32 bits it is gone.
+  Value narrow = hostsim::Invoke(nstext::callback(Narrow), Passing::kInt64, {Value::Address(&self)});
+  std::int64_t typed = hostsim::CallAs<std::int64_t>(nstext::callback(Narrow), static_cast<void*>(&self));
+  if (sizeof(void*) == 4) {
+    EXPECT_EQ(static_cast<std::uint64_t>(narrow.integer) >> 32, hostsim::kUpperHalfPattern);
+    EXPECT_EQ(static_cast<std::uint64_t>(typed) >> 32, hostsim::kUpperHalfPattern);
+  }
+  EXPECT_EQ(hostsim::Invoke(nstext::callback(Narrow), Passing::kInt32, {Value::Address(&self)}).integer, 0);
+  EXPECT_THROW(hostsim::Invoke(nstext::callback(Narrow), Passing::kNone,
+                               {Value::Address(&self), {Passing::kSingle, 0, 1.0}}),
+               std::invalid_argument);
+}
+
 // --- a class of the test's own ------------------------------------------------
 
 std::vector<std::string> gEvents;

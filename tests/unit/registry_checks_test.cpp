@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ class CountRule : public Checks, public testing::WithParamInterface<CountCase> {
 
 TEST_P(CountRule, WritesAtMostOneLine) {
   const CountCase& c = GetParam();
+  if (c.count > std::numeric_limits<nstext::HostWord>::max())
+    GTEST_SKIP() << "a count of the 32-bit data model cannot hold this value";
   static const int kSomeArray[1] = {};
   EXPECT_EQ(linesOf([&] {
               CheckArrayCount("Cls", c.count, c.array ? kSomeArray : nullptr, c.limit,
@@ -363,6 +366,8 @@ class PropertyOffsets : public Checks, public testing::WithParamInterface<Offset
 
 TEST_P(PropertyOffsets, ReportFieldsEndingBeyondTheInstanceData) {
   const OffsetCase& c = GetParam();
+  if (c.dataSize > std::numeric_limits<nstext::HostWord>::max())
+    GTEST_SKIP() << "a size of the 32-bit data model cannot hold this value";
   PropertyEntry entry = {.name = "p",
                          .type = "Integer",
                          .getter = c.getterDirect ? directAccess() : kFn,

@@ -23,6 +23,7 @@
 #include "hostsim/classes.h"
 #include "hostsim/controls.h"
 #include "hostsim/host.h"
+#include "interface/host_versions.h"
 #include "hostsim/values.h"
 #include "interface/records.h"
 #include "tools/inspector/draw.h"
@@ -153,6 +154,7 @@ class Samples {
       case Passing::kBoolean: return Value::Boolean(true);
       default: break;
     }
+    if (hostsim::PassingOf(type) == Passing::kInt64) return Value::Int64(7);
     if (isIntegerType(type)) return Value::Integer(7);
     if (lower(type) == "string") return Value::Address(host_.values().makeString("sample"));
     return Value::Address(host_.values().makeObject(type));
@@ -182,7 +184,8 @@ std::string answerText(Host& host, const Declaration& d, const Value& v) {
       out << "answers " << v.real;
       return out.str();
     }
-    case Passing::kInteger: break;
+    case Passing::kSingle: return v.real == 0.0 ? "answers 0.0" : "answers " + std::to_string(v.real);
+    default: break;
   }
   if (v.integer == 0) {
     if (d.resultArray) return "answers Nil";
@@ -484,7 +487,7 @@ std::vector<double> comparedVersions(double newest) {
       if (v <= newest + 1e-9) versions.push_back(v);
     }
   if (versions.empty() || versions.back() < newest - 1e-9) versions.push_back(newest);
-  versions.push_back(3000.0);
+  versions.push_back(nstext::host_version::kClassExtensionsAgain);
   return versions;
 }
 

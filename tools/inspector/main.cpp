@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "hostsim/host.h"
+#include "interface/host_versions.h"
 #include "tools/inspector/child.h"
 #include "tools/inspector/draw.h"
 #include "tools/inspector/html.h"
@@ -43,7 +44,7 @@ constexpr int kOk = 0, kBadInput = 2, kStartupFailed = 3;
 
 struct Settings {
   std::string path;
-  double version = 2021.03;
+  double version = nstext::host_version::kNewest;
   bool runtime = false;
   bool debug = false;
   std::string format = "text";

@@ -1,0 +1,284 @@
+// Member entries built from a callback and its declaration, each checked by
+// the compiler: a callback whose parameters or result do not travel the way
+// its declaration says on this target's data model (ValueShape) does not
+// build. The one road from a typed callback into a member table.
+//
+//   MethodEntry sMethods[] = {
+//       Method(ConstructorFrame,       "Constructor(left as double, top as double)", kFlags),
+//       Pair(ReturnZero, DoNothing,    "selectedRange as NSRangeQZV",                kFlags),
+//   };
+//   PropertyEntry sProperties[] = {
+//       Property("Bold", "Boolean", kFlags, GetBold, SetBold),
+//       DirectProperty("Handle", "Integer", kFlags, 0),
+//   };
+//
+// The host calls a method with the instance first, then the declared
+// parameters; a property-like pair's getter likewise, its setter with the
+// new value after them; a property's getter with the instance, its setter
+// with the instance and the value; shared members without the instance. A
+// callback may take fewer parameters than the host passes (the stubs read
+// none), never more, and each one it takes must fit its declared type. A
+// declared result must come back at its width: an Int64 from a callback that
+// answers the 32-bit host Integer leaves half of it undefined.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "interface/declared_types.h"
+#include "interface/records.h"
+
+namespace nstext {
+
+// How the host calls a member's callback, or how the plugin calls a user's
+// event handler (kHandler: every declared parameter is passed).
+enum class MemberRole : std::uint8_t {
+  kMethod,
+  kSharedMethod,
+  kPairGetter,
+  kPairSetter,
+  kPropertyGetter,
+  kPropertySetter,
+  kSharedGetter,
+  kSharedSetter,
+  kHandler,
+};
+
+// Why a callback does not fit; kNone when it does.
+enum class Misfit : std::uint8_t {
+  kNone,
+  kUnreadable,        // the declaration or type text cannot be read
+  kTooManyParameters, // more than the host passes (or, for a handler, not as many)
+  kInstance,          // the instance parameter is not a pointer
+  kParameter,         // a parameter travels differently from its declared type
+  kResult,            // the result travels differently from the declared type
+  kNoResult,          // nothing comes back where the declaration has a result
+};
+
+namespace members {
+
+// What the host passes and expects, as shapes.
+struct Expected {
+  bool readable = false;
+  bool instance = false;  // the first value is the instance
+  std::size_t count = 0;
+  std::array<ValueShape, kMaxDeclaredParameters + 2> values{};
+  bool hasResult = false;
+  ValueShape result{};
+};
+
+constexpr void Add(Expected& e, ValueShape shape) { e.values[e.count++] = shape; }
+
+constexpr Expected ExpectedFor(MemberRole role, const char* text) {
+  Expected e;
+  const bool property = role == MemberRole::kPropertyGetter || role == MemberRole::kPropertySetter ||
+                        role == MemberRole::kSharedGetter || role == MemberRole::kSharedSetter;
+  Declaration d;
+  if (property) {
+    DeclaredType t = ReadPropertyType(text);
+    if (!t.readable) return e;
+    d.readable = true;
+    d.hasResult = true;
+    d.result = t.value;
+  } else {
+    d = ReadDeclaration(text);
+    if (!d.readable) return e;
+  }
+  const bool pairHalf = role == MemberRole::kPairGetter || role == MemberRole::kPairSetter;
+  if (pairHalf && !d.hasResult) return e;  // a pair declares the type it reads and assigns
+  e.readable = true;
+  e.instance = role != MemberRole::kSharedMethod && role != MemberRole::kSharedGetter &&
+               role != MemberRole::kSharedSetter;
+  if (e.instance) Add(e, ShapeOfC<void*>());
+  for (std::size_t i = 0; i < d.parameterCount; ++i) Add(e, d.parameters[i].shape());
+  const bool setter = role == MemberRole::kPairSetter || role == MemberRole::kPropertySetter ||
+                      role == MemberRole::kSharedSetter;
+  if (setter) {
+    Add(e, d.result.shape());
+  } else if (d.hasResult) {
+    e.hasResult = true;
+    e.result = d.result.shape();
+  }
+  return e;
+}
+
+template <class F>
+struct Signature;
+template <class R, class... A>
+struct Signature<R(A...)> {
+  using Result = R;
+  static constexpr std::size_t kArity = sizeof...(A);
+  static constexpr std::array<ValueShape, sizeof...(A)> kShapes{ShapeOfC<A>()...};
+  static constexpr std::array<bool, sizeof...(A)> kPointers{std::is_pointer_v<A>...};
+};
+template <class R, class... A>
+struct Signature<R(A...) noexcept> : Signature<R(A...)> {};
+
+template <class F>
+constexpr Misfit MisfitOf(MemberRole role, const char* text) {
+  using S = Signature<F>;
+  const Expected e = ExpectedFor(role, text);
+  if (!e.readable) return Misfit::kUnreadable;
+  if (S::kArity > e.count || (role == MemberRole::kHandler && S::kArity != e.count))
+    return Misfit::kTooManyParameters;
+  // A Boolean the plugin reads (a callback's parameter, a handler's answer)
+  // may be read as an integer whose low byte counts; one the plugin writes
+  // must be a bool.
+  const auto lowByte = [](ValueShape declared, ValueShape read) {
+    return declared.kind == ValueShape::kBoolean && read.kind == ValueShape::kInteger;
+  };
+  for (std::size_t i = 0; i < S::kArity; ++i) {
+    if (e.instance && i == 0) {
+      if (!S::kPointers[0]) return Misfit::kInstance;
+    } else if (!(S::kShapes[i] == e.values[i]) &&
+               (role == MemberRole::kHandler || !lowByte(e.values[i], S::kShapes[i]))) {
+      return Misfit::kParameter;
+    }
+  }
+  using R = typename S::Result;
+  if constexpr (std::is_void_v<R>) {
+    if (e.hasResult) return Misfit::kNoResult;
+  } else {
+    if (e.hasResult && !(ShapeOfC<R>() == e.result) &&
+        !(role == MemberRole::kHandler && lowByte(e.result, ShapeOfC<R>())))
+      return Misfit::kResult;
+  }
+  return Misfit::kNone;
+}
+
+// Never defined: a call of one at compile time is the error that names the
+// misfit.
+void DeclarationCannotBeRead();
+void CallbackTakesMoreParametersThanTheHostPasses();
+void InstanceParameterIsNotAPointer();
+void ParameterDoesNotTravelAsItsDeclaredType();
+void ResultDoesNotTravelAsItsDeclaredType();
+void CallbackAnswersNothingWhereTheDeclarationHasAResult();
+
+consteval void Require(Misfit misfit) {
+  switch (misfit) {
+    case Misfit::kNone: return;
+    case Misfit::kUnreadable: DeclarationCannotBeRead(); return;
+    case Misfit::kTooManyParameters: CallbackTakesMoreParametersThanTheHostPasses(); return;
+    case Misfit::kInstance: InstanceParameterIsNotAPointer(); return;
+    case Misfit::kParameter: ParameterDoesNotTravelAsItsDeclaredType(); return;
+    case Misfit::kResult: ResultDoesNotTravelAsItsDeclaredType(); return;
+    case Misfit::kNoResult: CallbackAnswersNothingWhereTheDeclarationHasAResult(); return;
+  }
+}
+
+// A declaration text checked, when it is built, against the callbacks of
+// the entry it goes into (a setter type of void means none).
+template <MemberRole kRole, class F, MemberRole kSetterRole = kRole, class S = void>
+struct Checked {
+  const char* text;
+  consteval Checked(const char* declaration) : text(declaration) {
+    Require(MisfitOf<F>(kRole, declaration));
+    if constexpr (!std::is_void_v<S>) Require(MisfitOf<S>(kSetterRole, declaration));
+  }
+};
+
+// A type text that a direct-access property names.
+struct CheckedType {
+  const char* text;
+  consteval CheckedType(const char* type) : text(type) {
+    if (!ReadPropertyType(type).readable) DeclarationCannotBeRead();
+  }
+};
+
+}  // namespace members
+
+// A method: `function` receives the instance, then the declared parameters.
+template <class F>
+constexpr MethodEntry Method(F* function,
+                             std::type_identity_t<members::Checked<MemberRole::kMethod, F>> declaration,
+                             std::uint32_t flags) {
+  return {.function = callback(function), .declaration = declaration.text, .flags = flags};
+}
+
+// A property-like pair, "name[(parameters)] as Type": reading calls
+// `getter` (instance, parameters), assigning calls `setter` (instance,
+// parameters, value).
+template <class G, class S>
+constexpr MethodEntry Pair(G* getter, S* setter,
+                           std::type_identity_t<members::Checked<MemberRole::kPairGetter, G,
+                                                                 MemberRole::kPairSetter, S>> declaration,
+                           std::uint32_t flags) {
+  return {.function = callback(getter), .setterFunction = callback(setter),
+          .declaration = declaration.text, .flags = flags};
+}
+
+// A read-only property of type `type`: `getter` receives the instance.
+template <class G>
+constexpr PropertyEntry Property(
+    const char* name, std::type_identity_t<members::Checked<MemberRole::kPropertyGetter, G>> type,
+    std::uint32_t flags, G* getter) {
+  return {.name = name, .type = type.text, .flags = flags, .getter = callback(getter)};
+}
+
+// A property with a setter, which receives the instance and the value.
+template <class G, class S>
+constexpr PropertyEntry Property(
+    const char* name,
+    std::type_identity_t<members::Checked<MemberRole::kPropertyGetter, G,
+                                          MemberRole::kPropertySetter, S>> type,
+    std::uint32_t flags, G* getter, S* setter) {
+  return {.name = name, .type = type.text, .flags = flags, .getter = callback(getter),
+          .setter = callback(setter)};
+}
+
+// A shared property: the getter takes nothing, the setter the value only.
+template <class G, class S>
+constexpr PropertyEntry SharedProperty(
+    const char* name,
+    std::type_identity_t<members::Checked<MemberRole::kSharedGetter, G,
+                                          MemberRole::kSharedSetter, S>> type,
+    std::uint32_t flags, G* getter, S* setter) {
+  return {.name = name, .type = type.text, .flags = flags, .getter = callback(getter),
+          .setter = callback(setter)};
+}
+
+enum class Access : std::uint8_t { kReadOnly, kReadWrite };
+
+// A property the host reads (and writes) itself in the instance data, at
+// byte `offset`, with no callback.
+inline PropertyEntry DirectProperty(const char* name, members::CheckedType type,
+                                       std::uint32_t flags, std::int32_t offset,
+                                       Access access = Access::kReadWrite) {
+  return {.name = name, .type = type.text, .flags = flags, .getter = directAccess(),
+          .setter = access == Access::kReadWrite ? directAccess() : nullptr, .param = offset};
+}
+
+// The same entry listed by the IDE under `group`.
+constexpr PropertyEntry InGroup(const char* group, PropertyEntry entry) {
+  entry.group = group;
+  return entry;
+}
+
+// The same entry with these attributes.
+template <std::size_t N>
+constexpr PropertyEntry WithAttributes(PropertyEntry entry, AttributeEntry (&attributes)[N]) {
+  entry.attributeCount = N;
+  entry.attributes = attributes;
+  return entry;
+}
+
+// A class's constructor or destructor: the host passes the instance only.
+template <class R, class... A>
+  requires(sizeof...(A) <= 1 && (std::is_pointer_v<A> && ...))
+constexpr Callback InstanceCallback(R (*function)(A...) noexcept) {
+  return callback(function);
+}
+
+// True when the plugin may call a user's handler of the event with this
+// declaration through a pointer of type F (every declared parameter, the
+// instance first).
+template <class F>
+constexpr bool HandlerFits(const char* declaration) {
+  return members::MisfitOf<std::remove_pointer_t<F>>(MemberRole::kHandler, declaration) ==
+         Misfit::kNone;
+}
+
+}  // namespace nstext
