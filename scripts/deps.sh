@@ -16,6 +16,10 @@ packages=(cmake make g++-12 libtsan2 zip unzip jq googletest libgtest-dev libgmo
           g++-mingw-w64-i686 g++-12-i686-linux-gnu g++-12-arm-linux-gnueabihf
           g++-12-aarch64-linux-gnu qemu-user binutils wine32:i386 libc6:i386
           curl ca-certificates lld-14 "$@")
+# Windows arm64: an arm64 Debian root with Wine (debootstrap, its second stage
+# and the programs under QEMU user mode) and LLVM's binary tools for the PE
+# format of arm64, which binutils 2.40 does not read (llvm-objdump-14, ...).
+packages+=(debootstrap qemu-user-static llvm-14)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

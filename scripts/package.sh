@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Writes the plugin package: a zip of the six binaries at the folders the host
+# Writes the plugin package: a zip of the seven binaries at the folders the host
 # reads and, with --ide-resources DIR, a copy of that directory (as
 # scripts/icons.sh and the Makefile prepare it: "Controls Palette/", ...) as
 # "NSText/IDE Resources/".
@@ -7,12 +7,12 @@
 #   scripts/package.sh OUT [--ide-resources DIR] TARGET=BINARY...
 #
 # TARGET is one of the host's folder names, exactly: "Windows",
-# "Windows x86-64", "Linux X86", "Linux x86-64", "Linux ARM", "Linux arm64".
+# "Windows x86-64", "Windows arm64", "Linux X86", "Linux x86-64", "Linux ARM", "Linux arm64".
 # Each must be given once; the binary is NSText.dll for the Windows folders
 # and NSText.so for the Linux ones.
 set -euo pipefail
 usage() { echo "usage: $0 OUT [--ide-resources DIR] TARGET=BINARY..." >&2; exit 2; }
-targets=("Windows" "Windows x86-64" "Linux X86" "Linux x86-64" "Linux ARM" "Linux arm64")
+targets=("Windows" "Windows x86-64" "Windows arm64" "Linux X86" "Linux x86-64" "Linux ARM" "Linux arm64")
 [ $# -ge 1 ] || usage
 out=$1; shift
 ide=

@@ -12,7 +12,7 @@
 #   scripts/roots.sh run ROOT [--bind DIR]... -- COMMAND [ARG...]
 #       runs COMMAND inside ROOT, in the current directory, with DIRs (and
 #       the current directory) at the same paths, /proc, /dev, /sys and a
-#       private /tmp. Every mount lives in a mount namespace of its own,
+#       private /tmp (a DIR in /tmp, or /tmp itself, is bound over it). Every mount lives in a mount namespace of its own,
 #       which ends with the command: whatever happens to it, no mount is
 #       left behind, and a root can be deleted at any time without reaching
 #       the machine's /dev through it.
@@ -135,18 +135,19 @@ cmd_run() {
   [ $# -gt 0 ] || die "run: no command"
   local prelude; prelude=$(binfmt_lines "$(cat "$root/.arch")")
   # Inside the namespace: proc, dev, sys, a private tmp and the bound
-  # folders, then the command in the same directory.
+  # folders (after the tmp, so that /tmp or a folder in it can be bound
+  # too), then the command in the same directory.
   unshare --mount --propagation private -- bash -c '
     set -e
     root=$1 dir=$2 nbinds=$3 prelude=$4; shift 4
     eval "$prelude"
-    for ((i = 0; i < nbinds; i++)); do
-      mkdir -p "$root$1"; mount --bind "$1" "$root$1"; shift
-    done
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount --rbind /sys "$root/sys"
     mount -t tmpfs tmpfs "$root/tmp"
+    for ((i = 0; i < nbinds; i++)); do
+      mkdir -p "$root$1"; mount --bind "$1" "$root$1"; shift
+    done
     exec chroot "$root" /bin/sh -c "cd \"\$0\" && exec \"\$@\"" "$dir" "$@"
   ' bash "$root" "$PWD" "${#binds[@]}" "$prelude" "${binds[@]}" "$@"
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# The shipped artifacts: the package holds exactly the six binaries, the
+# The shipped artifacts: the package holds exactly the seven binaries, the
 # controls' Library icons and the help pages at their fixed paths; each binary is built for its
 # folder's machine, exports only REALPluginMain and imports only the system's
 # (Windows: KERNEL32 and msvcrt; Linux: the C library, its loader and the
 # system's unwinder, libgcc_s), and no Linux edition needs a symbol of a glibc
 # newer than the floor, 2.17.
-#   tests/package_test.sh ROOT INSPECTOR TARGET=BINARY...   (the six, as scripts/package.sh takes them)
+#   tests/package_test.sh ROOT INSPECTOR TARGET=BINARY...   (the seven, as scripts/package.sh takes them)
 set -euo pipefail
 root=$1 inspector=$2; shift 2
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -35,7 +35,8 @@ for page in DesktopNSSearchFieldControlQZV DesktopNSSecureTextFieldControlQZV De
 done
 expected=$(printf '%s\n' \
   "$build/Linux ARM/NSText.so" "$build/Linux X86/NSText.so" "$build/Linux arm64/NSText.so" \
-  "$build/Linux x86-64/NSText.so" "$build/Windows x86-64/NSText.dll" "$build/Windows/NSText.dll" \
+  "$build/Linux x86-64/NSText.so" "$build/Windows arm64/NSText.dll" "$build/Windows x86-64/NSText.dll" \
+  "$build/Windows/NSText.dll" \
   "$palette/40009-library-large.tiff" "$palette/40009-library-small.tiff" "$palette/40009.bmp" "$palette/40009mask.bmp" \
   "$palette/40010-library-large.tiff" "$palette/40010-library-small.tiff" "$palette/40010.bmp" "$palette/40010mask.bmp" \
   "$palette/40011-library-large.tiff" "$palette/40011-library-small.tiff" "$palette/40011.bmp" "$palette/40011mask.bmp" \
@@ -48,15 +49,18 @@ for f in "$work/ide/Help"/*; do
   unzip -p "$out" "$help/$(basename "$f")" | cmp -s - "$f" || fail "$(basename "$f") differs"
 done
 
-# The x86-64 MinGW objdump reads both PE formats, so it can tell them apart.
-objdump=x86_64-w64-mingw32-objdump
-check_dll() {  # FOLDER FORMAT
-  local folder=$1 format=$2 f="$work/$1.dll" dump exports imports
+# LLVM's objdump reads all three PE formats (binutils 2.40 has no arm64 PE).
+objdump=llvm-objdump-14
+check_dll() {  # FOLDER FORMAT MACHINE (the PE header's machine field, hex)
+  local folder=$1 format=$2 machine=$3 f="$work/$1.dll" dump exports imports
   unzip -p "$out" "$build/$folder/NSText.dll" >"$f"
   cmp -s "$f" "${binary[$folder]}" || fail "$folder: the packaged dll differs from ${binary[$folder]}"
-  dump=$($objdump -p "$f")
+  [ "$(od -An -tx2 -j$(( $(od -An -tu4 -j60 -N4 "$f") + 4 )) -N2 "$f" | tr -d ' ')" = "$machine" ] ||
+    fail "$folder: the PE machine is not 0x$machine"
   $objdump -f "$f" | grep -q "file format $format\$" || fail "$folder: not $format: $($objdump -f "$f" | grep format)"
-  exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | grep -v 'Table' | grep -o '\] .*' | cut -c3-)
+  dump=$($objdump -p "$f")
+  exports=$(awk '/^Export Table:/ {t = 1} t && /^ +Ordinal +RVA +Name$/ {r = 1; next}
+                 r && !/^ +[0-9]+ +0x[0-9a-f]+/ {exit} r {print $3}' <<<"$dump")
   [ "$exports" = "REALPluginMain" ] || fail "$folder: dll exports: $exports"
   imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$folder: dll imports: $imports"
@@ -82,10 +86,11 @@ check_so() {  # FOLDER CLASS MACHINE [FLAGS]
     done)
   [ -z "$newer" ] || fail "$folder: needs a glibc newer than $glibc_floor for:" $newer
 }
-check_dll "Windows" pei-i386
-check_dll "Windows x86-64" pei-x86-64
+check_dll "Windows" coff-i386 014c
+check_dll "Windows x86-64" coff-x86-64 8664
+check_dll "Windows arm64" coff-arm64 aa64
 check_so "Linux X86" ELF32 "Intel 80386"
 check_so "Linux x86-64" ELF64 "Advanced Micro Devices X86-64"
 check_so "Linux ARM" ELF32 ARM "Version5 EABI, hard-float ABI"
 check_so "Linux arm64" ELF64 AArch64
-echo "package: six editions, machines, exports and imports as required (1 passed, 0 failed)"
+echo "package: seven editions, machines, exports and imports as required (1 passed, 0 failed)"
