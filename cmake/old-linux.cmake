@@ -60,7 +60,12 @@ if(NOT CMAKE_IN_TRY_COMPILE)
     message(FATAL_ERROR "no ${NSTEXT_OLD_SUITE} root for ${NSTEXT_OLD_ARCH}: scripts/roots.sh make ${NSTEXT_OLD_SUITE} ${NSTEXT_OLD_ARCH} failed (above)")
   endif()
   # Every test program runs inside the root, with the source tree (and so
-  # the shipped binaries under build/) at the same path.
+  # the shipped binaries under build/) at the same path; a root whose
+  # programs cannot run (no QEMU) stops here.
   get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${source_dir}/scripts/roots.sh run ${NSTEXT_OLD_ROOT} --bind ${source_dir} --)
+  execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} /bin/true RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the ${NSTEXT_OLD_SUITE} root for ${NSTEXT_OLD_ARCH} runs no program: scripts/roots.sh run ${NSTEXT_OLD_ROOT} -- /bin/true failed (above)")
+  endif()
 endif()

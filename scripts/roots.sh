@@ -110,6 +110,8 @@ cmd_make() {
   command -v debootstrap >/dev/null || die "debootstrap is missing (command: apt-get install debootstrap)"
   mkdir -p "$cache/roots"
   local q; q=$(qemu_arch "$arch")
+  # Before the download: a missing QEMU stops here, naming its package.
+  local prelude; prelude=$(binfmt_lines "$arch")
   local tmp=$root.partial
   rm -rf "$tmp"
   local log=$cache/roots/$suite-$arch-$key.log
@@ -124,7 +126,7 @@ cmd_make() {
     debootstrap --foreign --variant=minbase --arch="$arch" "${include[@]}" "$suite" "$tmp" "$mirror" >"$log" 2>&1 \
       || die_log "debootstrap --foreign --variant=minbase --arch=$arch ${include[*]} $suite $mirror failed" "$log"
     hold_binfmt
-    unshare --mount --propagation private -- bash -c "set -e; $(binfmt_lines "$arch")
+    unshare --mount --propagation private -- bash -c "set -e; $prelude
       exec chroot \"\$0\" /debootstrap/debootstrap --second-stage" "$tmp" >>"$log" 2>&1 \
       || die_log "the second stage of the $suite root for $arch (debootstrap --second-stage) failed under qemu-$q" "$log"
   fi
