@@ -19,11 +19,17 @@ QEMU_ARM64 := qemu-aarch64 -L /usr/aarch64-linux-gnu
 # Windows arm64 programs: Debian's arm64 Wine in an arm64 root, under QEMU,
 # in a prefix of their own (build/wine-arm64).
 WINE_ARM64 := scripts/wine-arm64.sh
+# The Linux editions on an older system, Debian 11 (glibc 2.31): the
+# black-box suite of each, built by Zig for glibc 2.17, against its shipped
+# binary, inside a Debian root of that system (scripts/roots.sh; QEMU inside
+# the root for the ARM editions).
+OLD := linux-old linux-x86-old linux-arm-old linux-arm64-old
 
 .PHONY: all deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
 	build-fuzz build-fuzz-x86 help package show test fuzz fuzz-smoke bench wine-prefix clean \
 	build-windows-arm64 wine-arm64-prefix \
-	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES))
+	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES)) \
+	test-old $(addprefix build-,$(OLD)) $(addprefix ctest-,$(OLD))
 
 # The arm64 root and its Wine prefix come first, like every other tool: a
 # tool that cannot be installed stops `make` before anything is packaged.
@@ -171,10 +177,28 @@ wine-arm64-prefix: deps
 # ctest with a share of the JOBS; the fuzz smoke run beside them.
 SUITE_JOBS ?= $(shell j=$$(( $(JOBS) / 3 )); [ $$j -ge 1 ] && echo $$j || echo 1)
 
+# The older systems' suites make their roots and QEMU registrations as they
+# go; the guard releases the registrations and fails on a mount left in the
+# clone or the cache, however the run ends.
+GUARD := scripts/roots.sh guard $(CURDIR) --
+
 test: deps wine-arm64-prefix build-all build-asan build-tsan build-fuzz build-fuzz-x86 package wine-prefix
-	$(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES)) fuzz-smoke
+	$(GUARD) $(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES) $(OLD)) fuzz-smoke
 
 $(addprefix ctest-,$(SUITES)): ctest-%:
+	@echo "== $* suites"
+	ctest --preset $* -j $(SUITE_JOBS)
+
+# The older systems' suites alone, against the shipped Linux binaries.
+test-old: deps build-linux build-cross
+	$(GUARD) $(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(OLD))
+
+# Each makes its root and installs Zig when the cache has none.
+$(addprefix build-,$(OLD)): build-%:
+	cmake --preset $* >/dev/null
+	cmake --build --preset $* -j $(JOBS)
+
+$(addprefix ctest-,$(OLD)): ctest-%: build-%
 	@echo "== $* suites"
 	ctest --preset $* -j $(SUITE_JOBS)
 
