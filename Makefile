@@ -110,13 +110,9 @@ bench: build-all
 	bench/count.sh build/linux-x86 --no-budgets
 	bench/sizes.sh $(EDITIONS)
 
-# The seven binaries by the host's folder names, as scripts/package.sh and
-# tests/package_test.sh take them.
-EDITIONS := "Windows=build/windows32-plugin/NSText.dll" \
-	"Windows x86-64=build/windows-plugin/NSText.dll" \
-	"Windows arm64=build/windows-arm64/NSText.dll" \
-	"Linux X86=build/linux-x86/NSText.so" "Linux x86-64=build/linux/NSText.so" \
-	"Linux ARM=build/linux-arm/NSText.so" "Linux arm64=build/linux-arm64/NSText.so"
+# The binaries by the host's folder names (editions.txt), as scripts/package.sh
+# and bench/sizes.sh take them.
+EDITIONS := $(shell scripts/editions.sh pairs)
 
 # What the package holds beside the binaries is prepared under build/ide-resources
 # and copied as "NSText/IDE Resources/".

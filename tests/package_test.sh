@@ -1,63 +1,52 @@
 #!/usr/bin/env bash
-# The shipped artifacts: the package holds exactly the seven binaries, the
-# controls' Library icons and the help pages at their fixed paths; each binary is built for its
-# folder's machine, exports only REALPluginMain and imports only the system's
-# (Windows: KERNEL32 and msvcrt; Linux: the C library, its loader and the
-# system's unwinder, libgcc_s), and no Linux edition needs a symbol of a glibc
-# newer than the floor, 2.17.
-#   tests/package_test.sh ROOT INSPECTOR TARGET=BINARY...   (the seven, as scripts/package.sh takes them)
+# The shipped package, dist/NSText.xojo_plugin as `make package` wrote it:
+# it holds a directory entry for every folder, each edition of editions.txt
+# at its folder (the very binary its preset built) and the prepared IDE
+# resources, nothing else; each binary is built for its folder's machine,
+# exports only REALPluginMain and imports only the system's (Windows: KERNEL32
+# and msvcrt; Linux: the C library, its loader and the system's unwinder,
+# libgcc_s), and no Linux edition needs a symbol of a glibc newer than the
+# floor, 2.17. Two packagings of the same files give the same bytes, and the
+# README's table of editions names the editions of editions.txt in order.
+#   tests/package_test.sh ROOT PACKAGE IDE_RESOURCES
 set -euo pipefail
-root=$1 inspector=$2; shift 2
+root=$1 package=$2 ide=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
-declare -A binary=()
-for pair in "$@"; do
-  binary[${pair%%=*}]=${pair#*=}
-  [ -f "${pair#*=}" ] || fail "${pair#*=} is missing (build its preset first)"
-done
-
+[ -f "$package" ] || fail "$package is missing (make package)"
+[ -d "$ide" ] || fail "$ide is missing (make package)"
+editions=$root/scripts/editions.sh
+mapfile -t folders < <("$editions" folders)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-out=$work/NSText.xojo_plugin
-"$root/scripts/icons.sh" "$root/icons" "$work/ide/Controls Palette" >/dev/null
-"$inspector" --format html --out "$work/ide/Help" "${binary[Linux x86-64]}" >/dev/null
-"$root/scripts/package.sh" "$out" --ide-resources "$work/ide" "$@" >/dev/null
-entries=$(unzip -Z1 "$out" | LC_ALL=C sort)
+checked=0
+
+# --- the entries ---------------------------------------------------------------
 build="NSText/Build Resources"
-palette="NSText/IDE Resources/Controls Palette"
-help="NSText/IDE Resources/Help"
-pages=()
-for page in DesktopNSSearchFieldControlQZV DesktopNSSecureTextFieldControlQZV DesktopNSTextFieldControlQZV \
-            DesktopNSTextViewControlQZV NSLayoutManagerQZV NSSearchFieldControlQZV NSSearchFieldQZV \
-            NSSecureTextFieldControlQZV NSSecureTextFieldQZV NSTextContainerQZV NSTextFieldControlQZV \
-            NSTextFieldQZV NSTextFinderQZV NSTextQZV NSTextStorageQZV NSTextViewControlQZV NSTextViewQZV \
-            diagnostics extensions index; do
-  pages+=("$help/$page.html")
-done
-expected=$(printf '%s\n' \
-  "$build/Linux ARM/NSText.so" "$build/Linux X86/NSText.so" "$build/Linux arm64/NSText.so" \
-  "$build/Linux x86-64/NSText.so" "$build/Windows arm64/NSText.dll" "$build/Windows x86-64/NSText.dll" \
-  "$build/Windows/NSText.dll" \
-  "$palette/40009-library-large.tiff" "$palette/40009-library-small.tiff" "$palette/40009.bmp" "$palette/40009mask.bmp" \
-  "$palette/40010-library-large.tiff" "$palette/40010-library-small.tiff" "$palette/40010.bmp" "$palette/40010mask.bmp" \
-  "$palette/40011-library-large.tiff" "$palette/40011-library-small.tiff" "$palette/40011.bmp" "$palette/40011mask.bmp" \
-  "${pages[@]}" | LC_ALL=C sort)
-[ "$entries" = "$expected" ] || fail "package entries: $entries"
-for f in "$work/ide/Controls Palette"/*; do
-  unzip -p "$out" "$palette/$(basename "$f")" | cmp -s - "$f" || fail "$(basename "$f") differs"
-done
-for f in "$work/ide/Help"/*; do
-  unzip -p "$out" "$help/$(basename "$f")" | cmp -s - "$f" || fail "$(basename "$f") differs"
+resources="NSText/IDE Resources"
+{
+  echo "NSText/"; echo "$build/"; echo "$resources/"
+  for folder in "${folders[@]}"; do
+    echo "$build/$folder/"
+    case $folder in Windows*) echo "$build/$folder/NSText.dll" ;; *) echo "$build/$folder/NSText.so" ;; esac
+  done
+  (cd "$ide" && find . -mindepth 1 -type d | sed "s|^\./\(.*\)|$resources/\1/|")
+  (cd "$ide" && find . -type f | sed "s|^\./|$resources/|")
+} | LC_ALL=C sort >"$work/expected"
+unzip -Z1 "$package" | LC_ALL=C sort >"$work/entries"
+diff "$work/expected" "$work/entries" >"$work/diff" || fail "package entries (- expected, + found): $(grep '^[<>]' "$work/diff" | head -n 10 | tr '\n' ' ')"
+checked=$((checked + $(wc -l <"$work/entries")))
+(cd "$ide" && find . -type f) | while IFS= read -r f; do
+  unzip -p "$package" "$resources/${f#./}" | cmp -s - "$ide/$f" || fail "$resources/${f#./} differs from $ide/$f"
 done
 
+# --- the binaries ----------------------------------------------------------------
 # LLVM's objdump reads all three PE formats (binutils 2.40 has no arm64 PE).
 objdump=llvm-objdump-14
-check_dll() {  # FOLDER FORMAT MACHINE (the PE header's machine field, hex)
-  local folder=$1 format=$2 machine=$3 f="$work/$1.dll" dump exports imports
-  unzip -p "$out" "$build/$folder/NSText.dll" >"$f"
-  cmp -s "$f" "${binary[$folder]}" || fail "$folder: the packaged dll differs from ${binary[$folder]}"
+glibc_floor=2.17
+check_dll() {  # FOLDER FILE MACHINE (the PE header's machine field, hex)
+  local folder=$1 f=$2 machine=$3 dump exports imports
   [ "$(od -An -tx2 -j$(( $(od -An -tu4 -j60 -N4 "$f") + 4 )) -N2 "$f" | tr -d ' ')" = "$machine" ] ||
     fail "$folder: the PE machine is not 0x$machine"
-  $objdump -f "$f" | grep -q "file format $format\$" || fail "$folder: not $format: $($objdump -f "$f" | grep format)"
   dump=$($objdump -p "$f")
   exports=$(awk '/^Export Table:/ {t = 1} t && /^ +Ordinal +RVA +Name$/ {r = 1; next}
                  r && !/^ +[0-9]+ +0x[0-9a-f]+/ {exit} r {print $3}' <<<"$dump")
@@ -65,15 +54,14 @@ check_dll() {  # FOLDER FORMAT MACHINE (the PE header's machine field, hex)
   imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$folder: dll imports: $imports"
 }
-glibc_floor=2.17
-check_so() {  # FOLDER CLASS MACHINE [FLAGS]
-  local folder=$1 class=$2 machine=$3 flags=${4:-} f="$work/$1.so" header exports needed newer
-  unzip -p "$out" "$build/$folder/NSText.so" >"$f"
-  cmp -s "$f" "${binary[$folder]}" || fail "$folder: the packaged so differs from ${binary[$folder]}"
-  header=$(readelf -h "$f")
-  grep -qE "Class: +$class\$" <<<"$header" || fail "$folder: not $class"
-  grep -qE "Machine: +$machine\$" <<<"$header" || fail "$folder: machine $(grep Machine <<<"$header")"
-  [ -z "$flags" ] || grep -qE "Flags: .*$flags" <<<"$header" || fail "$folder: flags $(grep Flags <<<"$header")"
+check_so() {  # FOLDER FILE CLASS MACHINE [hard]
+  local folder=$1 f=$2 class=$3 machine=$4 float=${5:-} exports needed newer flags
+  [ "$(od -An -tu1 -j4 -N1 "$f" | tr -d ' ')" = "$class" ] || fail "$folder: not ELF class $class"
+  [ "$(od -An -tu2 -j18 -N2 "$f" | tr -d ' ')" = "$machine" ] || fail "$folder: not ELF machine $machine"
+  if [ "$float" = hard ]; then
+    flags=$(readelf -h "$f" | grep Flags)
+    grep -q 'Version5 EABI, hard-float ABI' <<<"$flags" || fail "$folder: flags $flags"
+  fi
   exports=$(readelf --dyn-syms -W "$f" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {print $8}' | sort -u)
   [ "$exports" = "REALPluginMain" ] || fail "$folder: so exports: $exports"
   needed=$(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
@@ -86,11 +74,32 @@ check_so() {  # FOLDER CLASS MACHINE [FLAGS]
     done)
   [ -z "$newer" ] || fail "$folder: needs a glibc newer than $glibc_floor for:" $newer
 }
-check_dll "Windows" coff-i386 014c
-check_dll "Windows x86-64" coff-x86-64 8664
-check_dll "Windows arm64" coff-arm64 aa64
-check_so "Linux X86" ELF32 "Intel 80386"
-check_so "Linux x86-64" ELF64 "Advanced Micro Devices X86-64"
-check_so "Linux ARM" ELF32 ARM "Version5 EABI, hard-float ABI"
-check_so "Linux arm64" ELF64 AArch64
-echo "package: seven editions, machines, exports and imports as required (1 passed, 0 failed)"
+for folder in "${folders[@]}"; do
+  built=$root/$("$editions" get "$folder" binary)
+  read -r format a b c < <("$editions" get "$folder" machine)
+  case $format in pe) name=NSText.dll ;; *) name=NSText.so ;; esac
+  f=$work/$name
+  unzip -p "$package" "$build/$folder/$name" >"$f"
+  cmp -s "$f" "$built" || fail "$folder: the packaged binary differs from $built (make package)"
+  case $format in
+    pe) check_dll "$folder" "$f" "$a" ;;
+    elf) check_so "$folder" "$f" "$a" "$b" "${c:-}" ;;
+    *) fail "editions.txt: $folder has the machine format $format" ;;
+  esac
+done
+
+# --- the same bytes from the same files ------------------------------------------------
+pairs=()
+for folder in "${folders[@]}"; do pairs+=("$folder=$root/$("$editions" get "$folder" binary)"); done
+"$root/scripts/package.sh" "$work/a.zip" --ide-resources "$ide" "${pairs[@]}" >/dev/null
+sleep 1  # a clock that moved must not show in the bytes
+"$root/scripts/package.sh" "$work/b.zip" --ide-resources "$ide" "${pairs[@]}" >/dev/null
+cmp -s "$work/a.zip" "$work/b.zip" || fail "two packagings of the same files differ"
+cmp -s "$work/a.zip" "$package" || fail "a packaging of the built files differs from $package"
+
+# --- the README's table of editions --------------------------------------------------
+readme=$(sed -n '/^| Edition (host folder)/,/^$/p' "$root/README.md" | sed -n 's/^| `\([^`]*\)`.*/\1/p')
+[ "$readme" = "$(printf '%s\n' "${folders[@]}")" ] ||
+  fail "the README's editions ($(echo $readme)) are not those of editions.txt"
+
+echo "package: $checked entries, ${#folders[@]} editions' machines, exports and imports, reproducible, as editions.txt lists them"
