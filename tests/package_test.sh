@@ -6,8 +6,10 @@
 # exports only REALPluginMain and imports only the system's (Windows: KERNEL32
 # and msvcrt; Linux: the C library, its loader and the system's unwinder,
 # libgcc_s), and no Linux edition needs a symbol of a glibc newer than the
-# floor, 2.17. Two packagings of the same files give the same bytes, and the
-# README's table of editions names the editions of editions.txt in order.
+# floor, 2.17. Each binary carries the version of VERSION: the DLLs in their
+# version resource, the Linux editions in an ELF note. Two packagings of the
+# same files give the same bytes, and the README's table of editions names
+# the editions of editions.txt in order.
 #   tests/package_test.sh ROOT PACKAGE IDE_RESOURCES
 set -euo pipefail
 root=$1 package=$2 ide=$3
@@ -43,8 +45,12 @@ done
 # LLVM's objdump reads all three PE formats (binutils 2.40 has no arm64 PE).
 objdump=llvm-objdump-14
 glibc_floor=2.17
+version=$(head -n 1 "$root/VERSION")
+# The value that follows KEY among a DLL's UTF-16 texts, where its version
+# resource keeps each key before its value.
+resource_value() { strings -el "$1" | awk -v k="$2" 'found {print; exit} $0 == k {found = 1}'; }
 check_dll() {  # FOLDER FILE MACHINE (the PE header's machine field, hex)
-  local folder=$1 f=$2 machine=$3 dump exports imports
+  local folder=$1 f=$2 machine=$3 dump exports imports key expect got
   [ "$(od -An -tx2 -j$(( $(od -An -tu4 -j60 -N4 "$f") + 4 )) -N2 "$f" | tr -d ' ')" = "$machine" ] ||
     fail "$folder: the PE machine is not 0x$machine"
   dump=$($objdump -p "$f")
@@ -53,9 +59,19 @@ check_dll() {  # FOLDER FILE MACHINE (the PE header's machine field, hex)
   [ "$exports" = "REALPluginMain" ] || fail "$folder: dll exports: $exports"
   imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$folder: dll imports: $imports"
+  for key in FileVersion ProductVersion ProductName FileDescription LegalCopyright; do
+    case $key in
+      *Version) expect=$version ;;
+      ProductName) expect=NSText ;;
+      FileDescription) expect="NSText plugin for Xojo ($folder edition)" ;;
+      LegalCopyright) expect="Copyright (c) 2026 The NSText authors. MIT License." ;;
+    esac
+    got=$(resource_value "$f" "$key")
+    [ "$got" = "$expect" ] || fail "$folder: the version resource's $key is \"$got\", not \"$expect\""
+  done
 }
 check_so() {  # FOLDER FILE CLASS MACHINE [hard]
-  local folder=$1 f=$2 class=$3 machine=$4 float=${5:-} exports needed newer flags
+  local folder=$1 f=$2 class=$3 machine=$4 float=${5:-} exports needed newer flags note
   [ "$(od -An -tu1 -j4 -N1 "$f" | tr -d ' ')" = "$class" ] || fail "$folder: not ELF class $class"
   [ "$(od -An -tu2 -j18 -N2 "$f" | tr -d ' ')" = "$machine" ] || fail "$folder: not ELF machine $machine"
   if [ "$float" = hard ]; then
@@ -73,6 +89,10 @@ check_so() {  # FOLDER FILE CLASS MACHINE [hard]
         echo "$symbol@GLIBC_$version"
     done)
   [ -z "$newer" ] || fail "$folder: needs a glibc newer than $glibc_floor for:" $newer
+  # The version note: owner NSText, the version's text with its zero.
+  note=$(readelf -n "$f" | awk '/^ +NSText / {n = 1; next} n && /description data:/ {sub(/.*: /, ""); sub(/ +$/, ""); print; exit}')
+  [ "$note" = "$(printf '%s\0' "$version" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" ] ||
+    fail "$folder: the version note holds \"$note\", not $version"
 }
 for folder in "${folders[@]}"; do
   built=$root/$("$editions" get "$folder" binary)
@@ -101,5 +121,10 @@ cmp -s "$work/a.zip" "$package" || fail "a packaging of the built files differs 
 readme=$(sed -n '/^| Edition (host folder)/,/^$/p' "$root/README.md" | sed -n 's/^| `\([^`]*\)`.*/\1/p')
 [ "$readme" = "$(printf '%s\n' "${folders[@]}")" ] ||
   fail "the README's editions ($(echo $readme)) are not those of editions.txt"
+
+# --- the one version --------------------------------------------------------------
+grep -qx "Version $version (\`VERSION\`; what each release changed: \`CHANGELOG.md\`; MIT" "$root/README.md" ||
+  fail "the README does not open with version $version"
+grep -q "^## $version " "$root/CHANGELOG.md" || fail "CHANGELOG.md has no section for $version"
 
 echo "package: $checked entries, ${#folders[@]} editions' machines, exports and imports, reproducible, as editions.txt lists them"
