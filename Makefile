@@ -1,5 +1,5 @@
-# Two commands: `make` builds the six editions, packages the plugin, ships the
-# inspector and shows each edition loaded in the simulated host of its own
+# Two commands: `make` builds the seven editions, packages the plugin, ships
+# the inspector and shows each edition loaded in the simulated host of its own
 # target; `make test` runs every test suite of every edition.
 JOBS ?= $(shell nproc)
 export WINEDEBUG := -all
@@ -13,17 +13,29 @@ export WINEDLLOVERRIDES := mscoree,mshtml=
 # preset with its tests and tools (Windows 32-bit: the shipped DLL from
 # windows32-plugin, tests and tools from windows32).
 CROSS := linux-x86 linux-arm linux-arm64
-SUITES := linux linux-asan linux-tsan windows windows32 $(CROSS)
+SUITES := linux linux-asan linux-tsan windows windows32 $(CROSS) windows-arm64
 QEMU_ARM := qemu-arm -L /usr/arm-linux-gnueabihf
 QEMU_ARM64 := qemu-aarch64 -L /usr/aarch64-linux-gnu
+# Windows arm64 programs: Debian's arm64 Wine in an arm64 root, under QEMU,
+# in a prefix of their own (build/wine-arm64).
+WINE_ARM64 := scripts/wine-arm64.sh
+# The Linux editions on an older system, Debian 11 (glibc 2.31): the
+# black-box suite of each, built by Zig for glibc 2.17, against its shipped
+# binary, inside a Debian root of that system (scripts/roots.sh; QEMU inside
+# the root for the ARM editions).
+OLD := linux-old linux-x86-old linux-arm-old linux-arm64-old
 
 .PHONY: all deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
 	build-fuzz build-fuzz-x86 help package dist-inspector show test fuzz fuzz-smoke bench wine-prefix clean \
-	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES))
+	build-windows-arm64 wine-arm64-prefix \
+	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES)) \
+	test-old $(addprefix build-,$(OLD)) $(addprefix ctest-,$(OLD))
 
-all: deps build-all package dist-inspector show
+# The arm64 root and its Wine prefix come first, like every other tool: a
+# tool that cannot be installed stops `make` before anything is packaged.
+all: deps wine-arm64-prefix build-all package dist-inspector show
 
-build-all: build-linux build-windows build-windows32 build-cross
+build-all: build-linux build-windows build-windows32 build-cross build-windows-arm64
 
 deps:
 	@scripts/deps.sh
@@ -57,6 +69,12 @@ build-windows32:
 	cmake --preset windows32 >/dev/null
 	cmake --build --preset windows32 -j $(JOBS)
 
+# Windows arm64 with Zig (installed by the preset's toolchain file when
+# missing): the shipped DLL, its tests and tools in one build.
+build-windows-arm64:
+	cmake --preset windows-arm64 >/dev/null
+	cmake --build --preset windows-arm64 -j $(JOBS)
+
 build-cross: $(addprefix build-,$(CROSS))
 
 $(addprefix build-,$(CROSS)): build-%:
@@ -85,19 +103,16 @@ fuzz-smoke: build-fuzz build-fuzz-x86
 
 # Benchmarks (Google Benchmark), then instruction counts and allocations per
 # call (callgrind) beside the budgets, also for the Linux X86 edition, and the
-# stripped size of every shipped binary (each DLL within 200 KB).
+# stripped size of every shipped binary beside its budget (bench/sizes.sh).
 bench: build-all
 	build/linux/nstext_bench --benchmark_min_time=0.2
 	bench/count.sh build/linux
 	bench/count.sh build/linux-x86 --no-budgets
 	bench/sizes.sh $(EDITIONS)
 
-# The six binaries by the host's folder names, as scripts/package.sh and
-# tests/package_test.sh take them.
-EDITIONS := "Windows=build/windows32-plugin/NSText.dll" \
-	"Windows x86-64=build/windows-plugin/NSText.dll" \
-	"Linux X86=build/linux-x86/NSText.so" "Linux x86-64=build/linux/NSText.so" \
-	"Linux ARM=build/linux-arm/NSText.so" "Linux arm64=build/linux-arm64/NSText.so"
+# The binaries by the host's folder names (editions.txt), as scripts/package.sh
+# and bench/sizes.sh take them.
+EDITIONS := $(shell scripts/editions.sh pairs)
 
 # What the package holds beside the binaries is prepared under build/ide-resources
 # and copied as "NSText/IDE Resources/".
@@ -129,7 +144,7 @@ package: build-all help
 # other edition loaded by the inspector built for its own target (under Wine
 # or QEMU where needed), the head of its report.
 SHOWN := grep -E '(host version|^plugin-interface version|^registered)'
-show: build-all dist-inspector wine-prefix
+show: build-all dist-inspector wine-prefix wine-arm64-prefix
 	wine $(INSPECTOR) --host-version 2021.03 build/windows-plugin/NSText.dll
 	@mkdir -p dist
 	wine $(INSPECTOR) --host-version 2021.03 --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md
@@ -146,11 +161,18 @@ show: build-all dist-inspector wine-prefix
 	@$(QEMU_ARM) build/linux-arm/xojo-plugin-inspector --host-version 2021.03 build/linux-arm/NSText.so | $(SHOWN)
 	@echo "== Linux arm64 (AArch64, under qemu-aarch64)"
 	@$(QEMU_ARM64) build/linux-arm64/xojo-plugin-inspector --host-version 2021.03 build/linux-arm64/NSText.so | $(SHOWN)
+	@echo "== Windows arm64 (AArch64, under arm64 Wine in an arm64 root)"
+	@$(WINE_ARM64) build/windows-arm64/xojo-plugin-inspector.exe --host-version 2021.03 build/windows-arm64/NSText.dll | $(SHOWN)
 	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md, dist/placeholders/ and the inspector (dist/xojo-plugin-inspector*)"
 
 # Wine sets up its prefix on first use; do it once, before tests run in parallel.
 wine-prefix:
 	@wine cmd /c exit >/dev/null 2>&1 || true
+
+# The arm64 root (made and cached on first use, about 800 MB) and the arm64
+# Wine prefix, before tests run in parallel.
+wine-arm64-prefix: deps
+	@$(WINE_ARM64) cmd /c exit >/dev/null
 
 # Every edition's suites: its black-box suites against its own shipped
 # binary, its unit suites and the inspector's, built for its target. The
@@ -158,10 +180,28 @@ wine-prefix:
 # ctest with a share of the JOBS; the fuzz smoke run beside them.
 SUITE_JOBS ?= $(shell j=$$(( $(JOBS) / 3 )); [ $$j -ge 1 ] && echo $$j || echo 1)
 
-test: deps build-all build-asan build-tsan build-fuzz build-fuzz-x86 package dist-inspector wine-prefix
-	$(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES)) fuzz-smoke
+# The older systems' suites make their roots and QEMU registrations as they
+# go; the guard releases the registrations and fails on a mount left in the
+# clone or the cache, however the run ends.
+GUARD := scripts/roots.sh guard $(CURDIR) --
+
+test: deps wine-arm64-prefix build-all build-asan build-tsan build-fuzz build-fuzz-x86 package dist-inspector wine-prefix
+	$(GUARD) $(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES) $(OLD)) fuzz-smoke
 
 $(addprefix ctest-,$(SUITES)): ctest-%:
+	@echo "== $* suites"
+	ctest --preset $* -j $(SUITE_JOBS)
+
+# The older systems' suites alone, against the shipped Linux binaries.
+test-old: deps build-linux build-cross
+	$(GUARD) $(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(OLD))
+
+# Each makes its root and installs Zig when the cache has none.
+$(addprefix build-,$(OLD)): build-%:
+	cmake --preset $* >/dev/null
+	cmake --build --preset $* -j $(JOBS)
+
+$(addprefix ctest-,$(OLD)): ctest-%: build-%
 	@echo "== $* suites"
 	ctest --preset $* -j $(SUITE_JOBS)
 

@@ -1,30 +1,26 @@
 #!/usr/bin/env bash
-# The stripped size of every shipped binary, as packaged, and the budget of
-# each DLL (204,800 bytes). Fails when a DLL is over it.
-#   bench/sizes.sh TARGET=BINARY...   (as scripts/package.sh takes them)
+# The stripped size of every shipped binary beside its budget in editions.txt
+# (200 KB for Windows arm64, whose C++ runtime, libc++ with its own unwinder,
+# is the largest; 160 KB for each of the others). Fails when a binary is over
+# its budget, and when an edition of editions.txt is not given.
+#   bench/sizes.sh FOLDER=BINARY...   (as scripts/package.sh takes them)
 set -euo pipefail
-budget=204800
+editions=$(cd "$(dirname "$0")/.." && pwd)/scripts/editions.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-over=0
+over=0 given=0
 printf '%-16s %10s %s\n' "Edition" "Bytes" ""
 for pair in "$@"; do
   target=${pair%%=*} file=${pair#*=}
-  case $target in
-    "Windows") strip=i686-w64-mingw32-strip ;;
-    "Windows x86-64") strip=x86_64-w64-mingw32-strip ;;
-    "Linux X86") strip=i686-linux-gnu-strip ;;
-    "Linux x86-64") strip=strip ;;
-    "Linux ARM") strip=arm-linux-gnueabihf-strip ;;
-    "Linux arm64") strip=aarch64-linux-gnu-strip ;;
-    *) echo "$0: unknown target $target" >&2; exit 2 ;;
-  esac
+  strip=$("$editions" get "$target" strip)
+  budget=$("$editions" get "$target" budget)
+  command -v "$strip" >/dev/null || { echo "$0: $strip is missing (scripts/deps.sh)" >&2; exit 1; }
   "$strip" -o "$work/stripped" "$file"
   size=$(stat -c %s "$work/stripped")
-  note=""
-  case $target in
-    Windows*) note="(budget $budget)"; [ "$size" -le $budget ] || { note="OVER the budget of $budget"; over=1; } ;;
-  esac
+  note="(budget $budget)"
+  [ "$size" -le "$budget" ] || { note="OVER the budget of $budget"; over=1; }
   printf '%-16s %10s %s\n' "$target" "$size" "$note"
+  given=$((given + 1))
 done
+[ "$given" -eq "$("$editions" folders | wc -l)" ] || { echo "$0: not every edition of editions.txt given" >&2; exit 1; }
 exit $over

@@ -61,22 +61,22 @@ void setRTFData_QZV(REALcontrolInstance, REALobject) noexcept {
 }
 
 MethodEntry sTextFieldMethods[] = {
-    Method(GetTextFieldNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
-    Method(GetTextFieldNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
+    NSTEXT_METHOD(GetTextFieldNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
+    NSTEXT_METHOD(GetTextFieldNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
 };
 
 MethodEntry sTextAreaMethods[] = {
-    Pair(RTFData_QZV, setRTFData_QZV, "RTFDataQZV as Memoryblock", kFlagDesktop),
-    Method(GetTextAreaNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
-    Method(GetTextAreaNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
+    NSTEXT_PAIR(RTFData_QZV, setRTFData_QZV, "RTFDataQZV as Memoryblock", kFlagDesktop),
+    NSTEXT_METHOD(GetTextAreaNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
+    NSTEXT_METHOD(GetTextAreaNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
 MethodEntry sLabelMethods[] = {
-    Method(GetStatictextNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
+    NSTEXT_METHOD(GetStatictextNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
 MethodEntry sSearchFieldMethods[] = {
-    Method(GetSearchFieldNSSearchFieldQZV, "NSSearchFieldQZV as NSSearchFieldQZV", kFlagDesktop),
+    NSTEXT_METHOD(GetSearchFieldNSSearchFieldQZV, "NSSearchFieldQZV as NSSearchFieldQZV", kFlagDesktop),
 };
 
 }  // namespace

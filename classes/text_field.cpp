@@ -21,27 +21,27 @@ REALobject ReturnEmptyStringArray() noexcept {
 // --- NSTextFieldQZV ----------------------------------------------------------
 
 PropertyEntry sNSTextFieldProperties[] = {
-    Property("placeholderAttributedString",       "NSAttributedStringQZV", kPropertyFlags, ReturnZero,  DoNothing),
-    Property("placeholderString",                 "String",                kPropertyFlags, ReturnZero,  DoNothing),
-    Property("bezelStyle",                        "Integer",               kPropertyFlags, ReturnZero,  DoNothing),
-    Property("textColor",                         "NSColorQZV",            kPropertyFlags, ReturnZero,  DoNothing),
-    Property("drawsBackground",                   "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
-    Property("backgroundColor",                   "NSColorQZV",            kPropertyFlags, ReturnZero,  DoNothing),
-    Property("allowsEditingTextAttributes",       "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
-    Property("importsGraphics",                   "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
-    Property("Selectable",                        "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
-    Property("Editable",                          "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
-    Property("Bordered",                          "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
-    Property("Bezeled",                           "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
-    Property("AllowsCharacterPickerTouchBarItem", "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
-    Property("AutomaticTextCompletionEnabled",    "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("placeholderAttributedString",       "NSAttributedStringQZV", kPropertyFlags, ReturnZero,  DoNothing),
+    NSTEXT_PROPERTY("placeholderString",                 "String",                kPropertyFlags, ReturnZero,  DoNothing),
+    NSTEXT_PROPERTY("bezelStyle",                        "Integer",               kPropertyFlags, ReturnZero,  DoNothing),
+    NSTEXT_PROPERTY("textColor",                         "NSColorQZV",            kPropertyFlags, ReturnZero,  DoNothing),
+    NSTEXT_PROPERTY("drawsBackground",                   "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("backgroundColor",                   "NSColorQZV",            kPropertyFlags, ReturnZero,  DoNothing),
+    NSTEXT_PROPERTY("allowsEditingTextAttributes",       "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("importsGraphics",                   "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("Selectable",                        "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("Editable",                          "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("Bordered",                          "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("Bezeled",                           "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("AllowsCharacterPickerTouchBarItem", "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("AutomaticTextCompletionEnabled",    "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
 };
 
 MethodEntry sNSTextFieldMethods[] = {
-    Method(RaiseViewMacOnly, "Constructor", kMethodFlags),
-    Method(RaiseViewMacOnly, "Constructor(Handle as Integer)", kMethodFlags),
-    Method(RaiseViewMacOnly, "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
-    Method(DoNothing,        "selectText", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly, "Constructor", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly, "Constructor(Handle as Integer)", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly, "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,        "selectText", kMethodFlags),
 };
 
 ConstantEntry sNSTextFieldConstants[] = {
@@ -56,10 +56,10 @@ static_assert(std::size(sNSTextFieldConstants) == 2);
 // --- NSSecureTextFieldQZV ----------------------------------------------------
 
 MethodEntry sNSSecureTextFieldMethods[] = {
-    Method(RaiseViewMacOnly,     "Constructor", kMethodFlags),
-    Method(RaiseViewMacOnly,     "Constructor(Handle as Integer)", kMethodFlags),
-    Method(RaiseViewMacOnly,     "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
-    Pair(ReturnFalse, DoNothing, "echosBullets as boolean", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor(Handle as Integer)", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
+    NSTEXT_PAIR(ReturnFalse, DoNothing, "echosBullets as boolean", kMethodFlags),
 };
 
 static_assert(std::size(sNSSecureTextFieldMethods) == 4);
@@ -67,16 +67,16 @@ static_assert(std::size(sNSSecureTextFieldMethods) == 4);
 // --- NSSearchFieldQZV --------------------------------------------------------
 
 MethodEntry sNSSearchFieldMethods[] = {
-    Method(RaiseViewMacOnly,       "Constructor", kMethodFlags),
-    Method(RaiseViewMacOnly,       "Constructor(Handle as Integer)", kMethodFlags),
-    Method(RaiseViewMacOnly,       "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
-    Pair(ReturnZero, DoNothing,    "recentsAutosaveName as string", kMethodFlags),
-    Method(ReturnEmptyStringArray, "recentSearches as string()", kMethodFlags),
-    Method(DoNothing,              "setRecentSearches(values() as string)", kMethodFlags),
-    Pair(ReturnZero, DoNothing,    "maximumRecents as integer", kMethodFlags),
-    Pair(ReturnFalse, DoNothing,   "sendsWholeSearchString as boolean", kMethodFlags),
-    Pair(ReturnFalse, DoNothing,   "sendsSearchStringImmediately as boolean", kMethodFlags),
-    Pair(ReturnZero, DoNothing,    "searchMenuTemplate as NSMenuQZV", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly,       "Constructor", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly,       "Constructor(Handle as Integer)", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly,       "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
+    NSTEXT_PAIR(ReturnZero, DoNothing,    "recentsAutosaveName as string", kMethodFlags),
+    NSTEXT_METHOD(ReturnEmptyStringArray, "recentSearches as string()", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,              "setRecentSearches(values() as string)", kMethodFlags),
+    NSTEXT_PAIR(ReturnZero, DoNothing,    "maximumRecents as integer", kMethodFlags),
+    NSTEXT_PAIR(ReturnFalse, DoNothing,   "sendsWholeSearchString as boolean", kMethodFlags),
+    NSTEXT_PAIR(ReturnFalse, DoNothing,   "sendsSearchStringImmediately as boolean", kMethodFlags),
+    NSTEXT_PAIR(ReturnZero, DoNothing,    "searchMenuTemplate as NSMenuQZV", kMethodFlags),
 };
 
 ConstantEntry sNSSearchFieldConstants[] = {

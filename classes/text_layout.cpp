@@ -128,45 +128,45 @@ void NSTextContainerDestructor(REALobject) noexcept {
 // --- NSLayoutManagerQZV ------------------------------------------------------
 
 PropertyEntry sNSLayoutManagerProperties[] = {
-    DirectProperty("Handle",              "Integer",               kPropertyFlags, kHandleOffset),
-    Property("usesFontLeading",           "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
-    Property("showInvisibleCharacters",   "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
-    Property("textColor",                 "NSColorQZV",            kPropertyFlags, ReturnZero,       DoNothing),
-    Property("font",                      "NSFontQZV",             kPropertyFlags, ReturnZero,       DoNothing),
-    Property("backgroundLayoutEnabled",   "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
-    Property("usesScreenFonts",           "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
-    Property("showsInvisibleCharacters",  "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
-    Property("showsControlCharacters",    "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
-    Property("allowsNonContiguousLayout", "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
-    Property("hasNonContiguousLayout",    "Boolean",               kPropertyFlags, ReturnFalse),
-    Property("attributedString",          "NSAttributedStringQZV", kPropertyFlags, ReturnZero),
-    Property("hyphenationFactor",         "Double",                kPropertyFlags, ReturnZeroDouble, DoNothing),
-    Property("textStorage",               "NSTextStorageQZV",      kPropertyFlags, ReturnZero,       DoNothing),
+    DirectProperty("Handle",                           "Integer",               kPropertyFlags, kHandleOffset),
+    NSTEXT_PROPERTY("usesFontLeading",                 "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    NSTEXT_PROPERTY("showInvisibleCharacters",         "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    NSTEXT_PROPERTY("textColor",                       "NSColorQZV",            kPropertyFlags, ReturnZero,       DoNothing),
+    NSTEXT_PROPERTY("font",                            "NSFontQZV",             kPropertyFlags, ReturnZero,       DoNothing),
+    NSTEXT_PROPERTY("backgroundLayoutEnabled",         "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    NSTEXT_PROPERTY("usesScreenFonts",                 "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    NSTEXT_PROPERTY("showsInvisibleCharacters",        "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    NSTEXT_PROPERTY("showsControlCharacters",          "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    NSTEXT_PROPERTY("allowsNonContiguousLayout",       "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
+    NSTEXT_READONLY_PROPERTY("hasNonContiguousLayout", "Boolean",               kPropertyFlags, ReturnFalse),
+    NSTEXT_READONLY_PROPERTY("attributedString",       "NSAttributedStringQZV", kPropertyFlags, ReturnZero),
+    NSTEXT_PROPERTY("hyphenationFactor",               "Double",                kPropertyFlags, ReturnZeroDouble, DoNothing),
+    NSTEXT_PROPERTY("textStorage",                     "NSTextStorageQZV",      kPropertyFlags, ReturnZero,       DoNothing),
 };
 
 MethodEntry sNSLayoutManagerMethods[] = {
-    Method(ReturnZero,                                     "usedRectForTextContainer(container as NSTextContainerQZV) as NSRectQZV", kMethodFlags),
-    Method(DoNothing,                                      "setExtraLineFragmentRect(fragmentRect as NSRectQZV, usedRect as NSRectQZV, TextContainer as NSTextContainerQZV)", kMethodFlags),
-    Method(DoNothing,                                      "setLineFragmentRect(fragmentRect as NSRectQZV, glyphRange as NSRangeQZV, usedRect as NSRectQZV)", kMethodFlags),
-    Method(ReturnEmptyObjectArray,                         "rectArrayForGlyphRange(glyphRange as NSRangeQZV, selGlyphRange as NSRangeQZV, container as NSTextContainerQZV, byref rectCount as integer) as NSRectQZV()", kMethodFlags),
-    Method(ReturnEmptyObjectArray,                         "rectArrayForCharacterRange(charRange as NSRangeQZV, selCharRange as NSRangeQZV, container as NSTextContainerQZV, byref rectCount as integer) as NSRectQZV()", kMethodFlags),
-    Method(glyphRangeForTextContainer,                     "glyphRangeForTextContainer(container as NSTextContainerQZV) as NSRangeQZV", kMethodFlags),
-    Method(ReturnZero,                                     "rangeOfNominallySpacedGlyphsContainingIndex(glyphIndex as integer) as NSRangeQZV", kMethodFlags),
-    Method(ReturnZero,                                     "glyphIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV) as integer", kMethodFlags),
-    Method(ReturnZero,                                     "glyphIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV, byref partialFraction as double) as integer", kMethodFlags),
-    Method(ReturnZero,                                     "characterIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV, byref partialFraction as double) as integer", kMethodFlags),
-    Method(ClearRangeReturnNil,                            "lineFragmentRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV, withoutAdditionalLayout as boolean) as NSRectQZV", kMethodFlags),
-    Method(ClearRangeReturnNil,                            "lineFragmentUsedRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV, withoutAdditionalLayout as boolean) as NSRectQZV", kMethodFlags),
-    Method(ClearRangeReturnNil,                            "lineFragmentRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV) as NSRectQZV", kMethodFlags),
-    Method(ClearRangeReturnNil,                            "lineFragmentUsedRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV) as NSRectQZV", kMethodFlags),
-    Method(ReturnZero,                                     "locationForGlyphAtIndex(glyphIndex as integer) as NSPointQZV", kMethodFlags),
-    Pair(getInvisibleCharMapping, setInvisibleCharMapping, "InvisibleCharMapping(character as integer) as string", kMethodFlags),
-    Method(DoNothing,                                      "removeTextContainerAtIndex(index as integer)", kMethodFlags),
-    Method(DoNothing,                                      "addTextContainer(container as NSTextContainerQZV)", kMethodFlags),
-    Method(setCharacterIndex,                              "setCharacterIndex(charIndex as integer, glyphIndex as integer)", kMethodFlags),
-    Method(replaceGlyphAtIndex,                            "replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)", kMethodFlags),
-    Method(NSLayoutManagerConstructor,                     "Constructor", kMethodFlags),
-    Method(DoNothing,                                      "replaceTextStorage(newTextStorage as NSTextStorageQZV)", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,                                     "usedRectForTextContainer(container as NSTextContainerQZV) as NSRectQZV", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                                      "setExtraLineFragmentRect(fragmentRect as NSRectQZV, usedRect as NSRectQZV, TextContainer as NSTextContainerQZV)", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                                      "setLineFragmentRect(fragmentRect as NSRectQZV, glyphRange as NSRangeQZV, usedRect as NSRectQZV)", kMethodFlags),
+    NSTEXT_METHOD(ReturnEmptyObjectArray,                         "rectArrayForGlyphRange(glyphRange as NSRangeQZV, selGlyphRange as NSRangeQZV, container as NSTextContainerQZV, byref rectCount as integer) as NSRectQZV()", kMethodFlags),
+    NSTEXT_METHOD(ReturnEmptyObjectArray,                         "rectArrayForCharacterRange(charRange as NSRangeQZV, selCharRange as NSRangeQZV, container as NSTextContainerQZV, byref rectCount as integer) as NSRectQZV()", kMethodFlags),
+    NSTEXT_METHOD(glyphRangeForTextContainer,                     "glyphRangeForTextContainer(container as NSTextContainerQZV) as NSRangeQZV", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,                                     "rangeOfNominallySpacedGlyphsContainingIndex(glyphIndex as integer) as NSRangeQZV", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,                                     "glyphIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV) as integer", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,                                     "glyphIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV, byref partialFraction as double) as integer", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,                                     "characterIndexForPoint(point as NSPointQZV, container as NSTextContainerQZV, byref partialFraction as double) as integer", kMethodFlags),
+    NSTEXT_METHOD(ClearRangeReturnNil,                            "lineFragmentRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV, withoutAdditionalLayout as boolean) as NSRectQZV", kMethodFlags),
+    NSTEXT_METHOD(ClearRangeReturnNil,                            "lineFragmentUsedRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV, withoutAdditionalLayout as boolean) as NSRectQZV", kMethodFlags),
+    NSTEXT_METHOD(ClearRangeReturnNil,                            "lineFragmentRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV) as NSRectQZV", kMethodFlags),
+    NSTEXT_METHOD(ClearRangeReturnNil,                            "lineFragmentUsedRectForGlyphAtIndex(glyphIndex as integer, byref effectiveRange as NSRangeQZV) as NSRectQZV", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,                                     "locationForGlyphAtIndex(glyphIndex as integer) as NSPointQZV", kMethodFlags),
+    NSTEXT_PAIR(getInvisibleCharMapping, setInvisibleCharMapping, "InvisibleCharMapping(character as integer) as string", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                                      "removeTextContainerAtIndex(index as integer)", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                                      "addTextContainer(container as NSTextContainerQZV)", kMethodFlags),
+    NSTEXT_METHOD(setCharacterIndex,                              "setCharacterIndex(charIndex as integer, glyphIndex as integer)", kMethodFlags),
+    NSTEXT_METHOD(replaceGlyphAtIndex,                            "replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)", kMethodFlags),
+    NSTEXT_METHOD(NSLayoutManagerConstructor,                     "Constructor", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                                      "replaceTextStorage(newTextStorage as NSTextStorageQZV)", kMethodFlags),
 };
 
 static_assert(std::size(sNSLayoutManagerProperties) == 14);
@@ -175,16 +175,16 @@ static_assert(std::size(sNSLayoutManagerMethods) == 22);
 // --- NSTextStorageQZV --------------------------------------------------------
 
 MethodEntry sNSTextStorageMethods[] = {
-    Method(DoNothing,                "ensureAttributesAreFixedInRange(Range as NSRangeQZV)", kMethodFlags),
-    Method(DoNothing,                "invalidateAttributesInRange(Range as NSRangeQZV)", kMethodFlags),
-    Method(ReturnFalse,              "fixesAttributesLazily as boolean", kMethodFlags),
-    Method(DoNothing,                "processEditing", kMethodFlags),
-    Method(ReturnZero,               "editedMask as integer", kMethodFlags),
-    Method(ReturnZero,               "changeInLength as integer", kMethodFlags),
-    Method(ReturnZero,               "editedRange as NSRangeQZV", kMethodFlags),
-    Method(NSTextStorageConstructor, "Constructor", kMethodFlags),
-    Method(DoNothing,                "removeLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
-    Method(DoNothing,                "addLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                "ensureAttributesAreFixedInRange(Range as NSRangeQZV)", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                "invalidateAttributesInRange(Range as NSRangeQZV)", kMethodFlags),
+    NSTEXT_METHOD(ReturnFalse,              "fixesAttributesLazily as boolean", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                "processEditing", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,               "editedMask as integer", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,               "changeInLength as integer", kMethodFlags),
+    NSTEXT_METHOD(ReturnZero,               "editedRange as NSRangeQZV", kMethodFlags),
+    NSTEXT_METHOD(NSTextStorageConstructor, "Constructor", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                "removeLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                "addLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
 };
 
 ConstantEntry sNSTextStorageConstants[] = {
@@ -202,17 +202,17 @@ PropertyEntry sNSTextContainerProperties[] = {
 };
 
 MethodEntry sNSTextContainerMethods[] = {
-    Method(NSTextContainerConstructor2, "Constructor", kMethodFlags),
-    Pair(ReturnZero, DoNothing,         "containerSize as NSSizeQZV", kMethodFlags),
-    Method(NSTextContainerConstructor,  "Constructor(size as NSSizeQZV)", kMethodFlags),
-    Pair(ReturnZero, DoNothing,         "layoutManager as NSLayoutManagerQZV", kMethodFlags),
-    Method(DoNothing,                   "replaceLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
-    Pair(ReturnZero, DoNothing,         "textView as NSTextViewQZV", kMethodFlags),
-    Pair(ReturnZeroDouble, DoNothing,   "lineFragmentPadding as double", kMethodFlags),
-    Pair(ReturnFalse, DoNothing,        "widthTracksTextView as boolean", kMethodFlags),
-    Pair(ReturnFalse, DoNothing,        "heightTracksTextView as boolean", kMethodFlags),
-    Method(ReturnFalse,                 "containsPoint(p as NSPointQZV) as boolean", kMethodFlags),
-    Method(ReturnFalse,                 "isSimpleRectangularTextContainer as boolean", kMethodFlags),
+    NSTEXT_METHOD(NSTextContainerConstructor2, "Constructor", kMethodFlags),
+    NSTEXT_PAIR(ReturnZero, DoNothing,         "containerSize as NSSizeQZV", kMethodFlags),
+    NSTEXT_METHOD(NSTextContainerConstructor,  "Constructor(size as NSSizeQZV)", kMethodFlags),
+    NSTEXT_PAIR(ReturnZero, DoNothing,         "layoutManager as NSLayoutManagerQZV", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,                   "replaceLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
+    NSTEXT_PAIR(ReturnZero, DoNothing,         "textView as NSTextViewQZV", kMethodFlags),
+    NSTEXT_PAIR(ReturnZeroDouble, DoNothing,   "lineFragmentPadding as double", kMethodFlags),
+    NSTEXT_PAIR(ReturnFalse, DoNothing,        "widthTracksTextView as boolean", kMethodFlags),
+    NSTEXT_PAIR(ReturnFalse, DoNothing,        "heightTracksTextView as boolean", kMethodFlags),
+    NSTEXT_METHOD(ReturnFalse,                 "containsPoint(p as NSPointQZV) as boolean", kMethodFlags),
+    NSTEXT_METHOD(ReturnFalse,                 "isSimpleRectangularTextContainer as boolean", kMethodFlags),
 };
 
 ConstantEntry sNSTextContainerConstants[] = {
@@ -233,18 +233,18 @@ static_assert(std::size(sNSTextContainerConstants) == 9);
 // --- NSTextFinderQZV ---------------------------------------------------------
 
 PropertyEntry sNSTextFinderProperties[] = {
-    DirectProperty("Handle",                             "Integer",   kPropertyFlags, kHandleOffset),
-    Property("findBarContainer",                         "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
-    Property("client",                                   "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
-    Property("incrementalSearchingEnabled",              "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
-    Property("incrementalSearchingShouldDimContentView", "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
+    DirectProperty("Handle",                                    "Integer",   kPropertyFlags, kHandleOffset),
+    NSTEXT_PROPERTY("findBarContainer",                         "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
+    NSTEXT_PROPERTY("client",                                   "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
+    NSTEXT_PROPERTY("incrementalSearchingEnabled",              "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
+    NSTEXT_PROPERTY("incrementalSearchingShouldDimContentView", "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
 };
 
 MethodEntry sNSTextFinderMethods[] = {
-    Method(DoNothing,   "cancelFindIndicator", kMethodFlags),
-    Method(DoNothing,   "Constructor", kMethodFlags),
-    Method(DoNothing,   "performAction(operation as Integer)", kMethodFlags),
-    Method(ReturnFalse, "validateAction(operation as Integer) as Boolean", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,   "cancelFindIndicator", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,   "Constructor", kMethodFlags),
+    NSTEXT_METHOD(DoNothing,   "performAction(operation as Integer)", kMethodFlags),
+    NSTEXT_METHOD(ReturnFalse, "validateAction(operation as Integer) as Boolean", kMethodFlags),
 };
 
 ConstantEntry sNSTextFinderConstants[] = {

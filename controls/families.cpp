@@ -35,7 +35,7 @@ PropertyEntry sTextViewProperties[] = {
 PropertyEntry sTextFieldProperties[] = {View("NSTextFieldQZV", kFieldViewOffset)};
 PropertyEntry sSecureFieldProperties[] = {
     View("NSSecureTextFieldQZV", kFieldViewOffset),
-    InGroup("Appearance", Property("echosBullets", "Boolean", kControlPropertyFlags, ReturnFalse, DoNothing)),
+    InGroup("Appearance", NSTEXT_PROPERTY("echosBullets", "Boolean", kControlPropertyFlags, ReturnFalse, DoNothing)),
 };
 PropertyEntry sSearchFieldProperties[] = {View("NSSearchFieldQZV", kFieldViewOffset)};
 

@@ -12,13 +12,12 @@ namespace {
 // The user's handlers as the host calls them: the instance first, then the
 // event's declared parameters; Boolean answers count by their low byte.
 // The events declare their parameters as Integer (HostInteger).
-using MouseDownHandler = int (*)(REALcontrolInstance, HostInteger, HostInteger, HostInteger);
+using MouseDownHandler = HostBoolean (*)(REALcontrolInstance, HostInteger, HostInteger, HostInteger);
 using MouseMoveHandler = void (*)(REALcontrolInstance, HostInteger, HostInteger);
 using EnableMenuItemsHandler = void (*)(REALcontrolInstance);
-using MenuActionHandler = int (*)(REALcontrolInstance, REALobject);
+using MenuActionHandler = HostBoolean (*)(REALcontrolInstance, REALobject);
 using ScaleFactorHandler = void (*)(REALcontrolInstance, double);
 
-bool LowByte(int answer) { return (answer & 0xFF) != 0; }
 
 // Each handler type as its event declares it.
 static_assert(HandlerFits<MouseDownHandler>(kClosingEvents[kMouseDown].declaration));
@@ -71,7 +70,7 @@ bool ForwardMouseDown(REALcontrolInstance instance, const EventEntry& event, std
   auto handler = HandlerFor<MouseDownHandler>(instance, event, "Event MouseDown");
   if (!handler) return false;
   const Rect16 bounds = BoundsOf(instance);
-  return LowByte(handler(instance, Relative(x, bounds.left), Relative(y, bounds.top), modifiers));
+  return IsTrue(handler(instance, Relative(x, bounds.left), Relative(y, bounds.top), modifiers));
 }
 
 void ForwardMouseDrag(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
@@ -99,7 +98,7 @@ bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, RE
   auto handler = HandlerFor<MenuActionHandler>(instance, event, "Event MenuAction");
   if (!handler) return false;
   Debug(Trace, "Call MenuAction event");
-  return LowByte(handler(instance, item));
+  return IsTrue(handler(instance, item));
 }
 
 void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& event,

@@ -33,9 +33,6 @@ struct Slot {
   static void reset() { address.store(nullptr, std::memory_order_relaxed); }
 };
 
-// Boolean answers count by their low byte.
-bool LowByte(HostBoolean answer) { return (answer & 0xFF) != 0; }
-
 // The answer of entry point `fn` to `args`, or, when the host lacks it
 // (null), the neutral result of its wrapper: nothing, null or false.
 template <class R, class... P, class... A>
@@ -43,7 +40,7 @@ PluginAnswer<R> Answer(R (*fn)(P...), A... args) {
   if constexpr (std::is_void_v<R>) {
     if (fn) fn(args...);
   } else if constexpr (std::is_same_v<R, HostBoolean>) {
-    return fn && LowByte(fn(args...));
+    return fn && IsTrue(static_cast<std::uint32_t>(fn(args...)));
   } else {
     return fn ? fn(args...) : R{};
   }

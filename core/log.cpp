@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/platform.h"
+#include "interface/types.h"
 
 namespace nstext {
 
@@ -23,24 +24,14 @@ void LogError(const char* format, ...) noexcept {
 
 bool GetDebugging() noexcept { return Debugging(); }
 void SetDebugging(std::uint32_t value) noexcept {
-  gDebugSwitch.store((value & 0xFF) != 0 ? 1 : 0, std::memory_order_relaxed);
+  gDebugSwitch.store(IsTrue(value) ? 1 : 0, std::memory_order_relaxed);
 }
-
-namespace {
-bool EqualsIgnoringCase(const char* a, const char* b) noexcept {
-  for (; *a && *b; ++a, ++b) {
-    char ca = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
-    if (ca != *b) return false;
-  }
-  return *a == *b;
-}
-}  // namespace
 
 void ApplyDebugEnvironment() noexcept {
   char value[8];
   if (!platform::ReadEnvironment("QZVDEBUG", value, sizeof value)) return;
-  if (EqualsIgnoringCase(value, "1") || EqualsIgnoringCase(value, "true") ||
-      EqualsIgnoringCase(value, "yes"))
+  if (EqualsIgnoringAsciiCase(value, "1") || EqualsIgnoringAsciiCase(value, "true") ||
+      EqualsIgnoringAsciiCase(value, "yes"))
     gDebugSwitch.store(1, std::memory_order_relaxed);
 }
 

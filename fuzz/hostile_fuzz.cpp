@@ -247,28 +247,16 @@ Param ParamOf(const std::string& type, bool array, bool byref = false) {
   Param p;
   p.className = type;
   p.byref = byref;
-  const std::string t = Lower(type);
-  if (t == "single" || t == "currency")
-    Finding("the type %s has no passing this harness knows", type.c_str());
   const Passing passing = hostsim::PassingOf(type, array);
+  if (passing == Passing::kSingle)
+    Finding("the type %s has no passing this harness knows", type.c_str());
   p.wide = passing == Passing::kInt64 || passing == Passing::kUInt64;
-  switch (passing) {
-    case Passing::kDouble:
-      p.kind = Kind::kDouble;
-      break;
-    case Passing::kBoolean:
-      p.kind = Kind::kBoolean;
-      break;
-    default:
-      if (array)
-        p.kind = Kind::kObject;
-      else if (t == "string")
-        p.kind = Kind::kString;
-      else if (t == "integer" || t == "int64" || t == "int32" || t == "uint32" || t == "uint64" ||
-               t == "color" || t == "ptr")
-        p.kind = Kind::kInteger;
-      else
-        p.kind = Kind::kObject;
+  switch (hostsim::KindOf(type, array)) {
+    case hostsim::ValueKind::kReal: p.kind = Kind::kDouble; break;
+    case hostsim::ValueKind::kBoolean: p.kind = Kind::kBoolean; break;
+    case hostsim::ValueKind::kString: p.kind = Kind::kString; break;
+    case hostsim::ValueKind::kObject: p.kind = Kind::kObject; break;
+    case hostsim::ValueKind::kNumber: p.kind = Kind::kInteger; break;
   }
   return p;
 }

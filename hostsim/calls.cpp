@@ -117,6 +117,29 @@ Passing PassingOf(const std::string& type, bool byrefOrArray) {
   return PassingOf(nstext::HostTypeNamed(type.c_str()));
 }
 
+ValueKind KindOf(const std::string& type, bool array) {
+  if (array) return ValueKind::kObject;
+  using nstext::HostType;
+  switch (nstext::HostTypeNamed(type.c_str())) {
+    case HostType::kBoolean: return ValueKind::kBoolean;
+    case HostType::kSingle:
+    case HostType::kDouble: return ValueKind::kReal;
+    case HostType::kString: return ValueKind::kString;
+    case HostType::kObject: return ValueKind::kObject;
+    default: return ValueKind::kNumber;
+  }
+}
+
+Value SampleOf(Passing passing) {
+  switch (passing) {
+    case Passing::kBoolean: return Value::Boolean(true);
+    case Passing::kDouble: return Value::Double(12.5);
+    case Passing::kSingle: return {Passing::kSingle, 0, 12.5};
+    case Passing::kNone: return {};
+    default: return {passing, 7, 0.0};
+  }
+}
+
 // --- dynamic calls -------------------------------------------------------------------
 
 namespace {

@@ -86,6 +86,18 @@ enum class Passing {
 Passing PassingOf(nstext::HostType type);
 Passing PassingOf(const std::string& type, bool byrefOrArray = false);
 
+// What a value of a declared type is, for whoever makes one for a call:
+// a number (integers of every width, Color, Currency, Ptr), a Boolean, a
+// floating-point number, a host string or a host object (every class, and
+// the arrays). Byref values are addresses of a variable of their type.
+enum class ValueKind { kNumber, kBoolean, kReal, kString, kObject };
+ValueKind KindOf(const std::string& type, bool array = false);
+
+// A value of a number, Boolean or real passing that is not neutral (7, true,
+// 12.5), so that a callee that used or kept it would show it.
+struct Value;
+Value SampleOf(Passing passing);
+
 // A value for a dynamic call, or its result: integers of every width
 // (sign- or zero-extended as declared), Booleans (0 or 1) and addresses in
 // `integer`, Doubles and Singles in `real`.

@@ -251,6 +251,7 @@ Host::~Host() {
   if (gHandler) RemoveVectoredExceptionHandler(gHandler);
   gHandler = nullptr;
   if (library_) FreeLibrary(static_cast<HMODULE>(library_));
+  if (copyHandle_) CloseHandle(copyHandle_);
 #else
   if (library_) dlclose(library_);
 #endif
@@ -293,6 +294,12 @@ void Host::open(const std::string& path) {
     if (!in || !out) throw std::runtime_error(path + ": cannot copy it to " + libraryCopy_);
   }
 #if defined(_WIN32)
+  // A plugin that pins itself stays mapped until the process ends, past
+  // any remove: the copy is opened for deletion on close first, so that it
+  // goes when its last handle and mapping do, whenever that is.
+  HANDLE copy = CreateFileA(libraryCopy_.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (copy != INVALID_HANDLE_VALUE) copyHandle_ = copy;
   library_ = LoadLibraryA(libraryCopy_.c_str());
   if (!library_) {
     char text[512] = {};

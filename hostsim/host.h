@@ -251,6 +251,7 @@ class Host {
   std::string captureFile_;
   void* library_ = nullptr;
   std::string libraryCopy_;
+  void* copyHandle_ = nullptr;  // Windows: the copy, opened to be deleted on close
   std::unique_ptr<Values> values_;
   std::unique_ptr<Classes> classes_;
   std::unique_ptr<Controls> controls_;

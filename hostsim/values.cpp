@@ -319,7 +319,6 @@ Values::Values(Host& host) : host_(host) {
                    "OutOfBoundsException", "IllegalCastException",
                    "MenuItem",             "Graphics",
                    "NSRangeQZV"};
-  auto fn = [](auto f) { return reinterpret_cast<void*>(f); };
   host_.provide<entry::REALBuildString>(&EntryBuildString);
   host_.provide<entry::REALBuildStringWithEncoding>(&EntryBuildStringWithEncoding);
   host_.provide<entry::REALConvertString>(&EntryConvertString);

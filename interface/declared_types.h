@@ -129,7 +129,7 @@ struct TextSpan {
 
 namespace declared {
 
-constexpr char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char Lower(char c) { return AsciiLower(c); }
 constexpr bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 constexpr TextSpan Span(const char* text) {

@@ -28,8 +28,6 @@
 
 namespace nstext {
 
-using HostBoolean = int;
-
 // clang-format off
 #define NSTEXT_HOST_ENTRY_POINTS(X) \
   X(REALGetRBVersion,             "REALGetRBVersion",             double,      (),                                                             (),                        STARTUP) \

@@ -4,11 +4,11 @@
 // build. The one road from a typed callback into a member table.
 //
 //   MethodEntry sMethods[] = {
-//       Method(ConstructorFrame,       "Constructor(left as double, top as double)", kFlags),
-//       Pair(ReturnZero, DoNothing,    "selectedRange as NSRangeQZV",                kFlags),
+//       NSTEXT_METHOD(ConstructorFrame,    "Constructor(left as double, top as double)", kFlags),
+//       NSTEXT_PAIR(ReturnZero, DoNothing, "selectedRange as NSRangeQZV",                kFlags),
 //   };
 //   PropertyEntry sProperties[] = {
-//       Property("Bold", "Boolean", kFlags, GetBold, SetBold),
+//       NSTEXT_PROPERTY("Bold", "Boolean", kFlags, GetBold, SetBold),
 //       DirectProperty("Handle", "Integer", kFlags, 0),
 //   };
 //
@@ -190,44 +190,46 @@ struct CheckedType {
 
 }  // namespace members
 
-// A method: `function` receives the instance, then the declared parameters.
-template <class F>
-constexpr MethodEntry Method(F* function,
-                             std::type_identity_t<members::Checked<MemberRole::kMethod, F>> declaration,
-                             std::uint32_t flags) {
-  return {.function = callback(function), .declaration = declaration.text, .flags = flags};
+// The declaration text, checked at compile time against the callbacks (a
+// setter type of void: none); a constant, so that a table of entries is
+// laid out by the compiler, not built at load time.
+template <MemberRole kRole, class F, MemberRole kSetterRole = kRole, class S = void>
+consteval const char* Declared(const char* text) {
+  return members::Checked<kRole, F, kSetterRole, S>(text).text;
 }
 
-// A property-like pair, "name[(parameters)] as Type": reading calls
-// `getter` (instance, parameters), assigning calls `setter` (instance,
-// parameters, value).
-template <class G, class S>
-constexpr MethodEntry Pair(G* getter, S* setter,
-                           std::type_identity_t<members::Checked<MemberRole::kPairGetter, G,
-                                                                 MemberRole::kPairSetter, S>> declaration,
-                           std::uint32_t flags) {
-  return {.function = callback(getter), .setterFunction = callback(setter),
-          .declaration = declaration.text, .flags = flags};
-}
+// The rows of a member table, each naming its callback once. (Macros, since
+// only an entry written out in the table's own braces, with the function's
+// name in it, is laid out by every compiler at compile time.)
+//
+// A method: `FUNCTION` receives the instance, then the declared parameters.
+#define NSTEXT_METHOD(FUNCTION, DECLARATION, FLAGS)                                            \
+  {.function = ::nstext::callback(FUNCTION),                                                   \
+   .declaration = ::nstext::Declared<::nstext::MemberRole::kMethod, decltype(FUNCTION)>(DECLARATION), \
+   .flags = (FLAGS)}
 
-// A read-only property of type `type`: `getter` receives the instance.
-template <class G>
-constexpr PropertyEntry Property(
-    const char* name, std::type_identity_t<members::Checked<MemberRole::kPropertyGetter, G>> type,
-    std::uint32_t flags, G* getter) {
-  return {.name = name, .type = type.text, .flags = flags, .getter = callback(getter)};
-}
+// A property-like pair, "name[(parameters)] as Type": reading calls `GETTER`
+// (instance, parameters), assigning calls `SETTER` (instance, parameters,
+// value).
+#define NSTEXT_PAIR(GETTER, SETTER, DECLARATION, FLAGS)                                        \
+  {.function = ::nstext::callback(GETTER), .setterFunction = ::nstext::callback(SETTER),      \
+   .declaration = ::nstext::Declared<::nstext::MemberRole::kPairGetter, decltype(GETTER),      \
+                                     ::nstext::MemberRole::kPairSetter, decltype(SETTER)>(DECLARATION), \
+   .flags = (FLAGS)}
 
-// A property with a setter, which receives the instance and the value.
-template <class G, class S>
-constexpr PropertyEntry Property(
-    const char* name,
-    std::type_identity_t<members::Checked<MemberRole::kPropertyGetter, G,
-                                          MemberRole::kPropertySetter, S>> type,
-    std::uint32_t flags, G* getter, S* setter) {
-  return {.name = name, .type = type.text, .flags = flags, .getter = callback(getter),
-          .setter = callback(setter)};
-}
+// A property of type `TYPE` with a setter: the getter receives the
+// instance, the setter the instance and the value.
+#define NSTEXT_PROPERTY(NAME, TYPE, FLAGS, GETTER, SETTER)                                     \
+  {.name = (NAME),                                                                             \
+   .type = ::nstext::Declared<::nstext::MemberRole::kPropertyGetter, decltype(GETTER),         \
+                              ::nstext::MemberRole::kPropertySetter, decltype(SETTER)>(TYPE),  \
+   .flags = (FLAGS), .getter = ::nstext::callback(GETTER), .setter = ::nstext::callback(SETTER)}
+
+// A read-only property.
+#define NSTEXT_READONLY_PROPERTY(NAME, TYPE, FLAGS, GETTER)                                    \
+  {.name = (NAME),                                                                             \
+   .type = ::nstext::Declared<::nstext::MemberRole::kPropertyGetter, decltype(GETTER)>(TYPE),  \
+   .flags = (FLAGS), .getter = ::nstext::callback(GETTER)}
 
 // A shared property: the getter takes nothing, the setter the value only.
 template <class G, class S>

@@ -17,6 +17,21 @@ using HostInteger = std::intptr_t;
 // the host writes (forSystemUse, an event's hostSlot key).
 using HostWord = std::uintptr_t;
 
+// The host's Booleans: an int whose low byte counts, whatever the bits above.
+using HostBoolean = int;
+constexpr bool IsTrue(std::uint32_t hostBoolean) { return (hostBoolean & 0xFF) != 0; }
+
+// An ASCII letter in lower case; every other byte as it is.
+constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// `text` is `lowerCaseWord` but for the case of its ASCII letters; the word
+// is given in lower case.
+constexpr bool EqualsIgnoringAsciiCase(const char* text, const char* lowerCaseWord) {
+  for (; *text && *lowerCaseWord; ++text, ++lowerCaseWord)
+    if (AsciiLower(*text) != *lowerCaseWord) return false;
+  return *text == *lowerCaseWord;
+}
+
 // Which of the host's two data models this target has.
 inline constexpr bool kDataModel64 = sizeof(HostWord) == 8;
 

@@ -41,15 +41,7 @@ void CheckMemberCount(const char* owner, const char* member, HostWord count,
 }
 
 // The whole text equals "double", ASCII letters in any case.
-bool IsDoubleType(const char* type) {
-  static const char kDouble[] = "double";
-  for (std::size_t i = 0; i < sizeof kDouble; ++i) {
-    char c = type[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kDouble[i]) return false;
-  }
-  return true;
-}
+bool IsDoubleType(const char* type) { return EqualsIgnoringAsciiCase(type, "double"); }
 
 bool HasDirectAccess(const PropertyEntry& p) {
   return isDirectAccess(p.getter) || isDirectAccess(p.setter);

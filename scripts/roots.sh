@@ -12,14 +12,19 @@
 #   scripts/roots.sh run ROOT [--bind DIR]... -- COMMAND [ARG...]
 #       runs COMMAND inside ROOT, in the current directory, with DIRs (and
 #       the current directory) at the same paths, /proc, /dev, /sys and a
-#       private /tmp. Every mount lives in a mount namespace of its own,
+#       private /tmp (a DIR in /tmp, or /tmp itself, is bound over it). Every mount lives in a mount namespace of its own,
 #       which ends with the command: whatever happens to it, no mount is
 #       left behind, and a root can be deleted at any time without reaching
 #       the machine's /dev through it.
 #   scripts/roots.sh release
-#       removes the QEMU registrations this script made (binfmt_misc).
+#       removes the QEMU registrations this script made (binfmt_misc), unless
+#       a run or a make that needs them is still going.
 #   scripts/roots.sh check-mounts DIR...
 #       fails, naming them, when mounts are left under any DIR.
+#   scripts/roots.sh guard DIR... -- COMMAND [ARG...]
+#       runs COMMAND; then, however it ended, releases the QEMU registrations
+#       and checks that no mount is left under the DIRs or the cache. Exits
+#       with the command's status, or 1 when mounts are left.
 #
 # NSTEXT_CACHE overrides the cache folder (default ~/.cache/nstext). Needs
 # root (debootstrap, chroot, mounts).
@@ -36,8 +41,18 @@ recipe="minbase $mirror revision 1"
 binfmt=/proc/sys/fs/binfmt_misc
 # Our own names for the registrations, so that release removes only ours.
 prefix=nstext-qemu-
+# The registrations outlive the namespace that made them on most kernels, and
+# every run under QEMU shares them: each such run holds this lock shared, and
+# release removes them only when it can hold it alone.
+lock=$cache/.binfmt.lock
 
 die() { echo "scripts/roots.sh: $*" >&2; exit 1; }
+# Stops with MESSAGE and the errors that debootstrap logged in LOG (the
+# package it could not fetch or install).
+die_log() { die "$1; see $2"$'\n'"$(grep -E '^(E|W): ' "$2" | tail -n 5)"; }
+# Holds the lock on the QEMU registrations shared, on descriptor 9, for as
+# long as this process and the ones it starts live.
+hold_binfmt() { mkdir -p "$cache"; exec 9>>"$lock"; flock -s 9; }
 need_root() { [ "$(id -u)" -eq 0 ] || die "needs root for $1 (debootstrap, chroot and mounts)"; }
 
 # The QEMU name and the Debian name of an architecture the machine cannot run
@@ -95,6 +110,8 @@ cmd_make() {
   command -v debootstrap >/dev/null || die "debootstrap is missing (command: apt-get install debootstrap)"
   mkdir -p "$cache/roots"
   local q; q=$(qemu_arch "$arch")
+  # Before the download: a missing QEMU stops here, naming its package.
+  local prelude; prelude=$(binfmt_lines "$arch")
   local tmp=$root.partial
   rm -rf "$tmp"
   local log=$cache/roots/$suite-$arch-$key.log
@@ -104,13 +121,14 @@ cmd_make() {
   if [ -z "$q" ]; then
     unshare --mount --propagation private -- \
       debootstrap --variant=minbase --arch="$arch" "${include[@]}" "$suite" "$tmp" "$mirror" >"$log" 2>&1 \
-      || die "debootstrap --variant=minbase --arch=$arch ${include[*]} $suite failed; see $log"
+      || die_log "debootstrap --variant=minbase --arch=$arch ${include[*]} $suite $mirror failed" "$log"
   else
     debootstrap --foreign --variant=minbase --arch="$arch" "${include[@]}" "$suite" "$tmp" "$mirror" >"$log" 2>&1 \
-      || die "debootstrap --foreign --variant=minbase --arch=$arch ${include[*]} $suite failed; see $log"
-    unshare --mount --propagation private -- bash -c "set -e; $(binfmt_lines "$arch")
+      || die_log "debootstrap --foreign --variant=minbase --arch=$arch ${include[*]} $suite $mirror failed" "$log"
+    hold_binfmt
+    unshare --mount --propagation private -- bash -c "set -e; $prelude
       exec chroot \"\$0\" /debootstrap/debootstrap --second-stage" "$tmp" >>"$log" 2>&1 \
-      || die "the second stage of the $suite root for $arch failed under qemu-$q; see $log"
+      || die_log "the second stage of the $suite root for $arch (debootstrap --second-stage) failed under qemu-$q" "$log"
   fi
   rm -rf "$tmp/var/cache/apt/archives"/*.deb
   echo "$arch" > "$tmp/.arch"
@@ -134,25 +152,33 @@ cmd_run() {
   [ "${1:-}" = "--" ] && shift
   [ $# -gt 0 ] || die "run: no command"
   local prelude; prelude=$(binfmt_lines "$(cat "$root/.arch")")
+  [ -z "$prelude" ] || hold_binfmt
   # Inside the namespace: proc, dev, sys, a private tmp and the bound
-  # folders, then the command in the same directory.
+  # folders (after the tmp, so that /tmp or a folder in it can be bound
+  # too), then the command in the same directory.
   unshare --mount --propagation private -- bash -c '
     set -e
     root=$1 dir=$2 nbinds=$3 prelude=$4; shift 4
     eval "$prelude"
-    for ((i = 0; i < nbinds; i++)); do
-      mkdir -p "$root$1"; mount --bind "$1" "$root$1"; shift
-    done
     mount -t proc proc "$root/proc"
     mount --rbind /dev "$root/dev"
     mount --rbind /sys "$root/sys"
     mount -t tmpfs tmpfs "$root/tmp"
+    for ((i = 0; i < nbinds; i++)); do
+      mkdir -p "$root$1"; mount --bind "$1" "$root$1"; shift
+    done
     exec chroot "$root" /bin/sh -c "cd \"\$0\" && exec \"\$@\"" "$dir" "$@"
   ' bash "$root" "$PWD" "${#binds[@]}" "$prelude" "${binds[@]}" "$@"
 }
 
 cmd_release() {
   [ "$(id -u)" -eq 0 ] || return 0
+  mkdir -p "$cache"
+  exec 9>>"$lock"
+  if ! flock -n -x 9; then
+    echo "scripts/roots.sh: QEMU registrations kept: another run in $cache still uses them" >&2
+    return 0
+  fi
   unshare --mount --propagation private -- bash -c \
     "mount -t binfmt_misc binfmt_misc $binfmt && exec \"$self\" _release"
 }
@@ -166,6 +192,20 @@ cmd_check_mounts() {
   [ -z "$left" ] || die "mounts left behind:"$'\n'"$left"
 }
 
+cmd_guard() {
+  local dirs=() status=0
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do dirs+=("$1"); shift; done
+  [ "${1:-}" = "--" ] && shift
+  [ $# -gt 0 ] || die "guard: no command"
+  # An interruption ends the command; the checks below still run.
+  trap 'status=130' INT TERM HUP
+  "$@" || status=$?
+  trap - INT TERM HUP
+  cmd_release || status=1
+  ( cmd_check_mounts "${dirs[@]}" "$cache" ) || status=1
+  return "$status"
+}
+
 case "${1:-}" in
   make) shift; cmd_make "$@" ;;
   run) shift; cmd_run "$@" ;;
@@ -173,5 +213,6 @@ case "${1:-}" in
   _register) shift; cmd__register "$@" ;;
   _release) shift; cmd__release ;;
   check-mounts) shift; cmd_check_mounts "$@" ;;
-  *) die "usage: make SUITE ARCH [PACKAGE...] | run ROOT [--bind DIR]... -- COMMAND... | release | check-mounts DIR..." ;;
+  guard) shift; cmd_guard "$@" ;;
+  *) die "usage: make SUITE ARCH [PACKAGE...] | run ROOT [--bind DIR]... -- COMMAND... | release | check-mounts DIR... | guard DIR... -- COMMAND..." ;;
 esac

@@ -35,7 +35,8 @@ awk -v texts="$root/tools/inspector/templates/help.txt" '
 cmp -s "$texts.new" "$texts" 2>/dev/null || mv "$texts.new" "$texts"
 rm -f "$texts.new"
 
-"$zig" c++ -target x86_64-linux-gnu.2.17 -std=c++20 -O2 -DNDEBUG -I"$root" \
+version=$(head -n 1 "$root/VERSION")
+"$zig" c++ -target x86_64-linux-gnu.2.17 -std=c++20 -O2 -DNDEBUG "-DNSTEXT_VERSION=\"$version\"" -I"$root" \
   "$root"/tools/inspector/*.cpp "$root"/hostsim/*.cpp "$texts" -ldl -s -o "$build/xojo-plugin-inspector"
 cp "$build/xojo-plugin-inspector" "$out/xojo-plugin-inspector"
 cp "$exe" "$out/xojo-plugin-inspector.exe"

@@ -264,9 +264,9 @@ check "offscreen only json" test "$(jq -r '.pictures[0].slot' "$work/out")" = dr
 
 f=${fixture[records]}
 # A property's param is followed by a padding word on 64-bit targets only.
-case $(od -An -tx1 -j4 -N1 "$f" | tr -d ' ') in
-  01) padding= paddingWord=0 ;;                                    # ELF32
-  02) padding="padding after param 0xDEADBEEF, " paddingWord=3735928559 ;;  # ELF64
+case $(od -An -tx1 -N5 "$f" | tr -d ' ') in
+  7f454c4601) padding= paddingWord=0 ;;                            # ELF32
+  7f454c4602) padding="padding after param 0xDEADBEEF, " paddingWord=3735928559 ;;  # ELF64
   *) case $(od -An -tx2 -j$(( $(od -An -tu4 -j60 -N4 "$f") + 4 )) -N2 "$f" | tr -d ' ') in
        014c) padding= paddingWord=0 ;;                             # PE i386
        *) padding="padding after param 0xDEADBEEF, " paddingWord=3735928559 ;;

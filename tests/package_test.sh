@@ -1,75 +1,83 @@
 #!/usr/bin/env bash
-# The shipped artifacts: the package holds exactly the six binaries, the
-# controls' Library icons and the help pages at their fixed paths; each binary is built for its
-# folder's machine, exports only REALPluginMain and imports only the system's
-# (Windows: KERNEL32 and msvcrt; Linux: the C library, its loader and the
-# system's unwinder, libgcc_s), and no Linux edition needs a symbol of a glibc
-# newer than the floor, 2.17.
-#   tests/package_test.sh ROOT INSPECTOR TARGET=BINARY...   (the six, as scripts/package.sh takes them)
+# The shipped package, dist/NSText.xojo_plugin as `make package` wrote it:
+# it holds a directory entry for every folder, each edition of editions.txt
+# at its folder (the very binary its preset built) and the prepared IDE
+# resources, nothing else; each binary is built for its folder's machine,
+# exports only REALPluginMain and imports only the system's (Windows: KERNEL32
+# and msvcrt; Linux: the C library, its loader and the system's unwinder,
+# libgcc_s), and no Linux edition needs a symbol of a glibc newer than the
+# floor, 2.17. Each binary carries the version of VERSION: the DLLs in their
+# version resource, the Linux editions in an ELF note. Two packagings of the
+# same files give the same bytes, and the README's table of editions names
+# the editions of editions.txt in order.
+#   tests/package_test.sh ROOT PACKAGE IDE_RESOURCES
 set -euo pipefail
-root=$1 inspector=$2; shift 2
+root=$1 package=$2 ide=$3
 fail() { echo "FAIL: $*" >&2; exit 1; }
-declare -A binary=()
-for pair in "$@"; do
-  binary[${pair%%=*}]=${pair#*=}
-  [ -f "${pair#*=}" ] || fail "${pair#*=} is missing (build its preset first)"
-done
-
+[ -f "$package" ] || fail "$package is missing (make package)"
+[ -d "$ide" ] || fail "$ide is missing (make package)"
+editions=$root/scripts/editions.sh
+mapfile -t folders < <("$editions" folders)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-out=$work/NSText.xojo_plugin
-"$root/scripts/icons.sh" "$root/icons" "$work/ide/Controls Palette" >/dev/null
-"$inspector" --format html --out "$work/ide/Help" "${binary[Linux x86-64]}" >/dev/null
-"$root/scripts/package.sh" "$out" --ide-resources "$work/ide" "$@" >/dev/null
-entries=$(unzip -Z1 "$out" | LC_ALL=C sort)
+checked=0
+
+# --- the entries ---------------------------------------------------------------
 build="NSText/Build Resources"
-palette="NSText/IDE Resources/Controls Palette"
-help="NSText/IDE Resources/Help"
-pages=()
-for page in DesktopNSSearchFieldControlQZV DesktopNSSecureTextFieldControlQZV DesktopNSTextFieldControlQZV \
-            DesktopNSTextViewControlQZV NSLayoutManagerQZV NSSearchFieldControlQZV NSSearchFieldQZV \
-            NSSecureTextFieldControlQZV NSSecureTextFieldQZV NSTextContainerQZV NSTextFieldControlQZV \
-            NSTextFieldQZV NSTextFinderQZV NSTextQZV NSTextStorageQZV NSTextViewControlQZV NSTextViewQZV \
-            diagnostics extensions index; do
-  pages+=("$help/$page.html")
-done
-expected=$(printf '%s\n' \
-  "$build/Linux ARM/NSText.so" "$build/Linux X86/NSText.so" "$build/Linux arm64/NSText.so" \
-  "$build/Linux x86-64/NSText.so" "$build/Windows x86-64/NSText.dll" "$build/Windows/NSText.dll" \
-  "$palette/40009-library-large.tiff" "$palette/40009-library-small.tiff" "$palette/40009.bmp" "$palette/40009mask.bmp" \
-  "$palette/40010-library-large.tiff" "$palette/40010-library-small.tiff" "$palette/40010.bmp" "$palette/40010mask.bmp" \
-  "$palette/40011-library-large.tiff" "$palette/40011-library-small.tiff" "$palette/40011.bmp" "$palette/40011mask.bmp" \
-  "${pages[@]}" | LC_ALL=C sort)
-[ "$entries" = "$expected" ] || fail "package entries: $entries"
-for f in "$work/ide/Controls Palette"/*; do
-  unzip -p "$out" "$palette/$(basename "$f")" | cmp -s - "$f" || fail "$(basename "$f") differs"
-done
-for f in "$work/ide/Help"/*; do
-  unzip -p "$out" "$help/$(basename "$f")" | cmp -s - "$f" || fail "$(basename "$f") differs"
+resources="NSText/IDE Resources"
+{
+  echo "NSText/"; echo "$build/"; echo "$resources/"
+  for folder in "${folders[@]}"; do
+    echo "$build/$folder/"
+    case $folder in Windows*) echo "$build/$folder/NSText.dll" ;; *) echo "$build/$folder/NSText.so" ;; esac
+  done
+  (cd "$ide" && find . -mindepth 1 -type d | sed "s|^\./\(.*\)|$resources/\1/|")
+  (cd "$ide" && find . -type f | sed "s|^\./|$resources/|")
+} | LC_ALL=C sort >"$work/expected"
+unzip -Z1 "$package" | LC_ALL=C sort >"$work/entries"
+diff "$work/expected" "$work/entries" >"$work/diff" || fail "package entries (- expected, + found): $(grep '^[<>]' "$work/diff" | head -n 10 | tr '\n' ' ')"
+checked=$((checked + $(wc -l <"$work/entries")))
+(cd "$ide" && find . -type f) | while IFS= read -r f; do
+  unzip -p "$package" "$resources/${f#./}" | cmp -s - "$ide/$f" || fail "$resources/${f#./} differs from $ide/$f"
 done
 
-# The x86-64 MinGW objdump reads both PE formats, so it can tell them apart.
-objdump=x86_64-w64-mingw32-objdump
-check_dll() {  # FOLDER FORMAT
-  local folder=$1 format=$2 f="$work/$1.dll" dump exports imports
-  unzip -p "$out" "$build/$folder/NSText.dll" >"$f"
-  cmp -s "$f" "${binary[$folder]}" || fail "$folder: the packaged dll differs from ${binary[$folder]}"
+# --- the binaries ----------------------------------------------------------------
+# LLVM's objdump reads all three PE formats (binutils 2.40 has no arm64 PE).
+objdump=llvm-objdump-14
+glibc_floor=2.17
+version=$(head -n 1 "$root/VERSION")
+# The value that follows KEY among a DLL's UTF-16 texts, where its version
+# resource keeps each key before its value.
+resource_value() { strings -el "$1" | awk -v k="$2" 'found {print; exit} $0 == k {found = 1}'; }
+check_dll() {  # FOLDER FILE MACHINE (the PE header's machine field, hex)
+  local folder=$1 f=$2 machine=$3 dump exports imports key expect got
+  [ "$(od -An -tx2 -j$(( $(od -An -tu4 -j60 -N4 "$f") + 4 )) -N2 "$f" | tr -d ' ')" = "$machine" ] ||
+    fail "$folder: the PE machine is not 0x$machine"
   dump=$($objdump -p "$f")
-  $objdump -f "$f" | grep -q "file format $format\$" || fail "$folder: not $format: $($objdump -f "$f" | grep format)"
-  exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | grep -v 'Table' | grep -o '\] .*' | cut -c3-)
+  exports=$(awk '/^Export Table:/ {t = 1} t && /^ +Ordinal +RVA +Name$/ {r = 1; next}
+                 r && !/^ +[0-9]+ +0x[0-9a-f]+/ {exit} r {print $3}' <<<"$dump")
   [ "$exports" = "REALPluginMain" ] || fail "$folder: dll exports: $exports"
   imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$folder: dll imports: $imports"
+  for key in FileVersion ProductVersion ProductName FileDescription LegalCopyright; do
+    case $key in
+      *Version) expect=$version ;;
+      ProductName) expect=NSText ;;
+      FileDescription) expect="NSText plugin for Xojo ($folder edition)" ;;
+      LegalCopyright) expect="Copyright (c) 2026 The NSText authors. MIT License." ;;
+    esac
+    got=$(resource_value "$f" "$key")
+    [ "$got" = "$expect" ] || fail "$folder: the version resource's $key is \"$got\", not \"$expect\""
+  done
 }
-glibc_floor=2.17
-check_so() {  # FOLDER CLASS MACHINE [FLAGS]
-  local folder=$1 class=$2 machine=$3 flags=${4:-} f="$work/$1.so" header exports needed newer
-  unzip -p "$out" "$build/$folder/NSText.so" >"$f"
-  cmp -s "$f" "${binary[$folder]}" || fail "$folder: the packaged so differs from ${binary[$folder]}"
-  header=$(readelf -h "$f")
-  grep -qE "Class: +$class\$" <<<"$header" || fail "$folder: not $class"
-  grep -qE "Machine: +$machine\$" <<<"$header" || fail "$folder: machine $(grep Machine <<<"$header")"
-  [ -z "$flags" ] || grep -qE "Flags: .*$flags" <<<"$header" || fail "$folder: flags $(grep Flags <<<"$header")"
+check_so() {  # FOLDER FILE CLASS MACHINE [hard]
+  local folder=$1 f=$2 class=$3 machine=$4 float=${5:-} exports needed newer flags note
+  [ "$(od -An -tu1 -j4 -N1 "$f" | tr -d ' ')" = "$class" ] || fail "$folder: not ELF class $class"
+  [ "$(od -An -tu2 -j18 -N2 "$f" | tr -d ' ')" = "$machine" ] || fail "$folder: not ELF machine $machine"
+  if [ "$float" = hard ]; then
+    flags=$(readelf -h "$f" | grep Flags)
+    grep -q 'Version5 EABI, hard-float ABI' <<<"$flags" || fail "$folder: flags $flags"
+  fi
   exports=$(readelf --dyn-syms -W "$f" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {print $8}' | sort -u)
   [ "$exports" = "REALPluginMain" ] || fail "$folder: so exports: $exports"
   needed=$(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
@@ -81,11 +89,42 @@ check_so() {  # FOLDER CLASS MACHINE [FLAGS]
         echo "$symbol@GLIBC_$version"
     done)
   [ -z "$newer" ] || fail "$folder: needs a glibc newer than $glibc_floor for:" $newer
+  # The version note: owner NSText, the version's text with its zero.
+  note=$(readelf -n "$f" | awk '/^ +NSText / {n = 1; next} n && /description data:/ {sub(/.*: /, ""); sub(/ +$/, ""); print; exit}')
+  [ "$note" = "$(printf '%s\0' "$version" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" ] ||
+    fail "$folder: the version note holds \"$note\", not $version"
 }
-check_dll "Windows" pei-i386
-check_dll "Windows x86-64" pei-x86-64
-check_so "Linux X86" ELF32 "Intel 80386"
-check_so "Linux x86-64" ELF64 "Advanced Micro Devices X86-64"
-check_so "Linux ARM" ELF32 ARM "Version5 EABI, hard-float ABI"
-check_so "Linux arm64" ELF64 AArch64
-echo "package: six editions, machines, exports and imports as required (1 passed, 0 failed)"
+for folder in "${folders[@]}"; do
+  built=$root/$("$editions" get "$folder" binary)
+  read -r format a b c < <("$editions" get "$folder" machine)
+  case $format in pe) name=NSText.dll ;; *) name=NSText.so ;; esac
+  f=$work/$name
+  unzip -p "$package" "$build/$folder/$name" >"$f"
+  cmp -s "$f" "$built" || fail "$folder: the packaged binary differs from $built (make package)"
+  case $format in
+    pe) check_dll "$folder" "$f" "$a" ;;
+    elf) check_so "$folder" "$f" "$a" "$b" "${c:-}" ;;
+    *) fail "editions.txt: $folder has the machine format $format" ;;
+  esac
+done
+
+# --- the same bytes from the same files ------------------------------------------------
+pairs=()
+for folder in "${folders[@]}"; do pairs+=("$folder=$root/$("$editions" get "$folder" binary)"); done
+"$root/scripts/package.sh" "$work/a.zip" --ide-resources "$ide" "${pairs[@]}" >/dev/null
+sleep 1  # a clock that moved must not show in the bytes
+"$root/scripts/package.sh" "$work/b.zip" --ide-resources "$ide" "${pairs[@]}" >/dev/null
+cmp -s "$work/a.zip" "$work/b.zip" || fail "two packagings of the same files differ"
+cmp -s "$work/a.zip" "$package" || fail "a packaging of the built files differs from $package"
+
+# --- the README's table of editions --------------------------------------------------
+readme=$(sed -n '/^| Edition (host folder)/,/^$/p' "$root/README.md" | sed -n 's/^| `\([^`]*\)`.*/\1/p')
+[ "$readme" = "$(printf '%s\n' "${folders[@]}")" ] ||
+  fail "the README's editions ($(echo $readme)) are not those of editions.txt"
+
+# --- the one version --------------------------------------------------------------
+grep -qx "Version $version (\`VERSION\`; what each release changed: \`CHANGELOG.md\`; MIT" "$root/README.md" ||
+  fail "the README does not open with version $version"
+grep -q "^## $version " "$root/CHANGELOG.md" || fail "CHANGELOG.md has no section for $version"
+
+echo "package: $checked entries, ${#folders[@]} editions' machines, exports and imports, reproducible, as editions.txt lists them"

@@ -48,15 +48,21 @@ class Arguments {
     if (!p.byref) return add(p.type, p.array);
     slots_.emplace_back();
     Slot& slot = slots_.back();
-    Passing passing = hostsim::PassingOf(p.type);
-    if (passing == Passing::kDouble) {
-      double v = 0.25;
-      std::memcpy(&slot.bits, &v, sizeof v);
-    } else if (passing == Passing::kBoolean) {
-      slot.bits = 1;
-    } else if (isInteger(p.type)) {
-      slot.bits = 5;
-    }  // objects and strings: nil
+    switch (hostsim::KindOf(p.type)) {
+      case hostsim::ValueKind::kReal: {
+        double v = 0.25;
+        std::memcpy(&slot.bits, &v, sizeof v);
+        break;
+      }
+      case hostsim::ValueKind::kBoolean:
+        slot.bits = 1;
+        break;
+      case hostsim::ValueKind::kNumber:
+        slot.bits = 5;
+        break;
+      default:  // objects and strings: nil
+        break;
+    }
     slot.before = slot.bits;
     list_.push_back(Value::Address(&slot.bits));
   }
@@ -80,27 +86,16 @@ class Arguments {
     std::uint64_t before = 0;
   };
 
-  static bool isInteger(const std::string& type) {
-    return lower(type) == "integer" || lower(type) == "int64";
-  }
-
   Value sample(const std::string& type, bool array) {
-    if (array) return object("Array");
-    switch (hostsim::PassingOf(type)) {
-      case Passing::kDouble:
-        return Value::Double(12.5);
-      case Passing::kBoolean:
-        return Value::Boolean(true);
+    switch (hostsim::KindOf(type, array)) {
+      case hostsim::ValueKind::kString:
+        strings_.push_back(values_.makeString("sample"));
+        return Value::Address(strings_.back());
+      case hostsim::ValueKind::kObject:
+        return object(array ? "Array" : type);
       default:
-        break;
+        return hostsim::SampleOf(hostsim::PassingOf(type));
     }
-    if (hostsim::PassingOf(type) == Passing::kInt64) return Value::Int64(7);
-    if (isInteger(type)) return Value::Integer(7);
-    if (lower(type) == "string") {
-      strings_.push_back(values_.makeString("sample"));
-      return Value::Address(strings_.back());
-    }
-    return object(type);
   }
 
   Value object(const std::string& className) {

@@ -263,21 +263,14 @@ class Walk {
       byrefs_.push_back(0);
       return Value::Address(&byrefs_.back());
     }
-    if (p.array) return Value::Address(sArray);
-    switch (hostsim::PassingOf(p.type)) {
-      case Passing::kDouble:
-        return Value::Double(12.5);
-      case Passing::kBoolean:
-        return Value::Boolean(true);
+    switch (hostsim::KindOf(p.type, p.array)) {
+      case hostsim::ValueKind::kString:
+        return Value::Address(String());
+      case hostsim::ValueKind::kObject:
+        return p.array ? Value::Address(sArray) : Value::Address(Object());
       default:
-        break;
+        return hostsim::SampleOf(hostsim::PassingOf(p));
     }
-    std::string type = p.type;
-    for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (hostsim::PassingOf(p.type) == Passing::kInt64) return Value::Int64(7);
-    if (type == "integer" || type == "int64") return Value::Integer(7);
-    if (type == "string") return Value::Address(String());
-    return Value::Address(Object());
   }
 
   std::deque<std::vector<std::uint64_t>> instances_;  // addresses stay put

@@ -12,7 +12,12 @@ namespace inspector {
 
 // The command's name, as installed and as every message begins.
 inline constexpr const char kToolName[] = "xojo-plugin-inspector";
-inline constexpr const char kToolVersion[] = "2.0";
+// The project's version (VERSION, through the build).
+#if defined(NSTEXT_VERSION)
+inline constexpr const char kToolVersion[] = NSTEXT_VERSION;
+#else
+inline constexpr const char kToolVersion[] = "unversioned";
+#endif
 
 // The host version a report shows when none is asked for.
 inline constexpr double kDefaultHostVersion = nstext::host_version::kNewest;
