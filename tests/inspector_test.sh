@@ -29,6 +29,10 @@ if [ -z "$windows" ]; then
   leftovers() { ls -A "$work/tmp"; }
   clear_leftovers() { rm -rf "${work:?}/tmp/"*; }
 else
+  # The suites of both Windows editions share the prefix and its temporary
+  # directory: one at a time, so that no run sees, or clears, another's.
+  exec 9>"${WINEPREFIX:?}/.inspector-temp.lock"
+  flock 9
   wintemp=${WINEPREFIX:?}/drive_c/users/$(id -un)
   leftovers() { ls -A "$wintemp" "$wintemp/Temp" 2>/dev/null | grep -E '^xojo-plugin-inspector-' || true; }
   clear_leftovers() { rm -rf "$wintemp"/xojo-plugin-inspector-* "$wintemp"/Temp/xojo-plugin-inspector-*; }

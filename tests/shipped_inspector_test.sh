@@ -36,7 +36,10 @@ check "windows: an x86-64 executable" grep -q "file format pei-x86-64" <<<"$(x86
 imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | grep -viE '^(KERNEL32|msvcrt|ADVAPI32|USER32|SHELL32|WS2_32|bcrypt)\.dll$' || true)
 check "windows: only system DLLs (not: $imports)" test -z "$imports"
 if command -v wine >/dev/null; then
-  check "windows: reads the plugin whole" test "$(wine "$windows" --format json "$dll" 2>/dev/null | jq '.registered | length')" = 26
+  # In the prefix's temporary directory, which the Windows inspector suites
+  # watch, only while neither runs.
+  check "windows: reads the plugin whole" test "$(flock "${WINEPREFIX:?}/.inspector-temp.lock" \
+    wine "$windows" --format json "$dll" 2>/dev/null | jq '.registered | length')" = 26
 fi
 
 for option in $("$linux" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do

@@ -15,10 +15,27 @@ namespace inspector {
 
 #if defined(_WIN32)
 
+// Each region the bytes lie in must be committed and readable (and no guard
+// page) before they are copied. The process asks its own address space, as
+// every Windows and Wine answers it in the process itself; ReadProcessMemory
+// goes through Wine's server, which under a user-mode emulator reads the
+// emulator's memory, not the program's.
 bool Peek(const void* address, void* out, std::size_t size) {
   if (!address) return false;
-  SIZE_T got = 0;
-  return ReadProcessMemory(GetCurrentProcess(), address, out, size, &got) && got == size;
+  constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                              PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  const auto* from = static_cast<const char*>(address);
+  const char* const end = from + size;
+  if (end < from) return false;
+  for (const char* at = from; at < end;) {
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(at, &region, sizeof region) != sizeof region) return false;
+    if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
+      return false;
+    at = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+  }
+  std::memcpy(out, address, size);
+  return true;
 }
 
 #else
