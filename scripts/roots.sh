@@ -53,6 +53,11 @@ die_log() { die "$1; see $2"$'\n'"$(grep -E '^(E|W): ' "$2" | tail -n 5)"; }
 # Holds the lock on the QEMU registrations shared, on descriptor 9, for as
 # long as this process and the ones it starts live.
 hold_binfmt() { mkdir -p "$cache"; exec 9>>"$lock"; flock -s 9; }
+# Empties a half-made root, never through a mount.
+clear_partial() {
+  [ -z "$(awk -v t="$1/" 'index($2"/", t) == 1' /proc/mounts)" ] || die "still mounted under $1; not deleting it"
+  rm -rf "$1"
+}
 need_root() { [ "$(id -u)" -eq 0 ] || die "needs root for $1 (debootstrap, chroot and mounts)"; }
 
 # The QEMU name and the Debian name of an architecture the machine cannot run
@@ -118,13 +123,27 @@ cmd_make() {
   echo "scripts/roots.sh: making the $suite root for $arch (log: $log)" >&2
   local include=()
   [ -z "$packages" ] || include=(--include="$packages")
+  # A package the mirror failed to hand over is fetched again: up to three
+  # tries, each from an empty folder (the native one mounts only inside its
+  # own mount namespace, gone when it ends).
+  local try
   if [ -z "$q" ]; then
-    unshare --mount --propagation private -- \
-      debootstrap --variant=minbase --arch="$arch" "${include[@]}" "$suite" "$tmp" "$mirror" >"$log" 2>&1 \
-      || die_log "debootstrap --variant=minbase --arch=$arch ${include[*]} $suite $mirror failed" "$log"
+    for try in 1 2 3; do
+      clear_partial "$tmp"
+      unshare --mount --propagation private -- \
+        debootstrap --variant=minbase --arch="$arch" "${include[@]}" "$suite" "$tmp" "$mirror" >"$log" 2>&1 \
+        && break
+      [ $try -lt 3 ] || die_log "debootstrap --variant=minbase --arch=$arch ${include[*]} $suite $mirror failed three times" "$log"
+      echo "scripts/roots.sh: the download failed; trying again" >&2
+    done
   else
-    debootstrap --foreign --variant=minbase --arch="$arch" "${include[@]}" "$suite" "$tmp" "$mirror" >"$log" 2>&1 \
-      || die_log "debootstrap --foreign --variant=minbase --arch=$arch ${include[*]} $suite $mirror failed" "$log"
+    for try in 1 2 3; do
+      clear_partial "$tmp"
+      debootstrap --foreign --variant=minbase --arch="$arch" "${include[@]}" "$suite" "$tmp" "$mirror" >"$log" 2>&1 \
+        && break
+      [ $try -lt 3 ] || die_log "debootstrap --foreign --variant=minbase --arch=$arch ${include[*]} $suite $mirror failed three times" "$log"
+      echo "scripts/roots.sh: the download failed; trying again" >&2
+    done
     hold_binfmt
     unshare --mount --propagation private -- bash -c "set -e; $prelude
       exec chroot \"\$0\" /debootstrap/debootstrap --second-stage" "$tmp" >>"$log" 2>&1 \
