@@ -9,13 +9,18 @@ export WINEPREFIX := $(CURDIR)/build/wine
 # A fresh Wine prefix installs neither Mono nor Gecko, which nothing here needs.
 export WINEDLLOVERRIDES := mscoree,mshtml=
 
+# Each step of the build runs quietly: one line with its name and time, its
+# whole output in build/logs/STEP.log, named (with its first errors and last
+# lines) when the step fails.
+STEP := scripts/step.sh
+# Configures and builds one preset as one step.
+build = @$(STEP) $(1) sh -c 'cmake --preset $(1) && cmake --build --preset $(1) -j $(JOBS)'
+
 # The editions beside Linux x86-64 and Windows x86-64, each built by its
 # preset with its tests and tools (Windows 32-bit: the shipped DLL from
 # windows32-plugin, tests and tools from windows32).
 CROSS := linux-x86 linux-arm linux-arm64
 SUITES := linux linux-asan linux-tsan windows windows32 $(CROSS) windows-arm64
-QEMU_ARM := qemu-arm -L /usr/arm-linux-gnueabihf
-QEMU_ARM64 := qemu-aarch64 -L /usr/aarch64-linux-gnu
 # Windows arm64 programs: Debian's arm64 Wine in an arm64 root, under QEMU,
 # in a prefix of their own (build/wine-arm64).
 WINE_ARM64 := scripts/wine-arm64.sh
@@ -25,7 +30,7 @@ WINE_ARM64 := scripts/wine-arm64.sh
 # the root for the ARM editions).
 OLD := linux-old linux-x86-old linux-arm-old linux-arm64-old
 
-.PHONY: all deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
+.PHONY: all everything deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
 	build-fuzz build-fuzz-x86 help package dist-inspector show test fuzz fuzz-smoke bench wine-prefix clean \
 	build-windows-arm64 wine-arm64-prefix \
 	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES)) \
@@ -33,57 +38,52 @@ OLD := linux-old linux-x86-old linux-arm-old linux-arm64-old
 
 # The arm64 root and its Wine prefix come first, like every other tool: a
 # tool that cannot be installed stops `make` before anything is packaged.
-all: deps wine-arm64-prefix build-all package dist-inspector show
+# `make` ends with the editions' table and its total time.
+all:
+	@start=$$(date +%s); $(MAKE) --no-print-directory everything || exit $$?; \
+	  echo "make: built, packaged and shown in $$(( $$(date +%s) - start )) s; the logs are in build/logs"
+
+everything: deps wine-arm64-prefix build-all package dist-inspector show
 
 build-all: build-linux build-windows build-windows32 build-cross build-windows-arm64
 
 deps:
-	@scripts/deps.sh
+	@$(STEP) deps scripts/deps.sh
 
 FUZZ_SECONDS ?= 60
 
 build-linux:
-	cmake --preset linux >/dev/null
-	cmake --build --preset linux -j $(JOBS)
+	$(call build,linux)
 
 build-asan:
-	cmake --preset linux-asan >/dev/null
-	cmake --build --preset linux-asan -j $(JOBS)
+	$(call build,linux-asan)
 
 build-tsan:
-	cmake --preset linux-tsan >/dev/null
-	cmake --build --preset linux-tsan -j $(JOBS)
+	$(call build,linux-tsan)
 
 # The shipped DLL (Win32-threads compiler), then the Windows tests and tools
 # that load it (POSIX-threads compiler, which the test framework needs).
 build-windows:
-	cmake --preset windows-plugin >/dev/null
-	cmake --build --preset windows-plugin -j $(JOBS)
-	cmake --preset windows >/dev/null
-	cmake --build --preset windows -j $(JOBS)
+	$(call build,windows-plugin)
+	$(call build,windows)
 
 # The same for Windows 32-bit x86 (cdecl, DWARF unwinding), under 32-bit Wine.
 build-windows32:
-	cmake --preset windows32-plugin >/dev/null
-	cmake --build --preset windows32-plugin -j $(JOBS)
-	cmake --preset windows32 >/dev/null
-	cmake --build --preset windows32 -j $(JOBS)
+	$(call build,windows32-plugin)
+	$(call build,windows32)
 
 # Windows arm64 with Zig (installed by the preset's toolchain file when
 # missing): the shipped DLL, its tests and tools in one build.
 build-windows-arm64:
-	cmake --preset windows-arm64 >/dev/null
-	cmake --build --preset windows-arm64 -j $(JOBS)
+	$(call build,windows-arm64)
 
 build-cross: $(addprefix build-,$(CROSS))
 
 $(addprefix build-,$(CROSS)): build-%:
-	cmake --preset $* >/dev/null
-	cmake --build --preset $* -j $(JOBS)
+	$(call build,$*)
 
 build-fuzz:
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+	$(call build,fuzz)
 
 # Every fuzz target for FUZZ_SECONDS each (one target: scripts/fuzz.sh SECONDS NAME).
 fuzz: deps build-fuzz
@@ -91,8 +91,7 @@ fuzz: deps build-fuzz
 
 # The 32-bit data model under the hostile host and the record fuzzer.
 build-fuzz-x86:
-	cmake --preset fuzz-x86 >/dev/null
-	cmake --build --preset fuzz-x86 -j $(JOBS)
+	$(call build,fuzz-x86)
 
 # The brief run that `make test` includes: every target, and on Linux X86 the
 # two that walk the records and call through them.
@@ -125,44 +124,30 @@ INSPECTOR := build/windows/xojo-plugin-inspector.exe
 HELP_HOST_VERSION := 2021.03
 
 help: build-windows wine-prefix
-	rm -rf "$(IDE_RESOURCES)/Help"
-	wine $(INSPECTOR) --host-version $(HELP_HOST_VERSION) --format html --probe \
-	  --help-text help/NSText.txt --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll > /dev/null
+	@rm -rf "$(IDE_RESOURCES)/Help"
+	@$(STEP) help wine $(INSPECTOR) --host-version $(HELP_HOST_VERSION) --format html --probe \
+	  --help-text help/NSText.txt --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll
 
 # The inspector for plugin authors: Linux x86-64 (glibc 2.17 on) and Windows
 # x86-64, with its manual, in dist/.
 dist-inspector: build-windows
-	scripts/ship_inspector.sh dist
+	@$(STEP) dist-inspector scripts/ship_inspector.sh dist
 
 package: build-all help
-	rm -rf "$(IDE_RESOURCES)/Controls Palette"
-	scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
-	scripts/package.sh dist/NSText.xojo_plugin --ide-resources $(IDE_RESOURCES) $(EDITIONS)
+	@rm -rf "$(IDE_RESOURCES)/Controls Palette"
+	@$(STEP) icons scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
+	@$(STEP) package scripts/package.sh dist/NSText.xojo_plugin --ide-resources $(IDE_RESOURCES) $(EDITIONS)
 
-# The Windows plugin as the IDE of host 2021.03 sees it, with its API
-# reference and the controls' placeholder pictures under dist/; then every
-# other edition loaded by the inspector built for its own target (under Wine
-# or QEMU where needed), the head of its report.
-SHOWN := grep -E '(host version|^plugin-interface version|^registered)'
+# The Windows plugin as the IDE of host 2021.03 sees it: its API reference
+# and the controls' placeholder pictures under dist/; then the editions'
+# table: each edition loaded by the inspector built for its own target
+# (under Wine or QEMU where needed; editions.txt says how).
 show: build-all dist-inspector wine-prefix wine-arm64-prefix
-	wine $(INSPECTOR) --host-version 2021.03 build/windows-plugin/NSText.dll
 	@mkdir -p dist
-	wine $(INSPECTOR) --host-version 2021.03 --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md
-	wine $(INSPECTOR) --host-version 2021.03 --draw dist/placeholders build/windows-plugin/NSText.dll > /dev/null
-	@if command -v rsvg-convert >/dev/null; then \
-	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f"; done; fi
-	@echo "== Windows (32-bit x86, under 32-bit Wine)"
-	@wine build/windows32/xojo-plugin-inspector.exe --host-version 2021.03 build/windows32-plugin/NSText.dll | $(SHOWN)
-	@echo "== Linux x86-64 (the shipped inspector)"
-	@dist/xojo-plugin-inspector --host-version 2021.03 build/linux/NSText.so | $(SHOWN)
-	@echo "== Linux X86 (i686)"
-	@build/linux-x86/xojo-plugin-inspector --host-version 2021.03 build/linux-x86/NSText.so | $(SHOWN)
-	@echo "== Linux ARM (ARMv7 hard-float, under qemu-arm)"
-	@$(QEMU_ARM) build/linux-arm/xojo-plugin-inspector --host-version 2021.03 build/linux-arm/NSText.so | $(SHOWN)
-	@echo "== Linux arm64 (AArch64, under qemu-aarch64)"
-	@$(QEMU_ARM64) build/linux-arm64/xojo-plugin-inspector --host-version 2021.03 build/linux-arm64/NSText.so | $(SHOWN)
-	@echo "== Windows arm64 (AArch64, under arm64 Wine in an arm64 root)"
-	@$(WINE_ARM64) build/windows-arm64/xojo-plugin-inspector.exe --host-version 2021.03 build/windows-arm64/NSText.dll | $(SHOWN)
+	@$(STEP) reference sh -c 'wine $(INSPECTOR) --host-version 2021.03 --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md'
+	@$(STEP) placeholders sh -c 'rm -rf dist/placeholders && wine $(INSPECTOR) --host-version 2021.03 --draw dist/placeholders build/windows-plugin/NSText.dll && \
+	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f" || exit 1; done'
+	@scripts/show_editions.sh 2021.03
 	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md, dist/placeholders/ and the inspector (dist/xojo-plugin-inspector*)"
 
 # Wine sets up its prefix on first use; do it once, before tests run in parallel.
@@ -172,7 +157,7 @@ wine-prefix:
 # The arm64 root (made and cached on first use, about 800 MB) and the arm64
 # Wine prefix, before tests run in parallel.
 wine-arm64-prefix: deps
-	@$(WINE_ARM64) cmd /c exit >/dev/null
+	@$(STEP) arm64-root $(WINE_ARM64) cmd /c exit
 
 # Every edition's suites: its black-box suites against its own shipped
 # binary, its unit suites and the inspector's, built for its target. The
@@ -198,8 +183,7 @@ test-old: deps build-linux build-cross
 
 # Each makes its root and installs Zig when the cache has none.
 $(addprefix build-,$(OLD)): build-%:
-	cmake --preset $* >/dev/null
-	cmake --build --preset $* -j $(JOBS)
+	$(call build,$*)
 
 $(addprefix ctest-,$(OLD)): ctest-%: build-%
 	@echo "== $* suites"

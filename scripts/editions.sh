@@ -3,11 +3,11 @@
 #   scripts/editions.sh folders        one folder name a line, in order
 #   scripts/editions.sh pairs          'FOLDER=BINARY' ..., quoted for a shell
 #   scripts/editions.sh get FOLDER COLUMN
-#                                      preset, binary, strip, machine or budget
-# Fails, naming the line, on a row without its six columns.
+#                                      preset, binary, strip, machine, budget or inspector
+# Fails, naming the line, on a row without its seven columns.
 set -euo pipefail
 list=$(cd "$(dirname "$0")/.." && pwd)/editions.txt
-columns=(folder preset binary strip machine budget)
+columns=(folder preset binary strip machine budget inspector)
 
 rows() {
   local n=0 line
