@@ -112,6 +112,12 @@ cmd_make() {
   local root=$cache/roots/$suite-$arch-$key
   if [ -f "$root/.complete" ]; then echo "$root"; return; fi
   need_root "making a $suite root for $arch"
+  # One maker a root: a second clone that wants it at the same time waits,
+  # then finds it made.
+  mkdir -p "$cache/roots"
+  exec 8>"$root.lock"
+  flock 8
+  if [ -f "$root/.complete" ]; then exec 8>&-; echo "$root"; return; fi
   command -v debootstrap >/dev/null || die "debootstrap is missing (command: apt-get install debootstrap)"
   mkdir -p "$cache/roots"
   local q; q=$(qemu_arch "$arch")
@@ -154,6 +160,7 @@ cmd_make() {
   touch "$tmp/.complete"
   rm -rf "$root"
   mv "$tmp" "$root"
+  exec 8>&-
   echo "$root"
 }
 
