@@ -391,10 +391,10 @@ fi
 # --- packages ---------------------------------------------------------------------------
 # One fixture in every edition's folder: the inspector takes its own.
 pkg=$work/pkg
-for folder in "Windows" "Windows x86-64" "Linux X86" "Linux x86-64" "Linux ARM" "Linux arm64"; do
+while read -r folder; do
   mkdir -p "$pkg/Fixture/Build Resources/$folder"
   cp "${fixture[shapes]}" "$pkg/Fixture/Build Resources/$folder/Fixture.${plugin##*.}"
-done
+done < <("$(dirname "$0")/../scripts/editions.sh" folders)
 (cd "$pkg" && zip -qr "$work/Fixture.xojo_plugin" Fixture)
 run --format json "$work/Fixture.xojo_plugin"
 check "package: its own edition inspected, every edition listed" \
