@@ -398,7 +398,7 @@ done < <("$(dirname "$0")/../scripts/editions.sh" folders)
 (cd "$pkg" && zip -qr "$work/Fixture.xojo_plugin" Fixture)
 run --format json "$work/Fixture.xojo_plugin"
 check "package: its own edition inspected, every edition listed" \
-  test "$status-$(jq -c '[.plugin, (.package.editions | length), (.registered[0].name)]' "$work/out")" = '0-["Fixture",6,"ShapesControl"]'
+  test "$status-$(jq -c '[.plugin, (.package.editions | length), (.registered[0].name)]' "$work/out")" = '0-["Fixture",'"$(wc -l < <("$(dirname "$0")/../scripts/editions.sh" folders))"',"ShapesControl"]'
 run "$work/Fixture.xojo_plugin"
 check "package: named in the text report" has "package $work/Fixture.xojo_plugin: editions " "$out"
 run --edition "Mac arm64" "$work/Fixture.xojo_plugin"
