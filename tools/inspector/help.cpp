@@ -801,6 +801,14 @@ void findCompanions(Help& help) {
   }
 }
 
+// "Owner.Name" linked to the member's row, and its parameters and type
+// after the link (a link holds no further links).
+std::string memberLink(const Help& help, const std::string& target, const std::string& owner, const std::string& entry) {
+  const std::string name = memberName(entry), rest = entry.substr(name.size());
+  return "<a href=\"" + esc(target) + "\"><code>" + esc(owner) + "." + esc(name) + "</code></a>" +
+         (rest.empty() ? "" : "<code>" + declarationHtml(help, rest) + "</code>");
+}
+
 // The members that raised an exception when the help generator called
 // them, as a list of links: on the pages of classes and controls, then the
 // extensions.
@@ -816,8 +824,8 @@ std::string raisingMembers(const Help& help) {
       for (const Member* m : sortedMembers(*d, s.takes)) {
         auto it = help.probe().behaviour.find(MemberKey(d->name, m->shared, entryText(*m)));
         if (it == help.probe().behaviour.end() || !startsWith(it->second, "raises")) continue;
-        out << "<li><a href=\"" << esc(help.files.at(d->name)) << "#" << esc(anchors.at(m)) << "\"><code>" << esc(d->name)
-            << "." << esc(entryText(*m)) << "</code></a>: " << esc(sentence(it->second)) << "</li>\n";
+        out << "<li>" << memberLink(help, help.files.at(d->name) + "#" + anchors.at(m), d->name, entryText(*m)) << ": "
+            << esc(sentence(it->second)) << "</li>\n";
       }
   }
   std::size_t now = 0;
@@ -836,8 +844,8 @@ std::string raisingMembers(const Help& help) {
       Member m{"", d, "", 0, false, false};
       auto it = help.probe().behaviour.find(MemberKey(owner, false, entryText(m)));
       if (it == help.probe().behaviour.end() || !startsWith(it->second, "raises")) continue;
-      out << "<li><a href=\"extensions.html#" << esc(extensionAnchor(e->hostClass, e->member)) << "\"><code>"
-          << esc(d) << "</code></a>: " << esc(sentence(it->second)) << "</li>\n";
+      out << "<li>" << memberLink(help, "extensions.html#" + extensionAnchor(e->hostClass, e->member), e->hostClass, entryText(m))
+          << ": " << esc(sentence(it->second)) << "</li>\n";
     }
   }
   return out.str().empty() ? "" : "<ul>\n" + out.str() + "</ul>";
