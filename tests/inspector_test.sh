@@ -129,6 +129,11 @@ for which in onscreen offscreen; do
   check "$which placeholder caption text" has '>NSTextFieldControlQZV</text>' "$pic"
   check "$which placeholder has 100 x 22" has 'width="100" height="22"' "$pic"
 done
+check "the pictures are clipped to the control's bounds" has \
+  '<defs><clipPath id="bounds"><rect x="0" y="0" width="100" height="22"/></clipPath></defs>' \
+  "$(cat "$work/draw/NSTextFieldControlQZV-onscreen.svg")"
+check "everything drawn is inside the clipped group" test \
+  "$(sed -n '/<g clip-path="url(#bounds)">/,/<\/g>/p' "$work/draw/NSTextFieldControlQZV-onscreen.svg" | grep -c '<line\|<text')" -eq 7
 check "the pictures name their slot" has "drawn by drawOffscreenFunction" \
   "$(cat "$work/draw/NSTextFieldControlQZV-offscreen.svg")"
 check "the README's picture is the one the inspector draws" \
@@ -139,6 +144,17 @@ check "built application: no drawing slot, no picture" \
   test "$(ls "$work/draw-app" | wc -l)-$(grep -cx "NSTextFieldControlQZV: no drawing slot, no picture" <<<"$out")" = 0-1
 
 # --- the records in full, on our own plugin --------------------------------------
+run "$plugin"
+# The file's own version: the Linux editions' version note, the DLLs'
+# version resource.
+version=$(cat "$(dirname "$0")/../VERSION")
+case $plugin in
+  *.dll) check "the version resource in the text report" has "  ProductVersion: $version"$'\n' "$out"
+         check "the version resource's copyright" has "  LegalCopyright: Copyright" "$out" ;;
+  *) check "the version note in the text report" has "version information of the file: 1"$'\n'"  version note NSText: $version"$'\n' "$out" ;;
+esac
+run --format markdown "$plugin"
+check "the version in the reference" has $'\n'"Version $version."$'\n' "$out"
 run "$plugin"
 check "behaviour slots by name" has "' behaviour: 0 initializer, 1 finalizer, 2 redrawFunction, 3 clickFunction" "$out"
 check "the handle getter by its name" has "21 handleGetter" "$out"
@@ -152,6 +168,7 @@ check "json: behaviour slot names" test "$(jq -r '[.registered[] | select(.kind 
 check "json: a class's forSystemUse and version" test "$(jq -c '.registered[] | select(.name == "NSLayoutManagerQZV") | [.version, .forSystemUse, .constructor, .destructor]' "$work/out")" = '[13,48,"null","set"]'
 check "json: Handle is direct at 0, no padding" test "$(jq -c '.registered[] | select(.name == "NSLayoutManagerQZV") | .members[0] | [.getter, .setter, .param, .paramPadding]' "$work/out")" = '["direct","direct",0,0]'
 check "json: nothing missing, no output of the plugin's" test "$(jq -c '[.missing, .pluginOutput]' "$work/out")" = '[[],null]'
+check "json: the file's version" test "$(jq -r '.versionInfo[] | select(.key == "version note NSText" or .key == "ProductVersion") | .value' "$work/out")" = "$version"
 check "json: a module record of version 13 has no flags" test "$(jq -c '[.registered[] | select(.kind == "module") | .flags] | unique' "$work/out")" = '[null]'
 
 # --- fixture plugins, one per behaviour --------------------------------------------
@@ -344,8 +361,10 @@ check "socket: the help describes it from its record" has "<td><code>Function Co
   "$(cat "$work/socket-help/RemoteDatabase.html" 2>/dev/null)"
 run --format html --probe --out "$work/socket-probed" "$f"
 check "socket: --probe calls it, and says what it answered" test "$status-$(test -e "$work/connected" && echo ran)" = 0-ran
-check "socket: the probed page" has "<td><code>Function Connect() as Boolean</code></td><td>answers False</td>" \
+check "socket: the probed page" has "<td><code>Function Connect() as Boolean</code></td><td>Answers False.</td>" \
   "$(cat "$work/socket-probed/RemoteDatabase.html" 2>/dev/null)"
+check "socket: what the probe saw is not offered as the plugin's documentation" has \
+  "<th>Seen when called with made-up arguments</th>" "$(cat "$work/socket-probed/RemoteDatabase.html" 2>/dev/null)"
 unset NSTEXT_FIXTURE_MARK
 
 # --- hostile plugins ----------------------------------------------------------------

@@ -25,6 +25,26 @@ TEST(Texts, SectionsOverlaidByName) {
   EXPECT_EQ(texts.get("intro"), "<p>one</p>\n<p>two</p>");
 }
 
+// "[page FILE.html Title]" sections are pages of the help text's own, in
+// their order; a plugin's text adds pages after the built-in ones and
+// retitles one of the same file; malformed headers are no pages.
+TEST(Texts, PagesOfTheHelpTextInOrder) {
+  Texts texts = Texts::Parse(
+      "[page using.html Using it everywhere]\n<p>same code</p>\n\n[page]\ntemplate\n"
+      "[page a.b.html Dotted]\n[page ../x.html Up]\n[page notitle.html]\n[page  x.html Blank]\n");
+  ASSERT_EQ(texts.pages().size(), 1u);
+  EXPECT_EQ(texts.pages()[0].file, "using.html");
+  EXPECT_EQ(texts.pages()[0].title, "Using it everywhere");
+  EXPECT_EQ(texts.get("page using.html"), "<p>same code</p>");
+  EXPECT_EQ(texts.get("page"), "template\n[page a.b.html Dotted]\n[page ../x.html Up]\n[page notitle.html]\n[page  x.html Blank]");
+  texts.overlay(Texts::Parse("[page notices.html Licence and notices]\n<p>MIT</p>\n[page using.html Cross-platform]\n<p>new</p>\n"));
+  ASSERT_EQ(texts.pages().size(), 2u);
+  EXPECT_EQ(texts.pages()[0].title, "Cross-platform");
+  EXPECT_EQ(texts.get("page using.html"), "<p>new</p>");
+  EXPECT_EQ(texts.pages()[1].file, "notices.html");
+  EXPECT_EQ(texts.get("page notices.html"), "<p>MIT</p>");
+}
+
 TEST(Texts, TheBuiltInSetHasEveryPagesParts) {
   const Texts texts = Texts::BuiltIn();
   for (const char* name : {"page", "style", "title", "index", "diagnostics", "extensions-intro", "record-heading"})

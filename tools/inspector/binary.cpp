@@ -1,5 +1,6 @@
 #include "tools/inspector/binary.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +55,8 @@ std::string Truncated(const char* what, std::uint64_t end, std::uint64_t size) {
          ", but the file has " + std::to_string(size) + " bytes";
 }
 
-constexpr std::uint32_t kPtLoad = 1, kPtDynamic = 2;
+constexpr std::uint32_t kPtLoad = 1, kPtDynamic = 2, kPtNote = 4;
+constexpr std::uint32_t kNtVersion = 1;
 constexpr std::uint64_t kDtNeeded = 1, kDtStrtab = 5;
 constexpr std::size_t kMostHeaders = 4096;  // more program headers or sections are not trusted
 
@@ -92,6 +94,32 @@ std::vector<std::string> Needed(const ReadAt& read, bool is64, const std::vector
   return needed;
 }
 
+// The version notes in a note segment: NT_VERSION notes of an owner other
+// than GNU's, whose text is printable.
+void VersionNotes(const ReadAt& read, const Segment& notes, BinaryFacts& facts) {
+  std::uint64_t at = 0;
+  const std::uint64_t end = std::min<std::uint64_t>(notes.filesz, 64 * 1024);
+  while (at + 12 <= end) {
+    unsigned char h[12];
+    if (!read(notes.offset + at, h, 12)) return;
+    const std::uint64_t nameSize = Little(h, 4), textSize = Little(h + 4, 4), type = Little(h + 8, 4);
+    const std::uint64_t nameAt = at + 12, textAt = nameAt + (nameSize + 3) / 4 * 4;
+    const std::uint64_t next = textAt + (textSize + 3) / 4 * 4;
+    if (nameSize > 256 || textSize > 256 || next > end) return;
+    std::string name(nameSize, '\0'), text(textSize, '\0');
+    if (!read(notes.offset + nameAt, name.data(), nameSize) || !read(notes.offset + textAt, text.data(), textSize))
+      return;
+    while (!name.empty() && name.back() == '\0') name.pop_back();
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    const bool printable = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    if (type == kNtVersion && name != "GNU" && !name.empty() && printable)
+      facts.versionInfo.push_back({"version note " + name, text});
+    at = next;
+  }
+}
+
 BinaryCheck CheckElf(const ReadAt& read, std::uint64_t size) {
   BinaryCheck check;
   check.facts.kind = BinaryFacts::kElf;
@@ -123,6 +151,7 @@ BinaryCheck CheckElf(const ReadAt& read, std::uint64_t size) {
   std::vector<Segment> loads;
   Segment dynamic{0, 0, 0};
   bool hasDynamic = false;
+  std::vector<Segment> noteSegments;
   std::uint64_t loadEnd = 0;
   for (std::uint64_t i = 0; i < phnum; ++i) {
     unsigned char p[56];
@@ -140,11 +169,108 @@ BinaryCheck CheckElf(const ReadAt& read, std::uint64_t size) {
       loads.push_back(s);
     }
     if (type == kPtDynamic) dynamic = s, hasDynamic = true;
+    if (type == kPtNote) noteSegments.push_back(s);
   }
   if (loads.empty()) return check.problem = "not a loadable library (no loadable segment)", check;
   if (loadEnd > size) return check.problem = Truncated("loadable segments", loadEnd, size), check;
   if (hasDynamic) check.facts.needed = Needed(read, is64, loads, dynamic);
+  for (const Segment& notes : noteSegments) VersionNotes(read, notes, check.facts);
   return check;
+}
+
+struct PeSection {
+  std::uint64_t rva, virtualSize, raw, rawSize;
+};
+
+// The file offset of `length` bytes at an address of the image, or ~0.
+std::uint64_t FileOffset(const std::vector<PeSection>& sections, std::uint64_t rva, std::uint64_t length) {
+  for (const PeSection& s : sections) {
+    const std::uint64_t span = std::max(s.virtualSize, s.rawSize);
+    if (rva >= s.rva && rva + length <= s.rva + span && rva - s.rva + length <= s.rawSize) return s.raw + rva - s.rva;
+  }
+  return ~0ull;
+}
+
+// A UTF-16 text of the version resource, at `at` of `block`, as ASCII
+// (other characters as '?'); stops at its terminator. `end` gets the
+// offset after the terminator.
+std::string Utf16At(const std::vector<unsigned char>& block, std::size_t at, std::size_t limit, std::size_t& end) {
+  std::string text;
+  end = at;
+  while (end + 2 <= limit) {
+    const unsigned c = block[end] | block[end + 1] << 8;
+    end += 2;
+    if (c == 0) break;
+    text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  return text;
+}
+
+// Walks one node of VS_VERSIONINFO (wLength, wValueLength, wType, szKey,
+// padding, value, padding, children) and collects the String nodes'
+// key and value texts.
+void VersionNode(const std::vector<unsigned char>& b, std::size_t at, std::size_t limit, int depth,
+                 BinaryFacts& facts) {
+  if (depth > 4 || at + 6 > limit) return;
+  const std::size_t length = b[at] | b[at + 1] << 8, valueLength = b[at + 2] | b[at + 3] << 8;
+  const bool text = (b[at + 4] | b[at + 5] << 8) == 1;
+  const std::size_t end = std::min(limit, at + length);
+  if (length < 6 || end <= at) return;
+  std::size_t afterKey = 0;
+  const std::string key = Utf16At(b, at + 6, end, afterKey);
+  std::size_t value = (afterKey + 3) / 4 * 4;
+  if (depth == 3) {  // a String: its value is a text of valueLength characters
+    std::size_t ignored = 0;
+    std::string v = Utf16At(b, value, std::min(end, value + 2 * valueLength), ignored);
+    if (!key.empty()) facts.versionInfo.push_back({key, v});
+    return;
+  }
+  std::size_t child = (value + (text ? 2 * valueLength : valueLength) + 3) / 4 * 4;
+  // Only the StringFileInfo branch holds texts.
+  if (depth == 1 && key != "StringFileInfo") return;
+  while (child + 6 <= end) {
+    const std::size_t childLength = b[child] | b[child + 1] << 8;
+    if (childLength < 6) break;
+    VersionNode(b, child, end, depth + 1, facts);
+    child = (child + childLength + 3) / 4 * 4;
+  }
+}
+
+// The version resource's texts: the resource directory's RT_VERSION (16)
+// entry, its first name and first language.
+void VersionResource(const ReadAt& read, const std::vector<PeSection>& sections, std::uint64_t resourceRva,
+                     BinaryFacts& facts) {
+  const std::uint64_t base = FileOffset(sections, resourceRva, 16);
+  if (base == ~0ull) return;
+  // An entry of the directory at `dir` (offset in the resource section):
+  // the one with `id`, or the first when id is 0; its offset field.
+  auto entry = [&](std::uint64_t dir, std::uint32_t id, std::uint32_t& target) {
+    unsigned char h[16];
+    if (!read(base + dir, h, 16)) return false;
+    const std::uint64_t named = Little(h + 12, 2), ids = Little(h + 14, 2);
+    for (std::uint64_t i = 0; i < named + ids && i < 256; ++i) {
+      unsigned char e[8];
+      if (!read(base + dir + 16 + i * 8, e, 8)) return false;
+      if (id == 0 || (i >= named && Little(e, 4) == id)) {
+        target = static_cast<std::uint32_t>(Little(e + 4, 4));
+        return true;
+      }
+    }
+    return false;
+  };
+  std::uint32_t names = 0, languages = 0, leaf = 0;
+  if (!entry(0, 16, names) || !(names & 0x80000000u)) return;
+  if (!entry(names & 0x7FFFFFFFu, 0, languages) || !(languages & 0x80000000u)) return;
+  if (!entry(languages & 0x7FFFFFFFu, 0, leaf) || (leaf & 0x80000000u)) return;
+  unsigned char d[8];
+  if (!read(base + leaf, d, 8)) return;
+  const std::uint64_t dataRva = Little(d, 4), dataSize = Little(d + 4, 4);
+  if (dataSize < 6 || dataSize > 64 * 1024) return;
+  const std::uint64_t at = FileOffset(sections, dataRva, dataSize);
+  if (at == ~0ull) return;
+  std::vector<unsigned char> block(dataSize);
+  if (!read(at, block.data(), dataSize)) return;
+  VersionNode(block, 0, block.size(), 0, facts);
 }
 
 BinaryCheck CheckPe(const ReadAt& read, std::uint64_t size) {
@@ -170,17 +296,35 @@ BinaryCheck CheckPe(const ReadAt& read, std::uint64_t size) {
   const std::uint64_t table = pe + 24 + optional, tableEnd = table + sections * 40;
   if (tableEnd > size) return check.problem = Truncated("section headers", tableEnd, size), check;
   std::uint64_t rawEnd = 0;
+  std::vector<PeSection> layout;
   for (std::uint64_t i = 0; i < sections; ++i) {
     unsigned char s[40];
     if (!read(table + i * 40, s, 40)) return check.problem = Truncated("section headers", tableEnd, size), check;
     const std::uint64_t rawSize = Little(s + 16, 4), raw = Little(s + 20, 4);
     if (rawSize && raw + rawSize > rawEnd) rawEnd = raw + rawSize;
+    layout.push_back({Little(s + 12, 4), Little(s + 8, 4), raw, rawSize});
   }
   if (rawEnd > size) return check.problem = Truncated("sections", rawEnd, size), check;
+  // The resource directory: data directory 2 of the optional header (PE32
+  // has its directories at 96, PE32+ at 112).
+  unsigned char magic[2];
+  if (optional >= 2 && read(pe + 24, magic, 2)) {
+    const std::uint64_t directories = Little(magic, 2) == 0x20B ? 112 : 96;
+    unsigned char dir[8];
+    if (optional >= directories + 24 && read(pe + 24 + directories + 16, dir, 8) && Little(dir, 4))
+      VersionResource(read, layout, Little(dir, 4), check.facts);
+  }
   return check;
 }
 
 }  // namespace
+
+std::string StatedVersion(const BinaryFacts& facts) {
+  for (const char* wanted : {"version note", "ProductVersion", "FileVersion"})
+    for (const auto& [key, value] : facts.versionInfo)
+      if (key.compare(0, std::strlen(wanted), wanted) == 0) return value;
+  return "";
+}
 
 const char* ElfMachineName(std::uint32_t machine) { return NameOf(kElfMachines, std::size(kElfMachines), machine); }
 const char* PeMachineName(std::uint32_t machine) { return NameOf(kPeMachines, std::size(kPeMachines), machine); }

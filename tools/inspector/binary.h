@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace inspector {
@@ -21,7 +22,17 @@ struct BinaryFacts {
   std::uint32_t machineCode = 0; // the header's machine field
   std::uint64_t size = 0;        // of the file
   std::vector<std::string> needed;  // ELF: the libraries it links (DT_NEEDED)
+  // What the file says of its own version, in the file's order: an ELF
+  // version note (NT_VERSION, owner other than "GNU") as {"version note
+  // OWNER", text}; a PE version resource's strings as {key, value}
+  // (FileVersion, ProductVersion, ProductName, FileDescription,
+  // LegalCopyright, ...). Empty when it says nothing.
+  std::vector<std::pair<std::string, std::string>> versionInfo;
 };
+
+// The version a file states: its version note's text, else its version
+// resource's ProductVersion, else its FileVersion; "" when none.
+std::string StatedVersion(const BinaryFacts& facts);
 
 // The facts of a file's bytes, or in `problem` why it cannot be a plugin
 // library: truncated headers or segments, an unknown or big-endian

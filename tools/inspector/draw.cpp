@@ -90,17 +90,22 @@ std::string shapeOf(const hostsim::Stroke& s) {
 }
 
 // Lines sit on pixel centres, so a one-pixel line covers exactly one column
-// or row, as on the host's canvas.
+// or row, as on the host's canvas. Everything drawn is clipped to the
+// control's rectangle (`clip`, in the graphics object's coordinates), as the
+// IDE clips a control's drawing to its bounds.
 std::string svgOf(const nstext::ControlDefinition& record, const std::string& slot,
-                  const std::vector<hostsim::Stroke>& strokes) {
+                  const std::vector<hostsim::Stroke>& strokes, int width, int height,
+                  const nstext::Rect16& clip) {
   std::ostringstream svg;
-  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << record.defaultWidth
-      << "\" height=\"" << record.defaultHeight << "\" viewBox=\"0 0 " << record.defaultWidth << " "
-      << record.defaultHeight << "\">\n"
-      << "  <title>" << XmlEscape(record.name ? record.name : "") << " placeholder, "
-      << record.defaultWidth << " x " << record.defaultHeight << ", drawn by " << slot
-      << "</title>\n"
-      << "  <rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n";
+  svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
+      << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
+      << "  <title>" << XmlEscape(record.name ? record.name : "") << " placeholder, " << width << " x "
+      << height << ", drawn by " << slot << "</title>\n"
+      << "  <defs><clipPath id=\"bounds\"><rect x=\"" << clip.left << "\" y=\"" << clip.top
+      << "\" width=\"" << clip.right - clip.left << "\" height=\"" << clip.bottom - clip.top
+      << "\"/></clipPath></defs>\n"
+      << "  <rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n"
+      << "  <g clip-path=\"url(#bounds)\">\n";
   for (const hostsim::Stroke& s : strokes) {
     const hostsim::Pen& pen = s.pen;
     if (s.kind == hostsim::Stroke::kLine) {
@@ -123,7 +128,7 @@ std::string svgOf(const nstext::ControlDefinition& record, const std::string& sl
       svg << shapeOf(s);
     }
   }
-  svg << "</svg>\n";
+  svg << "  </g>\n</svg>\n";
   return svg.str();
 }
 
@@ -152,13 +157,18 @@ bool convertToPng(const std::string& svg, const std::string& png) {
 }  // namespace
 
 void DrawControl(hostsim::Host& host, std::size_t registration, const std::string& directory,
-                 const DrawSteps& steps) {
+                 const DrawSteps& steps, int scale) {
   {
     const hostsim::Registration& r = host.registrations().at(registration);
     if (r.kind != hostsim::Registration::kControl) return;
     auto& record = *static_cast<nstext::ControlDefinition*>(r.record);
     steps.begin("instance creation", r.name);
     hostsim::Control control = host.controls().allocate(r.name);
+    const int width = static_cast<int>(record.defaultWidth) * scale;
+    const int height = static_cast<int>(record.defaultHeight) * scale;
+    if (scale != 1)
+      control.setBounds(0, 0, static_cast<std::int16_t>(std::min(height, 32767)),
+                        static_cast<std::int16_t>(std::min(width, 32767)));
     steps.end();
     steps.begin("initializer", r.name);
     control.initialize();
@@ -184,8 +194,7 @@ void DrawControl(hostsim::Host& host, std::size_t registration, const std::strin
     for (const Drawing& d : drawings) {
       std::string slot = SlotName(d.slot);
       steps.begin(std::string(d.step) + " (" + slot + ")", r.name);
-      nstext::REALobject graphics =
-          host.controls().makeGraphics(record.defaultWidth, record.defaultHeight);
+      nstext::REALobject graphics = host.controls().makeGraphics(width, height);
       if (d.slot == nstext::kSlotRedraw) {
         control.redraw(graphics);
       } else if (d.slot == nstext::kSlotDrawOffscreen) {
@@ -194,11 +203,18 @@ void DrawControl(hostsim::Host& host, std::size_t registration, const std::strin
         const nstext::Rect16 whole = control.bounds();
         control.redrawWithRects(graphics, &whole, 1);
       }
-      std::string svg = svgOf(record, slot, host.controls().strokes(graphics));
+      // The on-screen graphics has its origin at the control's top left; the
+      // offscreen one uses the bounds' coordinates.
+      const nstext::Rect16 b = control.bounds();
+      const nstext::Rect16 clip = d.slot == nstext::kSlotDrawOffscreen
+                                      ? b
+                                      : nstext::Rect16{0, 0, static_cast<std::int16_t>(b.bottom - b.top),
+                                                       static_cast<std::int16_t>(b.right - b.left)};
+      std::string svg = svgOf(record, slot, host.controls().strokes(graphics), width, height, clip);
       host.values().release(graphics);
       steps.end();
 
-      std::string stem = r.name + "-" + d.suffix;
+      std::string stem = r.name + "-" + d.suffix + (scale == 1 ? "" : "-" + std::to_string(scale) + "x");
       std::string path = (std::filesystem::path(directory) / (stem + ".svg")).string();
       std::ofstream(path, std::ios::binary) << svg;
       steps.wrote(slot, r.name, path);
@@ -212,11 +228,11 @@ void DrawControl(hostsim::Host& host, std::size_t registration, const std::strin
 }
 
 void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const DrawSteps& steps) {
-  for (std::size_t i = 0; i < host.registrations().size(); ++i) DrawControl(host, i, directory, steps);
+  for (std::size_t i = 0; i < host.registrations().size(); ++i) DrawControl(host, i, directory, steps, 1);
 }
 
 std::vector<std::string> DrawControl(hostsim::Host& host, std::size_t registration,
-                                     const std::string& directory) {
+                                     const std::string& directory, int scale) {
   std::vector<std::string> written;
   DrawSteps steps;
   steps.begin = [](const std::string&, const std::string&) {};
@@ -225,7 +241,7 @@ std::vector<std::string> DrawControl(hostsim::Host& host, std::size_t registrati
     written.push_back(path);
   };
   steps.noDrawingSlot = [](const std::string&) {};
-  DrawControl(host, registration, directory, steps);
+  DrawControl(host, registration, directory, steps, scale);
   return written;
 }
 

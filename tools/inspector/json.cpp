@@ -122,7 +122,11 @@ std::string RenderJson(const Report& report) {
       << ",\n  \"hostVersion\": " << VersionNumber(report.hostVersion)
       << ",\n  \"hostRelease\": " << (release.empty() ? "null" : JsonString(release))
       << ",\n  \"runtime\": " << (report.runtime ? "true" : "false")
-      << ",\n  \"interfaceVersion\": " << report.interfaceVersion << ",\n  \"log\": [";
+      << ",\n  \"interfaceVersion\": " << report.interfaceVersion << ",\n  \"versionInfo\": [";
+  for (std::size_t i = 0; i < report.versionInfo.size(); ++i)
+    out << (i ? ", " : "") << "{\"key\": " << JsonString(report.versionInfo[i].first)
+        << ", \"value\": " << JsonString(report.versionInfo[i].second) << "}";
+  out << "],\n  \"log\": [";
   for (std::size_t i = 0; i < report.log.size(); ++i) out << (i ? ", " : "") << JsonString(report.log[i]);
   out << "],\n  \"missing\": [";
   for (std::size_t i = 0; i < report.missing.size(); ++i)

@@ -1,5 +1,7 @@
 // The report as an API reference: a section per kind, a table of members
 // per record.
+#include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <sstream>
 
@@ -84,6 +86,14 @@ std::string RenderMarkdown(const Report& report) {
       << "As the " << (report.runtime ? "built application" : "IDE") << " of host version "
       << VersionText(report.hostVersion) << " sees it (plugin-interface version "
       << report.interfaceVersion << ").\n";
+  for (const char* wanted : {"version note", "ProductVersion", "FileVersion"}) {
+    auto it = std::find_if(report.versionInfo.begin(), report.versionInfo.end(), [&](const auto& kv) {
+      return kv.first.compare(0, std::strlen(wanted), wanted) == 0;
+    });
+    if (it == report.versionInfo.end()) continue;
+    out << "\nVersion " << cell(it->second) << ".\n";
+    break;
+  }
   for (const bool here : {false, true}) {
     std::string lines;
     for (const auto& m : report.missing)

@@ -184,7 +184,7 @@ class Caller {
       text = text.empty() ? assigning : text + "; " + assigning;
       count(e.has_value());
     }
-    if (text.empty()) text = "has no callback: the host calls nothing";
+    if (text.empty()) text = "has no callback and does nothing";
     return text;
   }
 
@@ -198,8 +198,7 @@ class Caller {
       std::uint64_t bits = 1;
       if (data && p.param >= 0 && static_cast<std::size_t>(p.param) + 8 <= dataSize)
         std::memcpy(&bits, data + p.param, 8);
-      std::string kept = p.setter ? "a value the instance keeps; the host reads and writes it"
-                                  : "read-only; the host reads it from the instance";
+      std::string kept = p.setter ? "keeps the value assigned to it" : "read-only";
       std::string start = bits != 0                  ? ""
                           : lower(type) == "boolean" ? ", False"
                           : isIntegerType(type)      ? ", 0"
@@ -380,14 +379,17 @@ void Prober::run(const ProbeItem& item) {
     const std::string scratch = hostsim::UniqueTempPath("inspector-picture");
     std::string problem;
     if (!MakeDirectories(scratch, problem)) throw std::runtime_error("cannot create " + scratch + ": " + problem);
-    for (const std::string& file : DrawControl(host_, item.registration, scratch)) {
-      const std::string stem = std::filesystem::path(file).stem().string();
-      if (std::filesystem::path(file).extension() != ".svg" || stem.find("-onscreen") == std::string::npos) continue;
-      std::ifstream in(file, std::ios::binary);
-      std::ostringstream svg;
-      svg << in.rdbuf();
-      send({"picture", r.name, svg.str()});
-    }
+    // At the control's default size and at twice that size, each drawn anew
+    // with the control's bounds so.
+    for (int scale : {1, 2})
+      for (const std::string& file : DrawControl(host_, item.registration, scratch, scale)) {
+        const std::string stem = std::filesystem::path(file).stem().string();
+        if (std::filesystem::path(file).extension() != ".svg" || stem.find("-onscreen") == std::string::npos) continue;
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream svg;
+        svg << in.rdbuf();
+        send({scale == 1 ? "picture" : "picture-2x", r.name, svg.str()});
+      }
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
     return;
@@ -499,6 +501,7 @@ void AddToProbe(Probe& probe, const Message& m) {
   else if (what == "raised" && m.size() >= 3) probe.raisedBy[m[1]].push_back(m[2]);
   else if (what == "looked-up" && m.size() >= 2) probe.lookedUp.insert(m[1]);
   else if (what == "picture" && m.size() >= 3) probe.pictures[m[1]] = m[2];
+  else if (what == "picture-2x" && m.size() >= 3) probe.picturesTwice[m[1]] = m[2];
   else if (what == "picture-failed" && m.size() >= 3) probe.pictureFailures[m[1]] = m[2];
   else if (what == "traced-call" && m.size() >= 2) probe.tracedCall = m[1];
   else if (what == "debugline" && m.size() >= 2) probe.tracedLines.push_back(m[1]);

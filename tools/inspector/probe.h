@@ -12,6 +12,7 @@
 //   raised EVENTKEY WHEN  a trigger that raised the event
 //   looked-up OWNER       a member of OWNER looked up an event handler
 //   picture CONTROL SVG   the control's on-screen placeholder
+//   picture-2x CONTROL SVG  the same, drawn at twice the default size
 //   debugline LINE / traced-call DECLARATION   one traced call
 #pragma once
 
@@ -72,7 +73,8 @@ struct Probe {
   std::set<std::string> exceptions;                          // "Class: message"
   std::set<std::string> lookedUp;                            // owners
   int answering = 0, raising = 0;
-  std::map<std::string, std::string> pictures;               // control: SVG
+  std::map<std::string, std::string> pictures;               // control: SVG at its default size
+  std::map<std::string, std::string> picturesTwice;          // control: SVG at twice that size
   std::map<std::string, std::string> pictureFailures;        // control: what happened
   std::vector<std::string> tracedLines;
   std::string tracedCall;

@@ -103,6 +103,8 @@ struct Report {
   std::vector<Declared> declared;
   std::string pluginName;                  // the plugin's file name without extension
   std::vector<hostsim::Missing> missing;   // asked for during start-up and missing
+  // What the file says of its version (BinaryFacts::versionInfo).
+  std::vector<std::pair<std::string, std::string>> versionInfo;
 };
 
 // Whether what the plugin asked for and missed is missing only in the

@@ -241,6 +241,7 @@ int ChildReport(const ChildRequest& r) {
   report.runtime = r.runtime;
   report.pluginName = fs::path(r.shownPath.empty() ? r.path : r.shownPath).stem().string();
   report.log = log.lines(host, r.logFile);
+  report.versionInfo = CheckFile(r.path).facts.versionInfo;
   std::string text;
   if (r.mode == "declarations") {
     for (const auto& line : DeclarationLines(report.declared)) text += line + "\n";

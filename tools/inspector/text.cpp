@@ -80,6 +80,11 @@ std::string RenderText(const Report& report) {
       << (report.interfaceVersion < 0 ? std::string("not reported")
                                       : std::to_string(report.interfaceVersion))
       << "\n";
+  if (!report.versionInfo.empty()) {
+    out << "version information of the file: " << report.versionInfo.size() << "\n";
+    for (const auto& [key, value] : report.versionInfo)
+      out << "  " << Printable(key) << ": " << Printable(value) << "\n";
+  }
   out << "debug lines during start-up: " << report.log.size() << "\n";
   for (const auto& line : report.log) out << "  | " << Printable(line) << "\n";
   // What no host of the version offers, and what only the simulated host lacks.

@@ -21,6 +21,28 @@ std::string Value(const Values& values, const std::string& name) {
   return it == values.end() ? "" : it->second;
 }
 
+// "page FILE.html Title": the page's file and title, or false.
+bool IsPage(const std::string& s, ExtraPage& page) {
+  if (s.compare(0, 5, "page ") != 0) return false;
+  const std::size_t space = s.find(' ', 5);
+  if (space == std::string::npos) return false;
+  const std::string file = s.substr(5, space - 5), title = s.substr(space + 1);
+  if (file.size() <= 5 || file.compare(file.size() - 5, 5, ".html") != 0 || !IsName(file.substr(0, file.size() - 5)))
+    return false;
+  if (title.find_first_not_of(' ') == std::string::npos) return false;
+  page = {file, title};
+  return true;
+}
+
+void AddPage(std::vector<ExtraPage>& pages, const ExtraPage& page) {
+  for (ExtraPage& p : pages)
+    if (p.file == page.file) {
+      p.title = page.title;
+      return;
+    }
+  pages.push_back(page);
+}
+
 }  // namespace
 
 Texts Texts::Parse(const std::string& text) {
@@ -36,9 +58,19 @@ Texts Texts::Parse(const std::string& text) {
   while (std::getline(in, line)) {
     std::string bare = line;
     if (!bare.empty() && bare.back() == '\r') bare.pop_back();
-    if (bare.size() > 2 && bare.front() == '[' && bare.back() == ']' && IsName(bare.substr(1, bare.size() - 2))) {
+    ExtraPage page;
+    const std::string inner = bare.size() > 2 && bare.front() == '[' && bare.back() == ']' ? bare.substr(1, bare.size() - 2) : "";
+    if (IsPage(inner, page)) {
       close();
-      name = bare.substr(1, bare.size() - 2);
+      name = "page " + page.file;
+      AddPage(texts.pages_, page);
+      body.clear();
+      inSection = true;
+      continue;
+    }
+    if (IsName(inner)) {
+      close();
+      name = inner;
       body.clear();
       inSection = true;
       continue;
@@ -53,6 +85,7 @@ Texts Texts::BuiltIn() { return Parse(kBuiltInHelpTexts); }
 
 void Texts::overlay(const Texts& over) {
   for (const auto& [name, text] : over.sections_) sections_[name] = text;
+  for (const ExtraPage& page : over.pages_) AddPage(pages_, page);
 }
 
 std::string Texts::get(const std::string& name) const {

@@ -5,21 +5,32 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace inspector {
 
 using Values = std::map<std::string, std::string>;
 
+// A page of the help text's own: a section "[page FILE.html Title]", whose
+// body becomes the page FILE.html (FILE of letters, digits, '-' and '_').
+struct ExtraPage {
+  std::string file, title;
+};
+
 class Texts {
  public:
   // Reads the sections of `text`: a line "[name]" (letters, digits, '-' and
-  // '_') starts one, which runs to the next; its text has no trailing line
-  // ends. Lines before the first section are a comment.
+  // '_') or "[page FILE.html Title]" starts one, which runs to the next; its
+  // text has no trailing line ends. Lines before the first section are a
+  // comment. A page's body is the section "page FILE.html".
   static Texts Parse(const std::string& text);
   // The inspector's own set.
   static Texts BuiltIn();
-  // Sections of `over` replace those of the same name here.
+  // Sections of `over` replace those of the same name here; its pages come
+  // after these (a page of the same file replaces its title in place).
   void overlay(const Texts& over);
+  // The pages, in the order their sections came.
+  const std::vector<ExtraPage>& pages() const { return pages_; }
   bool has(const std::string& name) const { return sections_.count(name) != 0; }
   // The section's text, or "" when there is none.
   std::string get(const std::string& name) const;
@@ -27,6 +38,7 @@ class Texts {
 
  private:
   std::map<std::string, std::string> sections_;
+  std::vector<ExtraPage> pages_;
 };
 
 // The template with its values in: {{name}} is the value passed through
