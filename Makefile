@@ -119,14 +119,15 @@ IDE_RESOURCES := build/ide-resources
 
 # The help pages, from the shipped DLL as the IDE of the newest host version
 # the plugin knows sees it, with every member probed and NSText's own help
-# text.
+# text (help/NSText.txt, with the licence and notices page of help/notices.html).
 INSPECTOR := build/windows/xojo-plugin-inspector.exe
 HELP_HOST_VERSION := 2021.03
 
 help: build-windows wine-prefix
 	@rm -rf "$(IDE_RESOURCES)/Help"
+	@scripts/help_text.sh build/help.txt
 	@$(STEP) help wine $(INSPECTOR) --host-version $(HELP_HOST_VERSION) --format html --probe \
-	  --help-text help/NSText.txt --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll
+	  --help-text build/help.txt --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll
 
 # The inspector for plugin authors: Linux x86-64 (glibc 2.17 on) and Windows
 # x86-64, with its manual, in dist/.
