@@ -21,13 +21,13 @@
 
 namespace inspector {
 
-namespace {
-
 std::uint64_t Little(const unsigned char* p, int bytes) {
   std::uint64_t v = 0;
   for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
   return v;
 }
+
+namespace {
 
 std::string Hex(std::uint64_t v) {
   char buffer[24];

@@ -13,6 +13,9 @@
 
 namespace inspector {
 
+// The little-endian number in the `bytes` bytes at `p` (at most 8).
+std::uint64_t Little(const unsigned char* p, int bytes);
+
 // Reads `size` bytes at `offset` into `out`; false when the file ends first.
 using ReadAt = std::function<bool(std::uint64_t offset, void* out, std::size_t size)>;
 

@@ -22,12 +22,6 @@ std::string cell(const std::string& text) {
   return out;
 }
 
-std::string hexFlags(std::uint32_t flags) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%X", flags);
-  return buffer;
-}
-
 std::string attributesOf(const std::vector<Attribute>& attributes) {
   std::string out;
   bool hidden = false;
@@ -62,18 +56,18 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
     for (const Enum& e : d.enums) {
       const std::string fields = joined(e.fields);
       out << "| enum | `" << cell("Enum " + Shown(e.name) + (e.type ? " As " + *e.type : "")) << "` | "
-          << cell("flags " + hexFlags(e.flags) + attributesOf(e.attributes))
+          << cell("flags " + HexFlags(e.flags) + attributesOf(e.attributes))
           << (fields.empty() ? "" : "; " + cell(fields)) << " |\n";
     }
     for (const Structure& s : d.structures) {
       const std::string fields = joined(s.fields);
       out << "| structure | `" << cell("Structure " + Shown(s.name)) << "` | "
-          << cell("flags " + hexFlags(s.flags) + attributesOf(s.attributes))
+          << cell("flags " + HexFlags(s.flags) + attributesOf(s.attributes))
           << (fields.empty() ? "" : "; " + cell(fields)) << " |\n";
     }
     for (const Delegate& g : d.delegates)
       out << "| delegate | `" << cell("Delegate " + Shown(g.name) + " " + Shown(g.declaration)) << "` | "
-          << cell("flags " + hexFlags(g.flags) + attributesOf(g.attributes)) << " |\n";
+          << cell("flags " + HexFlags(g.flags) + attributesOf(g.attributes)) << " |\n";
   }
   for (const Declared& nested : d.nested) renderRecord(out, nested, level + "#");
 }

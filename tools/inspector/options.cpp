@@ -38,37 +38,42 @@ constexpr FormatName kFormats[] = {{"text", Format::kText},
                                    {"markdown", Format::kMarkdown},
                                    {"html", Format::kHtml}};
 
+// A host version as its release name gives it: year "r" release [ "." fix ],
+// split apart; nullopt for text without the "r".
+struct ReleaseParts {
+  std::string year, release, fix;
+  bool hasFix;
+};
+std::optional<ReleaseParts> SplitRelease(const std::string& text) {
+  const std::string lower = Lower(text);
+  const std::size_t r = lower.find('r');
+  if (r == std::string::npos) return std::nullopt;
+  const std::string rest = lower.substr(r + 1);
+  const std::size_t dot = rest.find('.');
+  return ReleaseParts{lower.substr(0, r), rest.substr(0, dot),
+                     dot == std::string::npos ? "" : rest.substr(dot + 1), dot != std::string::npos};
+}
+
 }  // namespace
 
 std::optional<double> ParseHostVersion(const std::string& text) {
   if (!HostVersionProblem(text).empty()) return std::nullopt;
-  const std::string lower = Lower(text);
-  const std::size_t r = lower.find('r');
-  if (r != std::string::npos) {
+  if (const std::optional<ReleaseParts> name = SplitRelease(text)) {
     // year "r" release [ "." fix ]: 2021r3 is 2021.03, 2019r1.1 is 2019.011.
-    const std::string year = lower.substr(0, r), rest = lower.substr(r + 1);
-    const std::size_t dot = rest.find('.');
-    const std::string release = rest.substr(0, dot);
-    const std::string fix = dot == std::string::npos ? "" : rest.substr(dot + 1);
     char decimal[32];
-    std::snprintf(decimal, sizeof decimal, "%s.%02d%s", year.c_str(), std::atoi(release.c_str()),
-                  fix.c_str());
+    std::snprintf(decimal, sizeof decimal, "%s.%02d%s", name->year.c_str(),
+                  std::atoi(name->release.c_str()), name->fix.c_str());
     return Decimal(decimal);
   }
   return Decimal(text);
 }
 
 std::string HostVersionProblem(const std::string& text) {
-  const std::string lower = Lower(text);
   const std::string wanted = " (write it as 2021r3 or 2021.03)";
-  const std::size_t r = lower.find('r');
-  if (r != std::string::npos) {
-    const std::string year = lower.substr(0, r), rest = lower.substr(r + 1);
-    const std::size_t dot = rest.find('.');
-    const std::string release = rest.substr(0, dot);
-    const std::string fix = dot == std::string::npos ? "" : rest.substr(dot + 1);
+  if (const std::optional<ReleaseParts> name = SplitRelease(text)) {
+    const auto& [year, release, fix, hasFix] = *name;
     if (year.size() != 4 || !AllDigits(year) || !AllDigits(release) || release.size() > 2 ||
-        std::atoi(release.c_str()) < 1 || (dot != std::string::npos && (fix.size() != 1 || !AllDigits(fix))))
+        std::atoi(release.c_str()) < 1 || (hasFix && (fix.size() != 1 || !AllDigits(fix))))
       return "\"" + text + "\" is not a host version" + wanted;
     return "";
   }

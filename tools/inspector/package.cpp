@@ -7,12 +7,6 @@ namespace inspector {
 
 namespace {
 
-std::uint64_t Little(const unsigned char* p, int bytes) {
-  std::uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
 constexpr std::uint32_t kEndOfDirectory = 0x06054b50, kDirectoryEntry = 0x02014b50,
                         kLocalHeader = 0x04034b50;
 constexpr std::size_t kMostEntries = 65535;

@@ -12,6 +12,12 @@
 
 namespace inspector {
 
+std::string HexFlags(std::uint32_t flags) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "0x%X", flags);
+  return buffer;
+}
+
 using namespace nstext;
 
 std::string Shown(const Text& text) { return text ? *text : "nil"; }
@@ -44,12 +50,6 @@ std::string str(const char* t) { return Shown(text(t)); }
 constexpr std::uint64_t kMostEntries = 100000;
 // Nested records deeper than this are not followed (a module may nest itself).
 constexpr int kMostDepth = 4;
-
-std::string hexFlags(std::uint32_t flags) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%X", flags);
-  return buffer;
-}
 
 // The entries of an array, as far as they can be read.
 template <class T>
@@ -115,7 +115,7 @@ bool hasResult(const std::string& declaration) {
 // A method entry; `declarationOnly` for an interface's, which have no function.
 Member method(const MethodEntry& m, bool shared, bool declarationOnly = false) {
   std::string declaration = str(m.declaration);
-  Member member{"method", "", "flags " + hexFlags(m.flags), m.flags, shared, false};
+  Member member{"method", "", "flags " + HexFlags(m.flags), m.flags, shared, false};
   member.entry = "method";
   member.function = callbackState(m.function);
   member.setter = callbackState(m.setterFunction);
@@ -139,7 +139,7 @@ Member method(const MethodEntry& m, bool shared, bool declarationOnly = false) {
 }
 
 Member property(const PropertyEntry& p, bool shared) {
-  Member member{"property", "", "flags " + hexFlags(p.flags), p.flags, shared, false};
+  Member member{"property", "", "flags " + HexFlags(p.flags), p.flags, shared, false};
   member.declaration = std::string(shared ? "Shared " : "") + "Property " + str(p.name) + " As " +
                        str(p.type);
   member.entry = "property";
@@ -161,7 +161,7 @@ Member property(const PropertyEntry& p, bool shared) {
   if (direct) member.detail += ", direct at offset " + std::to_string(member.param);
   if (!p.getter) member.detail += ", no getter";
   if (!direct && member.param) member.detail += ", param " + std::to_string(member.param);
-  if (member.paramPadding) member.detail += ", padding after param " + hexFlags(member.paramPadding);
+  if (member.paramPadding) member.detail += ", padding after param " + HexFlags(member.paramPadding);
   if (!member.group.empty()) member.detail += ", group \"" + member.group + "\"";
   if (member.editor) member.detail += ", editor set";
   if (!member.enumEntries.empty()) {
@@ -188,7 +188,7 @@ Member constant(const ConstantEntry& c) {
   Member member{"constant", "Const " + declaration, "", c.flags, false, false};
   member.entry = "constant";
   member.attributes = attributesOf(c.attributes, c.attributeCount);
-  if (c.flags) member.detail = "flags " + hexFlags(c.flags);
+  if (c.flags) member.detail = "flags " + HexFlags(c.flags);
   std::string more = attributeList(member.attributes);
   if (!more.empty()) member.detail += (member.detail.empty() ? "" : ", ") + ("attributes " + more);
   member.hidden = hasAttribute(member.attributes, "Hidden");

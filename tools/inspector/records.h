@@ -14,6 +14,9 @@
 
 namespace inspector {
 
+// A flags word as the reports show it: "0x" and upper-case hex digits.
+std::string HexFlags(std::uint32_t flags);
+
 // A text of a record: absent (nil) or its bytes.
 using Text = std::optional<std::string>;
 // How the text and Markdown forms show it: "nil" when absent.

@@ -6,12 +6,6 @@ namespace inspector {
 
 namespace {
 
-std::string hexFlags(std::uint32_t flags) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%X", flags);
-  return buffer;
-}
-
 // The length of the valid UTF-8 sequence at `at` and its code point, or 0.
 std::size_t Utf8At(const std::string& s, std::size_t at, std::uint32_t& code) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -139,11 +133,11 @@ std::string Summary(const Declared& d) {
   std::string s = "version " + std::to_string(d.version);
   if (d.kind == "database engine") {
     s += ", flags";
-    for (int b : d.flagBytes) s += " " + hexFlags(static_cast<std::uint32_t>(b));
+    for (int b : d.flagBytes) s += " " + HexFlags(static_cast<std::uint32_t>(b));
     return s + ", forSystemUse " + std::to_string(d.forSystemUse);
   }
   if (d.kind == "database connection") return s + ", engine " + (d.nested.empty() ? "null" : "set");
-  if (d.flags) s += ", flags " + hexFlags(*d.flags);
+  if (d.flags) s += ", flags " + HexFlags(*d.flags);
   if (d.kind == "class" || d.kind == "class extension") {
     s += ", instance data " + std::to_string(d.dataSize) + " bytes";
     if (d.forSystemUse) s += " at offset " + std::to_string(d.forSystemUse);

@@ -10,12 +10,6 @@ namespace inspector {
 
 namespace {
 
-std::string hexFlags(std::uint32_t flags) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "0x%X", flags);
-  return buffer;
-}
-
 std::string attributeText(const std::vector<Attribute>& attributes) {
   std::string out;
   for (const Attribute& a : attributes) {
@@ -27,7 +21,7 @@ std::string attributeText(const std::vector<Attribute>& attributes) {
 
 // The flags, attributes and hidden mark of an enum, structure or delegate.
 std::string entryDetail(std::uint32_t flags, const std::vector<Attribute>& attributes) {
-  std::string s = "flags " + hexFlags(flags);
+  std::string s = "flags " + HexFlags(flags);
   const std::string more = attributeText(attributes);
   if (!more.empty()) s += ", attributes " + more;
   for (const Attribute& a : attributes)
