@@ -25,7 +25,7 @@ WINE_ARM64 := scripts/wine-arm64.sh
 # the root for the ARM editions).
 OLD := linux-old linux-x86-old linux-arm-old linux-arm64-old
 
-.PHONY: all deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
+.PHONY: all deps install build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
 	build-fuzz build-fuzz-x86 help package dist-inspector show test fuzz fuzz-smoke bench wine-prefix clean \
 	build-windows-arm64 wine-arm64-prefix \
 	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES)) \
@@ -204,6 +204,17 @@ $(addprefix build-,$(OLD)): build-%:
 $(addprefix ctest-,$(OLD)): ctest-%: build-%
 	@echo "== $* suites"
 	ctest --preset $* -j $(SUITE_JOBS)
+
+# The plugin test kit, installed like any C++ library into PREFIX (headers
+# in include/, the static library in lib/, its CMake package and pkg-config
+# file under lib/): `make install PREFIX=DIR`, for Windows x86-64 (MinGW)
+# `make install PREFIX=DIR KIT_PRESET=windows`.
+KIT_PRESET ?= linux
+install:
+	@test -n "$(PREFIX)" || { echo "make install PREFIX=DIR [KIT_PRESET=windows]" >&2; exit 2; }
+	cmake --preset $(KIT_PRESET) >/dev/null
+	cmake --build --preset $(KIT_PRESET) -j $(JOBS) --target xojo_plugin_testkit
+	cmake --install build/$(KIT_PRESET) --prefix "$(PREFIX)" --component testkit
 
 clean:
 	rm -rf build dist
