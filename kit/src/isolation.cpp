@@ -30,7 +30,7 @@ constexpr const char* kResultVariable = "XOJO_TESTKIT_RESULT";
 std::FILE* ResultFile() {
   static std::FILE* file = [] {
     const char* path = std::getenv(kResultVariable);
-    return path && *path ? std::fopen(path, "a") : nullptr;
+    return path && *path ? std::fopen(path, "ab") : nullptr;
   }();
   return file;
 }
