@@ -252,7 +252,14 @@ struct Isolated {
 
 class IsolatedRuns : public testing::TestWithParam<Isolated> {};
 
+#if defined(KIT_NO_CHILDREN)
+#define SKIP_WITHOUT_CHILDREN() GTEST_SKIP() << "a child of this test would not run under its emulator"
+#else
+#define SKIP_WITHOUT_CHILDREN() (void)0
+#endif
+
 TEST_P(IsolatedRuns, TheOutcomeNamesTheStep) {
+  SKIP_WITHOUT_CHILDREN();
   const Isolated& c = GetParam();
   kit::IsolatedRun run = kit::RunIsolated(
       {std::string("--gtest_filter=Troubled.DISABLED_") + c.test, "--gtest_also_run_disabled_tests"}, 3);
@@ -275,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Isolated>& p) { return std::string(p.param.test); });
 
 TEST(IsolatedRuns, AnIsolatedTestThatPassesPassesHere) {
+  SKIP_WITHOUT_CHILDREN();
   XOJO_TESTKIT_ISOLATED();
   Host host;
   host.load(kCounter);
