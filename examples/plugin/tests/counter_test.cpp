@@ -47,8 +47,13 @@ TEST_F(Counter, MathHalvesAndDoubles) {
 
 bool Clicked(kit::ControlHandle, kit::Integer x, kit::Integer) { return x > 50; }
 
-TEST_F(Counter, TheViewDrawsAPlaceholderAndTellsTheUserOfClicks) {
-  XOJO_TESTKIT_ISOLATED();  // a crash in the drawing fails this test alone
+// In a process of its own: a crash, at start-up or in the drawing, fails
+// this test alone, naming the step. The plugin is loaded after the macro
+// (a fixture's SetUp would run in the parent as well).
+TEST(CounterView, DrawsAPlaceholderAndTellsTheUserOfClicks) {
+  XOJO_TESTKIT_ISOLATED();
+  kit::Host host;
+  host.load(COUNTER_PLUGIN);
   kit::Control view = host.createControl("CounterView");
   kit::Drawing drawing = view.draw(120, 40);
   EXPECT_EQ(drawing.texts(), std::vector<std::string>{"CounterView"});
