@@ -221,8 +221,40 @@ struct Declared {
 
 namespace detail {
 
+// What the compiler needs of a declaration: its shape, without pointers into
+// the text. The text is read from a copy of its own: under some compiler
+// options (AddressSanitizer) the address of a template argument is no
+// constant that the reader may compare with null.
+struct DeclaredShape {
+  struct Value {
+    HostType type = HostType::kObject;
+    bool array = false;
+    bool byref = false;
+  };
+  bool readable = false;
+  std::size_t parameterCount = 0;
+  Value parameters[nstext::kMaxDeclaredParameters] = {};
+  bool hasResult = false;
+  Value result;
+};
+
+template <std::size_t N>
+constexpr DeclaredShape ShapeOfText(const char (&text)[N]) {
+  char copy[N] = {};
+  for (std::size_t i = 0; i < N; ++i) copy[i] = text[i];
+  const nstext::Declaration d = nstext::ReadDeclaration(copy);
+  DeclaredShape shape;
+  shape.readable = d.readable;
+  shape.parameterCount = d.parameterCount;
+  for (std::size_t i = 0; i < d.parameterCount; ++i)
+    shape.parameters[i] = {d.parameters[i].type, d.parameters[i].array, d.parameters[i].byref};
+  shape.hasResult = d.hasResult;
+  shape.result = {d.result.type, d.result.array, d.result.byref};
+  return shape;
+}
+
 template <Declared D>
-inline constexpr nstext::Declaration kDeclaration = nstext::ReadDeclaration(D.text);
+inline constexpr DeclaredShape kDeclaration = ShapeOfText(D.text);
 
 // The C++ type of a declared type: the host's own C types for numbers, and
 // the kit's String, Object and Color.
