@@ -2,6 +2,7 @@
 // the steps an isolated test reports (isolation.cpp).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,19 +17,27 @@
 namespace xojo_plugin_testkit {
 
 struct Host::State {
-  explicit State(const hostsim::Options& options) : host(options) {}
+  State(const hostsim::Options& options, std::uint64_t number) : host(options), generation(number) {}
   hostsim::Host host;
+  // Which host this is, counting from the first: what outlives its host
+  // (an Object, an Instance) knows it is dead by it, also when a later host
+  // lives at the same address.
+  std::uint64_t generation;
   std::string pluginName;  // the loaded file's name, for the steps
   // References to the plugin's results that the host keeps for the test
   // (Object copies), by handle: they are no leak.
   std::map<const void*, int> heldForTest;
 };
 
-// The live host's state, or null; Error when `required`.
-Host::State* LiveState(const Host::State* expected = nullptr);
+// The live host's state; Error when there is none or, with `generation`,
+// when it is another host.
+Host::State* LiveState(std::uint64_t generation = 0);
+// Whether the host of this generation is the live one.
+bool IsLive(std::uint64_t generation);
 
 struct Object::Reference {
   Host::State* state;
+  std::uint64_t generation;
   nstext::REALobject handle;
   bool owned;  // holds one reference, released with the last copy
   ~Reference();
@@ -39,6 +48,7 @@ namespace detail {
 struct Target {
   enum Kind { kInstance, kControl, kModule, kShared } kind;
   Host::State* state;
+  std::uint64_t generation;
   std::string name;
   std::optional<hostsim::Instance> instance;
   std::optional<hostsim::Control> control;
@@ -59,6 +69,7 @@ struct Access {
   }
   static detail::Target& TargetOf(const Members& m);
   static nstext::REALobject HandleOf(const Object& o) { return o.ref_ ? o.ref_->handle : nullptr; }
+  static const Object::Reference* ReferenceOf(const Object& o) { return o.ref_.get(); }
 };
 
 // --- steps ----------------------------------------------------------------------

@@ -13,6 +13,7 @@ namespace xojo_plugin_testkit {
 namespace {
 
 Host::State* gState = nullptr;
+std::uint64_t gHosts = 0;  // hosts made so far
 
 std::string Join(const std::vector<std::string>& items, const char* separator = ", ") {
   std::string text;
@@ -61,8 +62,10 @@ bool SameType(const nstext::DeclaredValue& a, const nstext::DeclaredValue& b) {
 
 }  // namespace
 
-Host::State* LiveState(const Host::State* expected) {
-  if (!gState || (expected && expected != gState))
+bool IsLive(std::uint64_t generation) { return gState && gState->generation == generation; }
+
+Host::State* LiveState(std::uint64_t generation) {
+  if (!gState || (generation && generation != gState->generation))
     throw Error("the host this belongs to has ended (one Host is live at a time)");
   return gState;
 }
@@ -70,7 +73,7 @@ Host::State* LiveState(const Host::State* expected) {
 // --- objects --------------------------------------------------------------------
 
 Object::Reference::~Reference() {
-  if (!owned || gState != state || !state) return;
+  if (!owned || !IsLive(generation)) return;
   auto it = state->heldForTest.find(handle);
   if (it != state->heldForTest.end() && --it->second == 0) state->heldForTest.erase(it);
   if (state->host.values().object(handle)) state->host.values().release(handle);
@@ -79,7 +82,7 @@ Object::Reference::~Reference() {
 Object Access::Adopt(Host::State& state, nstext::REALobject handle, bool owned) {
   Object o;
   if (!handle) return o;
-  o.ref_ = std::make_shared<Object::Reference>(&state, handle, owned);  // in place: a copy would release
+  o.ref_ = std::make_shared<Object::Reference>(&state, state.generation, handle, owned);  // in place: a copy would release
   if (owned) ++state.heldForTest[handle];
   return o;
 }
@@ -89,7 +92,7 @@ void* Object::handle() const { return ref_ ? static_cast<void*>(ref_->handle) : 
 namespace {
 const hostsim::ObjectValue& LiveObject(const Object& o) {
   if (o.isNil()) throw Error("a nil Object has no class");
-  Host::State* state = LiveState();
+  Host::State* state = LiveState(static_cast<const Object::Reference*>(Access::ReferenceOf(o))->generation);
   const hostsim::ObjectValue* value = state->host.values().object(static_cast<nstext::REALobject>(o.handle()));
   if (!value) throw Error("the object is no longer alive");
   return *value;
@@ -97,7 +100,8 @@ const hostsim::ObjectValue& LiveObject(const Object& o) {
 }  // namespace
 
 bool Object::alive() const {
-  return !isNil() && gState && gState->host.values().object(static_cast<nstext::REALobject>(handle()));
+  return !isNil() && IsLive(ref_->generation) &&
+         gState->host.values().object(static_cast<nstext::REALobject>(handle()));
 }
 std::string Object::className() const { return LiveObject(*this).className; }
 bool Object::isArray() const { return LiveObject(*this).isArray; }
@@ -182,7 +186,7 @@ hostsim::Options SimulatedOptions(const HostOptions& options) {
 
 Host::Host(HostOptions options) {
   if (gState) throw Error("only one Host may be live at a time");
-  state_ = std::make_unique<State>(SimulatedOptions(options));
+  state_ = std::make_unique<State>(SimulatedOptions(options), ++gHosts);
   gState = state_.get();
 }
 
@@ -274,7 +278,7 @@ Instance Host::create(const std::string& className) {
   if (!record)
     throw Error("the plugin registered no class " + Quoted(className) + "; its classes: " +
                 Join(RegisteredNames(state_->host, hostsim::Registration::kClass)));
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kInstance, state_.get(), className});
+  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kInstance, state_.get(), state_->generation, className});
   target->klass = record;
   {
     Step step("the constructor of " + className);
@@ -288,7 +292,7 @@ Module Host::shared(const std::string& className) {
   if (!record)
     throw Error("the plugin registered no class " + Quoted(className) + "; its classes: " +
                 Join(RegisteredNames(state_->host, hostsim::Registration::kClass)));
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kShared, state_.get(), className});
+  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kShared, state_.get(), state_->generation, className});
   target->klass = record;
   return Access::Make<Module>(std::move(target));
 }
@@ -298,7 +302,7 @@ Module Host::module(const std::string& moduleName) {
   if (!record)
     throw Error("the plugin registered no module " + Quoted(moduleName) + "; its modules: " +
                 Join(RegisteredNames(state_->host, hostsim::Registration::kModule)));
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kModule, state_.get(), moduleName});
+  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kModule, state_.get(), state_->generation, moduleName});
   target->module = record;
   return Access::Make<Module>(std::move(target));
 }
@@ -309,7 +313,7 @@ Control Host::createControl(const std::string& controlName, bool open) {
     throw Error("the plugin registered no control " + Quoted(controlName) + "; its controls: " +
                 Join(RegisteredNames(state_->host, hostsim::Registration::kControl)));
   auto target =
-      std::make_shared<detail::Target>(detail::Target{detail::Target::kControl, state_.get(), controlName});
+      std::make_shared<detail::Target>(detail::Target{detail::Target::kControl, state_.get(), state_->generation, controlName});
   target->controlRecord = record;
   target->control.emplace(state_->host.controls().allocate(controlName));
   if (open) {
@@ -362,7 +366,7 @@ std::vector<std::string> Host::misuse() const { return state_->host.values().err
 
 detail::Target& Access::TargetOf(const Members& m) {
   if (!m.target_) throw Error("this instance was never made (use Host::create, createControl, module or shared)");
-  LiveState(m.target_->state);
+  LiveState(m.target_->generation);
   return *m.target_;
 }
 
@@ -726,7 +730,7 @@ std::vector<std::string> Members::declarations() const { return Declarations(Acc
 
 void* Instance::pointer() const { return Access::TargetOf(*this).instance->pointer(); }
 unsigned char* Instance::data() const { return Access::TargetOf(*this).instance->data(); }
-bool Instance::alive() const { return target_ && gState == target_->state && target_->instance->alive(); }
+bool Instance::alive() const { return target_ && IsLive(target_->generation) && target_->instance->alive(); }
 std::string Instance::className() const { return Access::TargetOf(*this).name; }
 void Instance::destroy() const {
   Target& t = Access::TargetOf(*this);

@@ -119,6 +119,26 @@ TEST(Mistakes, EachFailsWithAMessageThatNamesWhatThereIs) {
   }
 }
 
+TEST(Mistakes, WhatOutlivesItsHostIsDeadAlsoForTheNextHost) {
+  kit::Instance trouble;
+  kit::Object exception;
+  {
+    Host first;
+    first.load(kTrouble);
+    trouble = first.create("Trouble");
+    exception = trouble.call<"NewException as RuntimeException">();
+  }
+  Host second;
+  second.load(kTrouble);
+  kit::Instance fresh = second.create("Trouble");
+  EXPECT_NE(ErrorOf([&] { trouble.call<"Leak">(); }).find("has ended"), std::string::npos);
+  EXPECT_FALSE(trouble.alive());
+  EXPECT_FALSE(exception.alive());
+  exception = {};  // releases nothing of the second host's
+  EXPECT_EQ(second.misuse(), std::vector<std::string>{});
+  EXPECT_TRUE(fresh.alive());
+}
+
 TEST(Mistakes, AFileThatIsNoPluginIsRefused) {
   Host host;
   EXPECT_NE(ErrorOf([&] { host.load(KIT_NO_ENTRY_PLUGIN); }).find("has no REALPluginMain"), std::string::npos);
