@@ -25,7 +25,7 @@ WINE_ARM64 := scripts/wine-arm64.sh
 # the root for the ARM editions).
 OLD := linux-old linux-x86-old linux-arm-old linux-arm64-old
 
-.PHONY: all deps install build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
+.PHONY: all deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
 	build-fuzz build-fuzz-x86 help package dist-inspector show test fuzz fuzz-smoke bench wine-prefix clean \
 	build-windows-arm64 wine-arm64-prefix \
 	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES)) \
@@ -210,6 +210,7 @@ $(addprefix ctest-,$(OLD)): ctest-%: build-%
 # file under lib/): `make install PREFIX=DIR`, for Windows x86-64 (MinGW)
 # `make install PREFIX=DIR KIT_PRESET=windows`.
 KIT_PRESET ?= linux
+.PHONY: install
 install:
 	@test -n "$(PREFIX)" || { echo "make install PREFIX=DIR [KIT_PRESET=windows]" >&2; exit 2; }
 	cmake --preset $(KIT_PRESET) >/dev/null
