@@ -281,8 +281,17 @@ class IsolatedRuns : public testing::TestWithParam<Isolated> {};
 TEST_P(IsolatedRuns, TheOutcomeNamesTheStep) {
   SKIP_WITHOUT_CHILDREN();
   const Isolated& c = GetParam();
-  kit::IsolatedRun run = kit::RunIsolated(
-      {std::string("--gtest_filter=Troubled.DISABLED_") + c.test, "--gtest_also_run_disabled_tests"}, 3);
+  // A child that hangs is given long enough to reach its step on a busy
+  // machine (under Wine a process takes a while to start); the others end
+  // by themselves.
+#if defined(_WIN32)
+  const double hang = 15;
+#else
+  const double hang = 5;
+#endif
+  kit::IsolatedRun run =
+      kit::RunIsolated({std::string("--gtest_filter=Troubled.DISABLED_") + c.test, "--gtest_also_run_disabled_tests"},
+                       c.outcome == kit::IsolatedRun::kHung ? hang : 120);
   EXPECT_EQ(run.outcome, c.outcome) << kit::Describe(run);
   EXPECT_EQ(run.step, c.step) << kit::Describe(run);
   EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
