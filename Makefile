@@ -190,5 +190,17 @@ $(addprefix ctest-,$(OLD)): ctest-%: build-%
 	@echo "== $* suites"
 	ctest --preset $* -j $(SUITE_JOBS)
 
+# The plugin test kit, installed like any C++ library into PREFIX (headers
+# in include/, the static library in lib/, its CMake package and pkg-config
+# file under lib/): `make install PREFIX=DIR`, for Windows x86-64 (MinGW)
+# `make install PREFIX=DIR KIT_PRESET=windows`.
+KIT_PRESET ?= linux
+.PHONY: install
+install:
+	@test -n "$(PREFIX)" || { echo "make install PREFIX=DIR [KIT_PRESET=windows]" >&2; exit 2; }
+	cmake --preset $(KIT_PRESET) >/dev/null
+	cmake --build --preset $(KIT_PRESET) -j $(JOBS) --target xojo_plugin_testkit
+	cmake --install build/$(KIT_PRESET) --prefix "$(PREFIX)" --component testkit
+
 clean:
 	rm -rf build dist

@@ -475,14 +475,17 @@ void Values::clearPendingException() {
   pending_ = nullptr;
 }
 
-std::vector<std::string> Values::leaks() const {
+std::vector<std::string> Values::leaks() const { return leaks({}); }
+
+std::vector<std::string> Values::leaks(const std::map<const void*, int>& heldForTest) const {
   std::vector<std::string> leaks;
   for (const auto& [key, value] : strings_)
     if (value->byPlugin && value->refs > 0)
       leaks.push_back("string " + quoted(value->bytes.c_str()) + " with " +
                       std::to_string(value->refs) + " reference(s)");
   for (const auto& [key, value] : objects_) {
-    int held = value->refs - (key == pending_ ? 1 : 0);
+    auto kept = heldForTest.find(key);
+    int held = value->refs - (key == pending_ ? 1 : 0) - (kept == heldForTest.end() ? 0 : kept->second);
     if (value->byPlugin && held > 0)
       leaks.push_back("object of " + value->className + " with " + std::to_string(held) +
                       " reference(s)");

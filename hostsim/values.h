@@ -131,6 +131,10 @@ class Values {
   // Values the plugin made and still holds a reference to (a pending
   // exception is held by the host and does not count).
   std::vector<std::string> leaks() const;
+  // The same, but for the references to objects that the host keeps on
+  // behalf of a test (`heldForTest`, by handle: how many), which are the
+  // host's and no leak.
+  std::vector<std::string> leaks(const std::map<const void*, int>& heldForTest) const;
   // Misuse the host saw: releases of dead or unknown values, and the like.
   // A strict host (Options::strict) prints the first and aborts.
   const std::vector<std::string>& errors() const { return errors_; }

@@ -7,12 +7,16 @@
 // case. A type that is not one of the host's own below is a class name: an
 // object reference.
 #pragma once
+// Also guarded by name: the plugin test kit installs this header as a copy
+// of its own, which a test may include beside this one.
+#ifndef NSTEXT_INTERFACE_DECLARED_TYPES_H
+#define NSTEXT_INTERFACE_DECLARED_TYPES_H
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-#include "interface/types.h"
+#include "types.h"  // beside it, here and where the kit installs it
 
 namespace nstext {
 
@@ -351,3 +355,5 @@ constexpr DeclaredType ReadPropertyType(const char* text) {
 }
 
 }  // namespace nstext
+
+#endif  // NSTEXT_INTERFACE_DECLARED_TYPES_H

@@ -2,6 +2,10 @@
 // hands back, a control's bounds, and the numbers the host gives meaning to
 // (text encodings, array element types).
 #pragma once
+// Also guarded by name: the plugin test kit installs this header as a copy
+// of its own, which a test may include beside this one.
+#ifndef NSTEXT_INTERFACE_TYPES_H
+#define NSTEXT_INTERFACE_TYPES_H
 
 #include <cstdint>
 
@@ -69,3 +73,5 @@ inline constexpr std::int32_t kArrayOfStrings = 3;
 inline constexpr std::int32_t kArrayOfObjects = 4;
 
 }  // namespace nstext
+
+#endif  // NSTEXT_INTERFACE_TYPES_H

@@ -11,7 +11,7 @@ set -euo pipefail
 root=${1:-.}
 cd "$root"
 tables=(interface/entry_points.h interface/host_versions.h)
-folders=(interface core hostvalues registry classes controls startup hostsim tools)
+folders=(interface core hostvalues registry classes controls startup hostsim kit/src kit/include tools)
 names=$(sed -nE 's/^ *X\([A-Za-z0-9_]+, *"([A-Za-z0-9_]+)".*/\1/p' interface/entry_points.h | sort -u)
 [ -n "$names" ] || { echo "FAIL: no entry point names in interface/entry_points.h" >&2; exit 1; }
 cxx=$(command -v g++-12 || command -v g++ || command -v c++)

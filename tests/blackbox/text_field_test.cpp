@@ -1,61 +1,70 @@
 // The field classes NSTextFieldQZV, NSSecureTextFieldQZV and NSSearchFieldQZV:
 // no instance can be constructed, silently, and recentSearches hands out a
-// new empty string array on every call.
-#include "tests/blackbox/text_classes.h"
+// new empty string array on every call. Written on the plugin test kit's
+// public interface alone, as a plugin author's suite would be.
+#include <string>
+#include <vector>
 
-using hostsim::Instance;
-using nstext::REALobject;
-using testsupport::kViewMacOnly;
-using testsupport::TextClasses;
+#include "tests/support/env.h"
+#include "xojo_plugin_testkit/gtest.h"
+
+namespace kit = xojo_plugin_testkit;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class FieldClass : public TextClasses, public testing::WithParamInterface<const char*> {};
+const kit::Raised kViewMacOnly{"PlatformNotSupportedException", "NSView class is Mac only.", 0};
+
+class FieldClasses : public testing::Test {
+ protected:
+  void SetUp() override {
+    host.load(testsupport::PluginPath());
+    host.clearLog();
+  }
+  kit::Host host;
+};
+
+class FieldClass : public FieldClasses, public testing::WithParamInterface<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(AllThree, FieldClass,
-                         testing::Values("NSTextFieldQZV", "NSSecureTextFieldQZV",
-                                         "NSSearchFieldQZV"));
+                         testing::Values("NSTextFieldQZV", "NSSecureTextFieldQZV", "NSSearchFieldQZV"));
 
 TEST_P(FieldClass, EveryConstructorRaisesWithoutATraceEvenWithTheSwitchOn) {
-  debugging(true);
-  Instance field = classes().create(GetParam());  // no record constructor: nothing to trace
-  field.call<void>("Constructor");
-  EXPECT_EQ(delivered(), kViewMacOnly);
-  field.call<void>("Constructor(Handle as Integer)", nstext::HostInteger{-1});
-  EXPECT_EQ(delivered(), kViewMacOnly);
-  field.call<void>(
-      "Constructor(left as double, top as double, width as double, height as double)", 0.0, 0.0,
-      100.0, 100.0);
-  EXPECT_EQ(delivered(), kViewMacOnly);
+  host.shared("NSTextQZV").set<"Debugging as Boolean">(true);
+  kit::Instance field = host.create(GetParam());  // no record constructor: nothing to trace
+  field.call<"Constructor">();
+  EXPECT_EQ(host.deliverException(), kViewMacOnly);
+  field.call<"Constructor(Handle as Integer)">(kit::Integer{-1});
+  EXPECT_EQ(host.deliverException(), kViewMacOnly);
+  field.call<"Constructor(left as double, top as double, width as double, height as double)">(0.0, 0.0, 100.0,
+                                                                                               100.0);
+  EXPECT_EQ(host.deliverException(), kViewMacOnly);
   field.destroy();
   EXPECT_EQ(host.log(), Lines{});
-  EXPECT_EQ(values().leaks(), Lines{});
+  EXPECT_NO_LEAKS(host);
 }
 
-TEST_F(TextClasses, RecentSearchesIsANewEmptyStringArrayOnEveryCall) {
-  Instance search = fresh("NSSearchFieldQZV");
-  REALobject given = values().makeObject("Array");
-  search.call<void>("setRecentSearches(values() as string)", given);
+TEST_F(FieldClasses, RecentSearchesIsANewEmptyStringArrayOnEveryCall) {
+  kit::Instance search = host.create("NSSearchFieldQZV");
+  kit::Object given = host.makeObject("Array");
+  search.call<"setRecentSearches(values() as string)">(given);
 
-  REALobject first = search.call<REALobject>("recentSearches as string()");
-  REALobject second = search.call<REALobject>("recentSearches as string()");
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
+  kit::Object first = search.call<"recentSearches as string()">();
+  kit::Object second = search.call<"recentSearches as string()">();
+  ASSERT_FALSE(first.isNil());
+  ASSERT_FALSE(second.isNil());
   EXPECT_NE(first, second);
-  for (REALobject array : {first, second}) {
-    const hostsim::ObjectValue* value = values().object(array);
-    ASSERT_NE(value, nullptr);
-    EXPECT_TRUE(value->isArray);
-    EXPECT_EQ(value->elementType, 3);
-    EXPECT_EQ(value->upperBound, -1);
+  for (const kit::Object& array : {first, second}) {
+    EXPECT_TRUE(array.isArray());
+    EXPECT_EQ(array.elementType(), nstext::kArrayOfStrings);
+    EXPECT_EQ(array.upperBound(), -1);
   }
   // The results are the host's now; once it drops them nothing is left over.
-  values().release(first);
-  values().release(second);
-  EXPECT_EQ(values().leaks(), Lines{});
-  EXPECT_EQ(values().object(given)->refs, 1);
+  first = {};
+  second = {};
+  EXPECT_NO_LEAKS(host);
+  EXPECT_EQ(given.references(), 1);
 }
 
 }  // namespace

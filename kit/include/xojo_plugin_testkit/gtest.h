@@ -1,0 +1,105 @@
+// GoogleTest helpers of the plugin test kit: assertions that read like the
+// scenario they check, and a test run in a process of its own.
+//
+//   TEST(Counter, RefusesANegativeStep) {
+//     XOJO_TESTKIT_ISOLATED();            // a crash fails this test alone
+//     Host host;
+//     host.load(PluginPath());
+//     EXPECT_REGISTERED(host, "class", "Counter");
+//     host.create("Counter").set<"Step as Integer">(-1);
+//     EXPECT_RAISED(host, "OutOfBoundsException", "Step must not be negative");
+//     EXPECT_NO_LEAKS(host);
+//   }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "xojo_plugin_testkit/isolation.h"
+#include "xojo_plugin_testkit/testkit.h"
+
+namespace xojo_plugin_testkit {
+
+// The plugin raised exactly this exception (class and message; any error
+// number), which is delivered: afterwards none is pending.
+inline testing::AssertionResult Raises(Host& host, const std::string& className, const std::string& message) {
+  std::optional<Raised> raised = host.deliverException();
+  if (!raised) return testing::AssertionFailure() << "no exception is pending; expected " << className << "(\"" << message << "\")";
+  if (raised->className != className || raised->message != message)
+    return testing::AssertionFailure() << "the pending exception is " << *raised << "; expected " << className
+                                       << "(\"" << message << "\")";
+  return testing::AssertionSuccess();
+}
+
+// No exception is pending.
+inline testing::AssertionResult RaisesNothing(const Host& host) {
+  if (auto raised = host.pendingException())
+    return testing::AssertionFailure() << "the plugin raised " << *raised;
+  return testing::AssertionSuccess();
+}
+
+// Every string and object the plugin made was released or handed back.
+inline testing::AssertionResult LeaksNothing(const Host& host) {
+  std::vector<std::string> leaks = host.leaks();
+  if (leaks.empty()) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "the plugin still holds " << leaks.size() << " value(s):";
+  for (const std::string& leak : leaks) failure << "\n  " << leak;
+  return failure;
+}
+
+// The plugin registered `name` as `kind` ("class", "control", "module",
+// "class extension", ...).
+inline testing::AssertionResult HasRegistered(const Host& host, const std::string& kind, const std::string& name) {
+  if (host.registered(kind, name)) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "the plugin registered no " << kind << " " << name << "; it registered:";
+  for (const Registration& r : host.registrations()) failure << "\n  " << r;
+  return failure;
+}
+
+// The plugin asked for nothing the host lacks.
+inline testing::AssertionResult MissesNothing(const Host& host) {
+  std::vector<Missing> missing = host.missing();
+  if (missing.empty()) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "the plugin asked for what this host lacks:";
+  for (const Missing& m : missing) failure << "\n  " << m;
+  return failure;
+}
+
+// Every request for something the host lacks fails the running test at once,
+// by name (an entry point the simulated host does not model, a graphics
+// method, a graphics property).
+inline void FailOnMissing(Host& host) {
+  host.onMissing([](const Missing& m) { ADD_FAILURE() << "the plugin asked for the " << m.kind << " " << m.name << ", which this host lacks"; });
+}
+
+// In the parent: runs the current test again in a child and reports its
+// outcome here, true. In that child: false, and the test goes on.
+inline bool RunThisTestIsolated(double seconds) {
+  if (InIsolatedChild()) return false;
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  IsolatedRun run = RunIsolated({filter}, seconds);
+  if (run.outcome != IsolatedRun::kPassed) ADD_FAILURE() << Describe(run);
+  return true;
+}
+
+}  // namespace xojo_plugin_testkit
+
+#define EXPECT_RAISED(host, className, message) EXPECT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
+#define ASSERT_RAISED(host, className, message) ASSERT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
+#define EXPECT_NOT_RAISED(host) EXPECT_TRUE(::xojo_plugin_testkit::RaisesNothing(host))
+#define EXPECT_NO_LEAKS(host) EXPECT_TRUE(::xojo_plugin_testkit::LeaksNothing(host))
+#define EXPECT_REGISTERED(host, kind, name) EXPECT_TRUE(::xojo_plugin_testkit::HasRegistered(host, kind, name))
+#define EXPECT_NOTHING_MISSING(host) EXPECT_TRUE(::xojo_plugin_testkit::MissesNothing(host))
+
+// First in a test body: the test runs in a process of its own, so that a
+// plugin that crashes or hangs fails this test, naming the step, and not the
+// run. The time allowed: XOJO_TESTKIT_TIMEOUT seconds (default 60), or as
+// given to XOJO_TESTKIT_ISOLATED_WITHIN.
+#define XOJO_TESTKIT_ISOLATED_WITHIN(seconds) \
+  if (::xojo_plugin_testkit::RunThisTestIsolated(seconds)) return
+#define XOJO_TESTKIT_ISOLATED() XOJO_TESTKIT_ISOLATED_WITHIN(::xojo_plugin_testkit::DefaultIsolationSeconds())

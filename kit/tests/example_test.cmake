@@ -1,0 +1,62 @@
+# The kit as a plugin author gets it: installed from this build tree into a
+# prefix of its own, then the example project (examples/plugin) configured
+# against that prefix alone, built and its tests run (under Wine for a
+# Windows build). On Linux also the pkg-config file's version.
+#   cmake -DBUILD=<this build> -DSOURCE=<tree> -DVERSION=<x.y.z> [-DTOOLCHAIN=<file>] -P example_test.cmake
+set(PREFIX ${BUILD}/kit-prefix)
+set(EXAMPLE ${BUILD}/kit-example)
+file(REMOVE_RECURSE ${PREFIX})
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command} failed (${status}):\n${out}")
+  endif()
+  set(OUT "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} --component testkit)
+foreach(installed include/xojo_plugin_testkit/testkit.h include/xojo_plugin_testkit/gtest.h
+                  include/xojo_plugin_testkit/interface/declared_types.h
+                  lib/cmake/xojo_plugin_testkit/xojo_plugin_testkit-config.cmake
+                  lib/cmake/xojo_plugin_testkit/xojo_plugin_testkit-config-version.cmake
+                  lib/pkgconfig/xojo_plugin_testkit.pc)
+  if(NOT EXISTS ${PREFIX}/${installed})
+    message(FATAL_ERROR "the install has no ${installed}")
+  endif()
+endforeach()
+file(GLOB library ${PREFIX}/lib/*xojo_plugin_testkit.a)
+if(NOT library)
+  message(FATAL_ERROR "the install has no static library under lib/")
+endif()
+# Nothing of the tree's internals beside the public headers.
+file(GLOB_RECURSE headers RELATIVE ${PREFIX}/include ${PREFIX}/include/*)
+list(SORT headers)
+set(public xojo_plugin_testkit/gtest.h xojo_plugin_testkit/interface/declared_types.h
+  xojo_plugin_testkit/interface/types.h xojo_plugin_testkit/isolation.h xojo_plugin_testkit/testkit.h)
+if(NOT headers STREQUAL public)
+  message(FATAL_ERROR "installed headers: ${headers}; expected ${public}")
+endif()
+
+if(NOT TOOLCHAIN)
+  find_program(PKG_CONFIG pkg-config)
+  if(PKG_CONFIG)
+    set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
+    run(${PKG_CONFIG} --modversion xojo_plugin_testkit)
+    string(STRIP "${OUT}" pc_version)
+    if(NOT pc_version STREQUAL VERSION)
+      message(FATAL_ERROR "pkg-config says ${pc_version}, the project is ${VERSION}")
+    endif()
+  endif()
+endif()
+
+set(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/plugin -B ${EXAMPLE} -DCMAKE_PREFIX_PATH=${PREFIX}
+  -DCMAKE_BUILD_TYPE=Release)
+if(TOOLCHAIN)
+  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+endif()
+run(${configure})
+run(${CMAKE_COMMAND} --build ${EXAMPLE} -j 4)
+run(${CMAKE_CTEST_COMMAND} --test-dir ${EXAMPLE} --output-on-failure)
+message(STATUS "${OUT}")

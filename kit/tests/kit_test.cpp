@@ -1,0 +1,321 @@
+// The kit's contracts, through its public headers only: typed and run-time
+// calls on the Counter plugin of examples/plugin, what a test learns of the
+// plugin's doings, clear failures for what the plugin does not have, and a
+// test run in a child that names the step in which a plugin crashed or hung.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "xojo_plugin_testkit/gtest.h"
+
+namespace kit = xojo_plugin_testkit;
+using kit::Host;
+using kit::Value;
+
+namespace {
+
+const std::string kCounter = KIT_COUNTER_PLUGIN;
+const std::string kTrouble = KIT_TROUBLE_PLUGIN;
+const std::string kCrashAtStartUp = KIT_CRASH_PLUGIN;
+const std::string kHangAtStartUp = KIT_HANG_PLUGIN;
+
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// The message of the kit::Error that `body` throws, or "" when none.
+template <class F>
+std::string ErrorOf(F&& body) {
+  try {
+    body();
+  } catch (const kit::Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// --- typed members ----------------------------------------------------------------
+
+TEST(Members, ACounterCountsAsItsDeclarationsSay) {
+  Host host({.version = 2021.03});
+  host.load(kCounter);
+  kit::Instance counter = host.create("Counter");
+  EXPECT_EQ(counter.get<"Step as Integer">(), 1);  // the constructor ran
+  counter.call<"Add">();
+  counter.set<"Step as Integer">(5);
+  counter.call<"Add">();
+  counter.call<"Add(amount as Integer)">(kit::Integer{-2});
+  EXPECT_EQ(counter.get<"Value as Integer">(), 4);  // read by the host in the instance data
+  EXPECT_TRUE(counter.call<"IsEven as Boolean">());
+  EXPECT_EQ(counter.call<"Describe as String">(), kit::String("Counter at 4"));
+  EXPECT_DOUBLE_EQ(counter.call<"Scaled(factor as Double) as Double">(2.5), 10.0);
+  counter.set<"Value as Integer">(7);  // written by the host, no callback
+  EXPECT_FALSE(counter.call<"IsEven as Boolean">());
+
+  kit::Module math = host.module("CounterMath");
+  EXPECT_EQ(math.call<"Twice(x as Integer) as Integer">(21), 42);
+  EXPECT_DOUBLE_EQ(math.call<"Half(x as Double) as Double">(5.0), 2.5);
+  EXPECT_NOT_RAISED(host);
+  EXPECT_NO_LEAKS(host);
+  EXPECT_NOTHING_MISSING(host);
+}
+
+TEST(Members, ARunTimeDeclarationMatchesButForCaseAndBlanks) {
+  Host host;
+  host.load(kCounter);
+  kit::Instance counter = host.create("Counter");
+  counter.call("add( AMOUNT as integer )", {Value(3)});
+  EXPECT_EQ(counter.get("value").as<kit::Integer>(), 3);
+  EXPECT_EQ(counter.call("Describe as String").as<kit::String>(), kit::String("Counter at 3"));
+}
+
+TEST(Members, TheRaisingMemberLeavesItsExceptionPending) {
+  Host host;
+  host.load(kCounter);
+  kit::Instance counter = host.create("Counter");
+  counter.set<"Step as Integer">(-1);
+  EXPECT_EQ(host.pendingException(), (kit::Raised{"OutOfBoundsException", "Step must not be negative", 0}));
+  EXPECT_RAISED(host, "OutOfBoundsException", "Step must not be negative");
+  EXPECT_NOT_RAISED(host);  // delivered
+  EXPECT_EQ(counter.get<"Step as Integer">(), 1);
+  EXPECT_NO_LEAKS(host);
+}
+
+// --- what the test did wrong --------------------------------------------------------
+
+TEST(Mistakes, EachFailsWithAMessageThatNamesWhatThereIs) {
+  Host host;
+  host.load(kCounter);
+  kit::Instance counter = host.create("Counter");
+  struct Case {
+    const char* what;
+    std::function<void()> body;
+    std::vector<std::string> message;  // each must appear
+  };
+  const Case cases[] = {
+      {"an unknown member", [&] { counter.call("Subtract(amount as Integer)", {Value(1)}); },
+       {"class Counter has no member \"Subtract(amount as Integer)\"", "\"Add(amount as Integer)\"", "\"Reset\"",
+        "\"Value as Integer\""}},
+      {"an unknown property", [&] { counter.get("Total"); }, {"no property \"Total\"", "\"Step as Integer\""}},
+      {"another type than the property's", [&] { counter.get<"Value as Double">(); },
+       {"Value is declared as Integer in the plugin, not as Double"}},
+      {"a Double for an Integer", [&] { counter.call("Add(amount as Integer)", {Value(2.5)}); },
+       {"parameter amount is declared as Integer, but the value given is Double 2.5"}},
+      {"a String for a Double", [&] { counter.call("Scaled(factor as Double) as Double", {Value("x")}); },
+       {"parameter factor is declared as Double, but the value given is String \"x\""}},
+      {"too many arguments", [&] { counter.call("Reset", {Value(1)}); }, {"\"Reset\" takes 0 argument(s), given 1"}},
+      {"an unknown class", [&] { host.create("Countr"); }, {"no class \"Countr\"", "\"Counter\""}},
+      {"an unknown module", [&] { host.module("Maths"); }, {"no module \"Maths\"", "\"CounterMath\""}},
+      {"an unknown event", [&] { host.createControl("CounterView").on("Click", nullptr); },
+       {"no event \"Click\"", "\"Clicked(x as Integer, y as Integer) as Boolean\""}},
+      {"a destroyed instance", [&] {
+         kit::Instance gone = host.create("Counter");
+         gone.destroy();
+         gone.call<"Add">();
+       },
+       {"destroyed"}},
+  };
+  for (const Case& c : cases) {
+    const std::string message = ErrorOf(c.body);
+    for (const std::string& part : c.message) EXPECT_NE(message.find(part), std::string::npos) << c.what << ": " << message;
+  }
+}
+
+TEST(Mistakes, WhatOutlivesItsHostIsDeadAlsoForTheNextHost) {
+  kit::Instance trouble;
+  kit::Object exception;
+  {
+    Host first;
+    first.load(kTrouble);
+    trouble = first.create("Trouble");
+    exception = trouble.call<"NewException as RuntimeException">();
+  }
+  Host second;
+  second.load(kTrouble);
+  kit::Instance fresh = second.create("Trouble");
+  EXPECT_NE(ErrorOf([&] { trouble.call<"Leak">(); }).find("has ended"), std::string::npos);
+  EXPECT_FALSE(trouble.alive());
+  EXPECT_FALSE(exception.alive());
+  exception = {};  // releases nothing of the second host's
+  EXPECT_EQ(second.misuse(), std::vector<std::string>{});
+  EXPECT_TRUE(fresh.alive());
+}
+
+TEST(Mistakes, AFileThatIsNoPluginIsRefused) {
+  Host host;
+  EXPECT_NE(ErrorOf([&] { host.load(KIT_NO_ENTRY_PLUGIN); }).find("has no REALPluginMain"), std::string::npos);
+}
+
+// --- what happened --------------------------------------------------------------------
+
+TEST(Happenings, RegistrationsInOrderAndTheInterfaceVersionReported) {
+  Host host;
+  host.load(kCounter);
+  EXPECT_EQ(host.registrations(), (std::vector<kit::Registration>{
+                                      {"class", "Counter"}, {"module", "CounterMath"}, {"control", "CounterView"}}));
+  EXPECT_EQ(host.pluginInterfaceVersion(), 13);
+  EXPECT_REGISTERED(host, "module", "CounterMath");
+  EXPECT_FALSE(kit::HasRegistered(host, "class", "CounterMath"));
+}
+
+TEST(Happenings, AnEntryPointTakenAwayIsMissingByNameUntilItIsBack) {
+  Host host;
+  host.load(kCounter);
+  kit::Instance counter = host.create("Counter");
+  host.clearJournal();
+  host.removeEntryPoint("REALBuildStringWithEncoding");
+  EXPECT_FALSE(host.hasEntryPoint("REALBuildStringWithEncoding"));
+  EXPECT_TRUE(counter.call<"Describe as String">().isNil());
+  EXPECT_EQ(host.missing(), (std::vector<kit::Missing>{{"entry point", "REALBuildStringWithEncoding", 1}}));
+  EXPECT_FALSE(kit::MissesNothing(host));
+
+  host.restoreEntryPoint("REALBuildStringWithEncoding");
+  EXPECT_EQ(counter.call<"Describe as String">(), kit::String("Counter at 0"));
+  ASSERT_EQ(host.journal().size(), 1u);
+  EXPECT_EQ(host.journal()[0].name, "REALBuildStringWithEncoding");
+  EXPECT_NO_LEAKS(host);
+}
+
+TEST(Happenings, AHostWithoutEntryPointsGetsNoRegistration) {
+  Host host;
+  host.removeAllEntryPoints();
+  EXPECT_TRUE(host.entryPoints().empty());
+  host.load(kCounter);
+  EXPECT_TRUE(host.registrations().empty());
+  std::vector<std::string> names;
+  for (const kit::Missing& m : host.missing()) names.push_back(m.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"RegisterPluginVersion", "PluginRegisterClass", "PluginRegisterModule",
+                                             "PluginRegisterControl"}));
+}
+
+TEST(Happenings, AStringKeptByThePluginIsALeakAnObjectHandedBackIsNot) {
+  Host host;
+  host.load(kTrouble);
+  kit::Instance trouble = host.create("Trouble");
+  {
+    kit::Object exception = trouble.call<"NewException as RuntimeException">();
+    EXPECT_EQ(exception.className(), "RuntimeException");
+    EXPECT_EQ(exception.references(), 1);  // the host's, for the test
+    EXPECT_NO_LEAKS(host);
+  }
+  EXPECT_NO_LEAKS(host);
+  trouble.call<"Leak">();
+  EXPECT_EQ(host.leaks(), (std::vector<std::string>{"string \"kept\" with 1 reference(s)"}));
+  EXPECT_FALSE(kit::LeaksNothing(host));
+}
+
+// --- controls ----------------------------------------------------------------------------
+
+bool gClicked = false;
+bool Clicked(kit::ControlHandle, kit::Integer x, kit::Integer y) {
+  gClicked = x == 10 && y == 20;
+  return true;
+}
+
+TEST(Controls, TheViewDrawsItsPlaceholderAndForwardsClicksToTheHandler) {
+  Host host;
+  host.load(kCounter);
+  kit::Control view = host.createControl("CounterView");
+  EXPECT_EQ(view.bounds(), (kit::Bounds{0, 0, 40, 120}));
+  view.setBounds({10, 10, 70, 210});
+  kit::Drawing drawing = view.draw(200, 60);
+  ASSERT_EQ(drawing.strokes.size(), 3u);
+  EXPECT_EQ(drawing.strokes[0].kind, kit::Stroke::kFillRect);
+  EXPECT_EQ(drawing.strokes[0].color, (kit::Color{0xE0E0E0}));
+  EXPECT_EQ(drawing.strokes[0].width, 200);
+  EXPECT_EQ(drawing.strokes[1].kind, kit::Stroke::kRect);
+  EXPECT_EQ(drawing.texts(), (std::vector<std::string>{"CounterView"}));
+
+  EXPECT_FALSE(view.mouseDown(10, 20));  // no handler yet
+  view.on<"Clicked(x as Integer, y as Integer) as Boolean">(&Clicked);
+  EXPECT_TRUE(view.mouseDown(10, 20));
+  EXPECT_TRUE(gClicked);
+  EXPECT_NO_LEAKS(host);
+}
+
+// --- a test in a child of its own ----------------------------------------------------------
+
+// Run only through IsolatedRuns below, each in a child (disabled here).
+TEST(Troubled, DISABLED_CrashesAtStartUp) {
+  Host host;
+  host.load(kCrashAtStartUp);
+}
+TEST(Troubled, DISABLED_HangsAtStartUp) {
+  Host host;
+  host.load(kHangAtStartUp);
+}
+TEST(Troubled, DISABLED_CrashesInAMemberCall) {
+  Host host;
+  host.load(kTrouble);
+  host.create("Trouble").call<"Crash">();
+}
+TEST(Troubled, DISABLED_HangsInAMemberCall) {
+  Host host;
+  host.load(kTrouble);
+  host.create("Trouble").call<"Hang">();
+}
+TEST(Troubled, DISABLED_CrashesInADrawing) {
+  Host host;
+  host.load(kTrouble);
+  host.createControl("TroubleView").draw(50, 20);
+}
+TEST(Troubled, DISABLED_FailsAnExpectation) {
+  Host host;
+  host.load(kCounter);
+  EXPECT_EQ(host.create("Counter").get<"Value as Integer">(), 99);
+}
+
+struct Isolated {
+  const char* test;
+  kit::IsolatedRun::Outcome outcome;
+  std::string step;  // "" for none
+  const char* output = "";  // in the child's output
+};
+
+class IsolatedRuns : public testing::TestWithParam<Isolated> {};
+
+#if defined(KIT_NO_CHILDREN)
+#define SKIP_WITHOUT_CHILDREN() GTEST_SKIP() << "a child of this test would not run under its emulator"
+#else
+#define SKIP_WITHOUT_CHILDREN() (void)0
+#endif
+
+TEST_P(IsolatedRuns, TheOutcomeNamesTheStep) {
+  SKIP_WITHOUT_CHILDREN();
+  const Isolated& c = GetParam();
+  // A child that hangs is given long enough to reach its step on a busy
+  // machine (under Wine a process takes a while to start); the others end
+  // by themselves.
+#if defined(_WIN32)
+  const double hang = 15;
+#else
+  const double hang = 5;
+#endif
+  kit::IsolatedRun run =
+      kit::RunIsolated({std::string("--gtest_filter=Troubled.DISABLED_") + c.test, "--gtest_also_run_disabled_tests"},
+                       c.outcome == kit::IsolatedRun::kHung ? hang : 120);
+  EXPECT_EQ(run.outcome, c.outcome) << kit::Describe(run);
+  EXPECT_EQ(run.step, c.step) << kit::Describe(run);
+  EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
+  if (c.outcome == kit::IsolatedRun::kCrashed) {
+    EXPECT_NE(kit::Describe(run).find("crashed (" + run.signal + ") during " + c.step), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, IsolatedRuns,
+    testing::Values(Isolated{"CrashesAtStartUp", kit::IsolatedRun::kCrashed, "start-up of " + FileName(kCrashAtStartUp)},
+                    Isolated{"HangsAtStartUp", kit::IsolatedRun::kHung, "start-up of " + FileName(kHangAtStartUp)},
+                    Isolated{"CrashesInAMemberCall", kit::IsolatedRun::kCrashed, "a member call: Trouble.Crash"},
+                    Isolated{"HangsInAMemberCall", kit::IsolatedRun::kHung, "a member call: Trouble.Hang"},
+                    Isolated{"CrashesInADrawing", kit::IsolatedRun::kCrashed, "a drawing: TroubleView redraw"},
+                    Isolated{"FailsAnExpectation", kit::IsolatedRun::kFailed, "", "Which is: 0"}),
+    [](const testing::TestParamInfo<Isolated>& p) { return std::string(p.param.test); });
+
+TEST(IsolatedRuns, AnIsolatedTestThatPassesPassesHere) {
+  SKIP_WITHOUT_CHILDREN();
+  XOJO_TESTKIT_ISOLATED();
+  Host host;
+  host.load(kCounter);
+  EXPECT_EQ(host.module("CounterMath").call<"Twice(x as Integer) as Integer">(2), 4);
+}
+
+}  // namespace
