@@ -53,6 +53,22 @@ die_log() { die "$1; see $2"$'\n'"$(grep -E '^(E|W): ' "$2" | tail -n 5)"; }
 # Holds the lock on the QEMU registrations shared, on descriptor 9, for as
 # long as this process and the ones it starts live.
 hold_binfmt() { mkdir -p "$cache"; exec 9>>"$lock"; flock -s 9; }
+# Runs a command in a mount namespace of its own, whose mounts reach no other
+# namespace. Where "/" is no mount point (inside a chroot, as on a machine
+# made by chroot) it cannot be made private as a whole: each mount the
+# namespace can reach is made private instead.
+private_ns() {
+  if mountpoint -q /; then
+    unshare --mount --propagation private -- "$@"
+  else
+    unshare --mount --propagation unchanged -- bash -c '
+      awk "{print \$5}" /proc/self/mountinfo | sort -r | while read -r m; do
+        mount --make-private "$(printf "%b" "$m")" 2>/dev/null || true
+      done
+      exec "$@"' private_ns "$@"
+  fi
+}
+
 # Empties a half-made root, never through a mount.
 clear_partial() {
   [ -z "$(awk -v t="$1/" 'index($2"/", t) == 1' /proc/mounts)" ] || die "still mounted under $1; not deleting it"
@@ -136,7 +152,7 @@ cmd_make() {
   if [ -z "$q" ]; then
     for try in 1 2 3; do
       clear_partial "$tmp"
-      unshare --mount --propagation private -- \
+      private_ns \
         debootstrap --variant=minbase --arch="$arch" "${include[@]}" "$suite" "$tmp" "$mirror" >"$log" 2>&1 \
         && break
       [ $try -lt 3 ] || die_log "debootstrap --variant=minbase --arch=$arch ${include[*]} $suite $mirror failed three times" "$log"
@@ -151,7 +167,7 @@ cmd_make() {
       echo "scripts/roots.sh: the download failed; trying again" >&2
     done
     hold_binfmt
-    unshare --mount --propagation private -- bash -c "set -e; $prelude
+    private_ns bash -c "set -e; $prelude
       exec chroot \"\$0\" /debootstrap/debootstrap --second-stage" "$tmp" >>"$log" 2>&1 \
       || die_log "the second stage of the $suite root for $arch (debootstrap --second-stage) failed under qemu-$q" "$log"
   fi
@@ -182,7 +198,7 @@ cmd_run() {
   # Inside the namespace: proc, dev, sys, a private tmp and the bound
   # folders (after the tmp, so that /tmp or a folder in it can be bound
   # too), then the command in the same directory.
-  unshare --mount --propagation private -- bash -c '
+  private_ns bash -c '
     set -e
     root=$1 dir=$2 nbinds=$3 prelude=$4; shift 4
     eval "$prelude"
@@ -205,7 +221,7 @@ cmd_release() {
     echo "scripts/roots.sh: QEMU registrations kept: another run in $cache still uses them" >&2
     return 0
   fi
-  unshare --mount --propagation private -- bash -c \
+  private_ns bash -c \
     "mount -t binfmt_misc binfmt_misc $binfmt && exec \"$self\" _release"
 }
 
