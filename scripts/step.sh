@@ -15,7 +15,7 @@ status=$?
 seconds=$(( $(date +%s) - start ))
 if [ $status -ne 0 ]; then
   printf '%-28s FAILED after %d s (exit %d); the whole log: %s\n' "$step" "$seconds" "$status" "$log"
-  grep -m 5 -E '(fatal )?error:|Error [0-9]|FAIL|No such file|not found' "$log" | sed 's/^/  | /'
+  grep -m 5 -iE '(fatal )?error:|error [0-9]|fail|no such file|not found' "$log" | sed 's/^/  | /'
   echo "  ..."
   tail -n 15 "$log" | sed 's/^/  | /'
   exit $status
