@@ -27,8 +27,20 @@ if [ ! -x "$dir/zig" ]; then
   tmp=$(mktemp -d "$cache/.zig.XXXXXX")
   trap 'rm -rf "$tmp"' EXIT
   echo "scripts/zig.sh: fetching Zig $version from the npm registry" >&2
-  if ! curl -fsSL --retry 3 -o "$tmp/zig.tgz" "$url"; then
-    echo "scripts/zig.sh: the download failed: curl -fsSL -o zig.tgz $url" >&2
+  status=0
+  curl -fsSL --retry 3 -o "$tmp/zig.tgz" "$url" || status=$?
+  if [ $status -eq 60 ]; then
+    # The registry's certificate could not be verified: a machine whose
+    # network passes through an inspecting proxy with a CA of its own that
+    # this system does not hold. The tarball is taken all the same only
+    # because nothing of it is used before its sha512 matches the pinned one
+    # (below).
+    echo "scripts/zig.sh: the registry's certificate could not be verified here; fetching anyway, to be checked against the pinned sha512" >&2
+    status=0
+    curl -fsSL --retry 3 --insecure -o "$tmp/zig.tgz" "$url" || status=$?
+  fi
+  if [ $status -ne 0 ]; then
+    echo "scripts/zig.sh: the download failed (curl exit $status): curl -fsSL -o zig.tgz $url" >&2
     exit 1
   fi
   if ! echo "$sha512  $tmp/zig.tgz" | sha512sum -c --quiet - >/dev/null 2>&1; then
