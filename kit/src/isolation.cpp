@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "hostsim/processes.h"
 #include "kit/src/internal.h"
 
 #if defined(_WIN32)
@@ -103,35 +104,6 @@ std::string Describe(const IsolatedRun& run) {
 #if defined(_WIN32)
 
 namespace {
-std::string Quote(const std::string& arg) {
-  std::string out = "\"";
-  std::size_t slashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++slashes;
-      continue;
-    }
-    out.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
-    slashes = 0;
-    out += c;
-  }
-  out.append(slashes * 2, '\\');
-  return out + "\"";
-}
-
-std::string ExceptionName(DWORD code) {
-  switch (code) {
-    case 0xC0000005: return "access violation (0xC0000005)";
-    case 0xC00000FD: return "stack overflow (0xC00000FD)";
-    case 0xC0000094: return "integer division by zero (0xC0000094)";
-    case 0xC000001D: return "illegal instruction (0xC000001D)";
-    case 0xC0000409: return "stack buffer overrun (0xC0000409)";
-    case 0x80000003: return "breakpoint (0x80000003)";
-  }
-  char text[48];
-  std::snprintf(text, sizeof text, "exception 0x%08lX", static_cast<unsigned long>(code));
-  return text;
-}
 }  // namespace
 
 IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds) {
@@ -151,8 +123,8 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
     run.problem = "cannot create " + outputPath;
     return run;
   }
-  std::string command = Quote(self);
-  for (const std::string& arg : arguments) command += " " + Quote(arg);
+  std::string command = hostsim::QuoteWindowsArgument(self);
+  for (const std::string& arg : arguments) command += " " + hostsim::QuoteWindowsArgument(arg);
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
   if (job) {
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
@@ -200,7 +172,7 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
   if (run.outcome != IsolatedRun::kHung) {
     if (code >= 0xC0000000 || code == 0x80000003) {
       run.outcome = IsolatedRun::kCrashed;
-      run.signal = ExceptionName(code);
+      run.signal = hostsim::WindowsExceptionName(code);
     } else {
       run.exitCode = static_cast<int>(code);
       run.outcome = code == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;

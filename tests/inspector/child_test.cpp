@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "hostsim/processes.h"
 #include "tools/inspector/channel.h"
 #include "tools/inspector/child.h"
 #include "tools/inspector/session.h"
@@ -33,7 +34,7 @@ TEST(WindowsQuoting, TheRuntimeSplitsItBackUnchanged) {
       {"a\\\"b", "\"a\\\\\\\"b\""},              // backslashes before a quote: doubled, quote escaped
       {"a\\b", "\"a\\b\""},                      // elsewhere they stand for themselves
   };
-  for (const auto& [arg, quoted] : cases) EXPECT_EQ(QuoteWindowsArgument(arg), quoted) << arg;
+  for (const auto& [arg, quoted] : cases) EXPECT_EQ(hostsim::QuoteWindowsArgument(arg), quoted) << arg;
 }
 
 TEST(Messages, FieldsOfAnyBytesArriveWhole) {

@@ -1,5 +1,7 @@
 #include "tools/inspector/child.h"
 
+#include "hostsim/processes.h"
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -77,24 +79,6 @@ std::string Take(std::vector<std::string>& args, const std::string& name) {
 
 }  // namespace
 
-std::string QuoteWindowsArgument(const std::string& arg) {
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a quote are doubled, and the quote escaped; any
-    // other backslashes stand for themselves.
-    out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(2 * backslashes, '\\');
-  return out + "\"";
-}
-
 std::vector<std::string> ChildSetup(const std::vector<std::string>& given) {
   std::vector<std::string> args = given;
   const std::string channel = Take(args, "channel");
@@ -134,20 +118,6 @@ ChildResult failed(const std::string& what) {
   return result;
 }
 
-std::string exceptionName(DWORD code) {
-  switch (code) {
-    case 0xC0000005: return "access violation (0xC0000005)";
-    case 0xC00000FD: return "stack overflow (0xC00000FD)";
-    case 0xC0000094: return "integer division by zero (0xC0000094)";
-    case 0xC000001D: return "illegal instruction (0xC000001D)";
-    case 0xC0000409: return "stack buffer overrun (0xC0000409)";
-    case 0x80000003: return "breakpoint (0x80000003)";
-  }
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "exception 0x%08lX", static_cast<unsigned long>(code));
-  return buffer;
-}
-
 // Reads what the pipe holds now, without waiting; false once it is closed.
 bool drain(HANDLE pipe, Collector& collector, bool report) {
   char buffer[65536];
@@ -184,10 +154,10 @@ ChildResult RunChild(ChildWork, const std::vector<std::string>& args, const Chil
   SetHandleInformation(reportRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
 
-  std::string command = QuoteWindowsArgument(self) + " --child";
-  for (const auto& arg : args) command += " " + QuoteWindowsArgument(arg);
-  command += " " + QuoteWindowsArgument("--channel=" + std::to_string(reinterpret_cast<std::intptr_t>(reportWrite)));
-  if (!limits.tempDir.empty()) command += " " + QuoteWindowsArgument("--temp=" + limits.tempDir);
+  std::string command = hostsim::QuoteWindowsArgument(self) + " --child";
+  for (const auto& arg : args) command += " " + hostsim::QuoteWindowsArgument(arg);
+  command += " " + hostsim::QuoteWindowsArgument("--channel=" + std::to_string(reinterpret_cast<std::intptr_t>(reportWrite)));
+  if (!limits.tempDir.empty()) command += " " + hostsim::QuoteWindowsArgument("--temp=" + limits.tempDir);
 
   // The whole tree ends with the job.
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
@@ -261,7 +231,7 @@ ChildResult RunChild(ChildWork, const std::vector<std::string>& args, const Chil
   if (result.outcome == ChildResult::kTimedOut) return result;
   if (code >= 0xC0000000 || code == 0x80000003) {
     result.outcome = ChildResult::kCrashed;
-    result.signal = exceptionName(code);
+    result.signal = hostsim::WindowsExceptionName(code);
   } else {
     result.exitCode = static_cast<int>(code);
   }

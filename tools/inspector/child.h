@@ -42,11 +42,6 @@ struct ChildResult {
 
 inline constexpr std::size_t kMostOutputBytes = 64 * 1024;
 
-// One argument of a Windows command line, quoted so that the C runtime's
-// splitting gives it back unchanged: in quotes, each quote escaped, and
-// backslashes doubled where they precede a quote (or the closing quote).
-std::string QuoteWindowsArgument(const std::string& arg);
-
 // The child's work: called with the arguments, after ChildSetup.
 using ChildWork = int (*)(const std::vector<std::string>& args);
 
