@@ -11,7 +11,7 @@
 # for the Linux ones. Two runs over the same files write the same bytes:
 # every folder has its entry, the entries come in a fixed order with fixed
 # permissions and no extra fields, and every time is the last commit's
-# (SOURCE_DATE_EPOCH, when set, overrides it).
+# (SOURCE_DATE_EPOCH, when set, overrides it; outside a checkout, VERSION's).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 usage() { echo "usage: $0 OUT [--ide-resources DIR] FOLDER=BINARY..." >&2; exit 2; }
@@ -37,9 +37,12 @@ done
 for target in "${targets[@]}"; do
   [ -n "${binary[$target]+set}" ] || { echo "$0: no binary for \"$target\"" >&2; exit 2; }
 done
+# Outside a git checkout (a source archive, which dates every file by its
+# commit), the time is that of VERSION.
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git -C "$here/.." log -1 --format=%ct 2>/dev/null || true)
-  [ -n "$SOURCE_DATE_EPOCH" ] || { echo "$0: no commit to date the entries by; set SOURCE_DATE_EPOCH" >&2; exit 1; }
+  [ -n "$SOURCE_DATE_EPOCH" ] || SOURCE_DATE_EPOCH=$(stat -c %Y "$here/../VERSION" 2>/dev/null || true)
+  [ -n "$SOURCE_DATE_EPOCH" ] || { echo "$0: no commit or VERSION file to date the entries by; set SOURCE_DATE_EPOCH" >&2; exit 1; }
 fi
 
 stage=$(mktemp -d)
