@@ -2,10 +2,11 @@
 # prefix of its own, then the example project (examples/plugin) configured
 # against that prefix alone, built and its tests run (under Wine for a
 # Windows build). On Linux also the pkg-config file's version.
-#   cmake -DBUILD=<this build> -DSOURCE=<tree> -DVERSION=<x.y.z> [-DTOOLCHAIN=<file>] -P example_test.cmake
+#   cmake -DBUILD=<this build> -DSOURCE=<tree> -DVERSION=<x.y.z> [-DTOOLCHAIN=<file> | -DCXX=<compiler>]
+#         -P example_test.cmake
 set(PREFIX ${BUILD}/kit-prefix)
 set(EXAMPLE ${BUILD}/kit-example)
-file(REMOVE_RECURSE ${PREFIX})
+file(REMOVE_RECURSE ${PREFIX} ${EXAMPLE})
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -55,6 +56,8 @@ set(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/plugin -B ${EXAMPLE} -DCMAK
   -DCMAKE_BUILD_TYPE=Release)
 if(TOOLCHAIN)
   list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+elseif(CXX)
+  list(APPEND configure -DCMAKE_CXX_COMPILER=${CXX})
 endif()
 run(${configure})
 run(${CMAKE_COMMAND} --build ${EXAMPLE} -j 4)
