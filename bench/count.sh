@@ -71,21 +71,21 @@ for call in "${calls[@]}"; do
   library[$call]=$((total - base - host))
   mark=""
   [ "$alloc" -le "${allowed[$call]}" ] || { mark=" ALLOCATES (${allowed[$call]} allowed)"; status=1; }
-  limit="" spec=${budget[$call]}
-  if [ "$mode" != --no-budgets ] && [ "$spec" != - ]; then
-    if number "$spec"; then
-      limit=$spec
-    elif [[ $spec =~ ^([0-9]+)\ \+\ (.+)$ ]]; then
+  limit="" rule=${budget[$call]}
+  if [ "$mode" != --no-budgets ] && [ "$rule" != - ]; then
+    if number "$rule"; then
+      limit=$rule
+    elif [[ $rule =~ ^([0-9]+)\ \+\ (.+)$ ]]; then
       other=${BASH_REMATCH[2]}
       [ -n "${library[$other]+x}" ] || fail "the budget of \"$call\" names \"$other\", which is not measured before it"
       limit=$((BASH_REMATCH[1] + library[$other]))
     else
-      fail "$table: the budget \"$spec\" of \"$call\" is neither a number nor N + CALL"
+      fail "$table: the budget \"$rule\" of \"$call\" is neither a number nor N + CALL"
     fi
     [ "${library[$call]}" -le "$limit" ] || { mark="$mark OVER BUDGET"; status=1; }
   fi
   shown=${limit:+<= $limit}
-  [ "$mode" = --no-budgets ] || [ "$spec" = - ] || number "$spec" || shown="<= $limit ($spec)"
+  [ "$mode" = --no-budgets ] || [ "$rule" = - ] || number "$rule" || shown="<= $limit ($rule)"
   printf '%-32s %12d %10d %12s %14s %26s%s\n' "$call" "${library[$call]}" "$host" \
     "$alloc/${allowed[$call]}" "$lookups" "${shown:--}" "$mark"
 done
