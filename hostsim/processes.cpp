@@ -36,4 +36,26 @@ std::string WindowsExceptionName(std::uint32_t code) {
   return text;
 }
 
+#if defined(_WIN32)
+HANDLE NewKillOnCloseJob() {
+  HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  if (job) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
+    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
+  }
+  return job;
+}
+
+STARTUPINFOA StartupWithOutput(HANDLE output) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  startup.hStdError = output;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  return startup;
+}
+#endif
+
 }  // namespace hostsim

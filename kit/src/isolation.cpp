@@ -125,18 +125,8 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
   }
   std::string command = hostsim::QuoteWindowsArgument(self);
   for (const std::string& arg : arguments) command += " " + hostsim::QuoteWindowsArgument(arg);
-  HANDLE job = CreateJobObjectA(nullptr, nullptr);
-  if (job) {
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
-    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
-  }
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = output;
-  startup.hStdError = output;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE job = hostsim::NewKillOnCloseJob();
+  STARTUPINFOA startup = hostsim::StartupWithOutput(output);
   PROCESS_INFORMATION process{};
   SetEnvironmentVariableA(kResultVariable, resultPath.c_str());
   // No error box for a crashing child: it ends with its exception's code.

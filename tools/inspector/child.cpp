@@ -160,18 +160,8 @@ ChildResult RunChild(ChildWork, const std::vector<std::string>& args, const Chil
   if (!limits.tempDir.empty()) command += " " + hostsim::QuoteWindowsArgument("--temp=" + limits.tempDir);
 
   // The whole tree ends with the job.
-  HANDLE job = CreateJobObjectA(nullptr, nullptr);
-  if (job) {
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION info{};
-    info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
-  }
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = outWrite;
-  startup.hStdError = outWrite;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  HANDLE job = hostsim::NewKillOnCloseJob();
+  STARTUPINFOA startup = hostsim::StartupWithOutput(outWrite);
   PROCESS_INFORMATION process{};
   ChildResult result;
   auto closeAll = [&] {
