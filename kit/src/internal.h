@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,12 @@ struct Host::State {
   // References to the plugin's results that the host keeps for the test
   // (Object copies), by handle: they are no leak.
   std::map<const void*, int> heldForTest;
+  // HostOptions::logFile: the file, and (Linux) the standard error it
+  // stands in for, given back when the host ends; (Windows) the lines' file.
+  std::string logFile;
+  int savedStderr = -1;
+  std::FILE* logStream = nullptr;
+  std::size_t logLinesCleared = 0;  // Linux: the file's lines before the last clearLog
 };
 
 // The live host's state; Error when there is none or, with `generation`,

@@ -1,8 +1,15 @@
 // The kit's host, values and members over the simulated host.
 #include <algorithm>
 #include <cstring>
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "interface/entry_points.h"
 #include "interface/host_versions.h"
@@ -180,18 +187,56 @@ hostsim::Options SimulatedOptions(const HostOptions& options) {
   o.runtime = options.build == Build::kApplication;
   o.strict = options.strict;
   o.trampolines = true;  // an entry point taken away is gone also for a plugin that resolved it
+  // A log file takes the plugin's standard error as it is written; Windows
+  // captures the debug channel in any case.
+  o.capture = options.logFile.empty();
   return o;
+}
+
+// Sends the debug channel to the log file for the host's life.
+void OpenLogFile(Host::State& state, const std::string& path) {
+  state.logFile = path;
+#if defined(_WIN32)
+  state.logStream = std::fopen(path.c_str(), "wb");
+  if (!state.logStream) throw Error("cannot write the log file " + path);
+  state.host.onLine([&state](const std::string& line) {
+    std::fprintf(state.logStream, "%s\n", line.c_str());
+    std::fflush(state.logStream);
+  });
+#else
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) throw Error("cannot write the log file " + path + ": " + std::strerror(errno));
+  std::fflush(stderr);
+  state.savedStderr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+  ::dup2(fd, STDERR_FILENO);
+  ::close(fd);
+#endif
+}
+
+void CloseLogFile(Host::State& state) {
+  if (state.logStream) std::fclose(state.logStream);
+  state.logStream = nullptr;
+#if !defined(_WIN32)
+  if (state.savedStderr >= 0) {
+    std::fflush(stderr);
+    ::dup2(state.savedStderr, STDERR_FILENO);
+    ::close(state.savedStderr);
+    state.savedStderr = -1;
+  }
+#endif
 }
 }  // namespace
 
 Host::Host(HostOptions options) {
   if (gState) throw Error("only one Host may be live at a time");
   state_ = std::make_unique<State>(SimulatedOptions(options), ++gHosts);
+  if (!options.logFile.empty()) OpenLogFile(*state_, options.logFile);
   gState = state_.get();
 }
 
 Host::~Host() {
   state_->heldForTest.clear();
+  CloseLogFile(*state_);
   gState = nullptr;
 }
 
@@ -243,8 +288,8 @@ std::vector<Registration> Host::registrations() const {
   std::size_t other = 0;
   for (std::size_t i = 0; i <= mine.size(); ++i) {
     for (; other < others.size() && others[other].before <= i; ++other)
-      all.push_back({others[other].kind, others[other].name});
-    if (i < mine.size()) all.push_back({kKinds[mine[i].kind], mine[i].name});
+      all.push_back({others[other].kind, others[other].name, others[other].record});
+    if (i < mine.size()) all.push_back({kKinds[mine[i].kind], mine[i].name, mine[i].record});
   }
   return all;
 }
@@ -349,8 +394,30 @@ std::optional<Raised> Host::deliverException() {
   return r;
 }
 
-std::vector<std::string> Host::log() const { return state_->host.log(); }
-void Host::clearLog() { state_->host.clearLog(); }
+std::vector<std::string> Host::log() const {
+#if !defined(_WIN32)
+  if (!state_->logFile.empty()) {
+    // The file keeps every line; a plugin that writes without end is read
+    // as far as its first 64 MiB.
+    std::fflush(stderr);
+    std::ifstream in(state_->logFile, std::ios::binary);
+    std::vector<std::string> lines;
+    std::size_t read = 0, seen = 0;
+    for (std::string line; read < (64u << 20) && std::getline(in, line); read += line.size() + 1) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (seen++ >= state_->logLinesCleared) lines.push_back(line);
+    }
+    return lines;
+  }
+#endif
+  return state_->host.log();
+}
+void Host::clearLog() {
+#if !defined(_WIN32)
+  if (!state_->logFile.empty()) state_->logLinesCleared += log().size();
+#endif
+  state_->host.clearLog();
+}
 
 std::vector<HostCall> Host::journal() const {
   std::vector<HostCall> calls;
@@ -666,6 +733,33 @@ Value Members::call(const std::string& declaration, const std::vector<Value>& ar
   return d.hasResult ? FromHost(*t.state, d.result, r, true) : Value{};
 }
 
+Value Host::callFunction(const void* function, const std::string& declaration, const std::optional<Value>& self,
+                        const std::vector<Value>& arguments, const std::optional<Value>& assigned) {
+  if (!function) throw Error("no function to call for " + Quoted(declaration));
+  nstext::Declaration d = ReadPluginDeclaration(declaration.c_str());
+  if (arguments.size() != d.parameterCount)
+    throw Error(Quoted(declaration) + " takes " + std::to_string(d.parameterCount) + " argument(s), given " +
+                std::to_string(arguments.size()));
+  if (assigned && !d.hasResult) throw Error(Quoted(declaration) + " declares no type to assign");
+  Target t{Target::kModule, state_.get(), state_->generation, declaration};
+  CallStrings strings{*state_, {}};
+  std::vector<hostsim::Value> in;
+  if (self) {
+    if (auto a = std::get_if<void*>(&self->storage())) in.push_back(hostsim::Value::Address(*a));
+    else if (auto o = std::get_if<Object>(&self->storage())) in.push_back(hostsim::Value::Address(o->handle()));
+    else throw Error("the instance for " + Quoted(declaration) + " is " + self->describe() + ", not an address or Object");
+  }
+  for (std::size_t i = 0; i < d.parameterCount; ++i)
+    in.push_back(ToHost(*state_, d.parameters[i], arguments[i],
+                        Quoted(declaration) + ": parameter " + Text(d.parameters[i].name), &strings));
+  if (assigned) in.push_back(ToHost(*state_, d.result, *assigned, Quoted(declaration) + ": the value", &strings));
+  const bool answers = d.hasResult && !assigned;
+  hostsim::Passing result = answers ? PassingFor(d.result) : hostsim::Passing::kNone;
+  hostsim::Value r = Run(t, "a member call: " + declaration, reinterpret_cast<nstext::Callback>(const_cast<void*>(function)),
+                         result, in);
+  return answers ? FromHost(*state_, d.result, r, true) : Value{};
+}
+
 Value Members::get(const std::string& text) const {
   Target& t = Access::TargetOf(*this);
   nstext::DeclaredValue type;
@@ -753,6 +847,7 @@ Stroke Public(const hostsim::Stroke& s) {
   p.text = s.text;
   p.color = Color{s.pen.colour};
   p.penWidth = s.pen.width, p.penHeight = s.pen.height;
+  p.transparency = s.pen.transparency;
   p.font = s.pen.font;
   p.fontSize = s.pen.size;
   p.bold = s.pen.bold, p.italic = s.pen.italic, p.underline = s.pen.underline;
@@ -812,16 +907,23 @@ Integer Control::handleGetter() const {
 }
 
 namespace {
-Drawing DrawWith(const Control& control, bool offscreen, std::int64_t width, std::int64_t height) {
+enum class Drawn { kRedraw, kOffscreen, kWithRects };
+
+Drawing DrawWith(const Control& control, Drawn slot, std::int64_t width, std::int64_t height) {
   Target& t = Access::TargetOf(control);
   hostsim::Host& host = t.state->host;
   nstext::REALobject graphics = host.controls().makeGraphics(width, height);
   {
-    Step step("a drawing: " + t.name + (offscreen ? " offscreen" : " redraw"));
-    if (offscreen)
+    static const char* const kNames[] = {" redraw", " offscreen", " redraw with rectangles"};
+    Step step("a drawing: " + t.name + kNames[static_cast<int>(slot)]);
+    if (slot == Drawn::kOffscreen) {
       t.control->drawOffscreen(graphics);
-    else
+    } else if (slot == Drawn::kRedraw) {
       t.control->redraw(graphics);
+    } else {
+      const nstext::Rect16 whole = t.control->bounds();
+      t.control->redrawWithRects(graphics, &whole, 1);
+    }
   }
   Drawing drawing;
   for (const hostsim::Stroke& s : host.controls().strokes(graphics)) drawing.strokes.push_back(Public(s));
@@ -830,9 +932,14 @@ Drawing DrawWith(const Control& control, bool offscreen, std::int64_t width, std
 }
 }  // namespace
 
-Drawing Control::draw(std::int64_t width, std::int64_t height) const { return DrawWith(*this, false, width, height); }
+Drawing Control::draw(std::int64_t width, std::int64_t height) const {
+  return DrawWith(*this, Drawn::kRedraw, width, height);
+}
 Drawing Control::drawOffscreen(std::int64_t width, std::int64_t height) const {
-  return DrawWith(*this, true, width, height);
+  return DrawWith(*this, Drawn::kOffscreen, width, height);
+}
+Drawing Control::drawWithRects(std::int64_t width, std::int64_t height) const {
+  return DrawWith(*this, Drawn::kWithRects, width, height);
 }
 
 }  // namespace xojo_plugin_testkit

@@ -3,9 +3,13 @@
 // plugin's doings, clear failures for what the plugin does not have, and a
 // test run in a child that names the step in which a plugin crashed or hung.
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "interface/records.h"  // the plugins' record layout, for the tests that read records
 #include "xojo_plugin_testkit/gtest.h"
 
 namespace kit = xojo_plugin_testkit;
@@ -229,6 +233,116 @@ TEST(Controls, TheViewDrawsItsPlaceholderAndForwardsClicksToTheHandler) {
   EXPECT_TRUE(view.mouseDown(10, 20));
   EXPECT_TRUE(gClicked);
   EXPECT_NO_LEAKS(host);
+}
+
+TEST(Controls, TheRectanglesSlotDrawsTheBoundsWithThePensTransparency) {
+  Host host;
+  host.load(kTrouble);
+  kit::Control shaded = host.createControl("ShadedView");
+  EXPECT_FALSE(shaded.hasSlot(nstext::kSlotRedraw));
+  EXPECT_TRUE(shaded.draw(30, 10).strokes.empty());  // no plain redraw slot
+  shaded.setBounds({2, 3, 12, 33});
+  kit::Drawing drawing = shaded.drawWithRects(30, 10);
+  ASSERT_EQ(drawing.strokes.size(), 1u);
+  const kit::Stroke& fill = drawing.strokes[0];
+  EXPECT_EQ(fill.kind, kit::Stroke::kFillRect);
+  EXPECT_EQ((std::vector<double>{fill.x1, fill.y1, fill.width, fill.height}), (std::vector<double>{3, 2, 30, 10}));
+  EXPECT_EQ(fill.transparency, 50);
+  EXPECT_NO_LEAKS(host);
+}
+
+// --- the records, read directly ------------------------------------------------------------
+
+template <class Entry>
+const Entry& Named(const Entry* entries, std::uint64_t count, const char* declaration) {
+  for (std::uint64_t i = 0; i < count; ++i)
+    if (std::string(entries[i].declaration) == declaration) return entries[i];
+  throw std::runtime_error(std::string("no entry ") + declaration);
+}
+
+TEST(Records, EachRegistrationHandsOverItsRecord) {
+  Host host;
+  host.load(kCounter);
+  const std::vector<kit::Registration> all = host.registrations();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_STREQ(static_cast<const nstext::ClassDefinition*>(all[0].record)->name, "Counter");
+  EXPECT_STREQ(static_cast<const nstext::ModuleDefinition*>(all[1].record)->name, "CounterMath");
+  EXPECT_EQ(static_cast<const nstext::ControlDefinition*>(all[2].record)->defaultWidth, 120);
+}
+
+TEST(Records, ARecordsFunctionIsCalledAsItsDeclarationSays) {
+  Host host;
+  host.load(kCounter);
+  const std::vector<kit::Registration> all = host.registrations();
+  const auto& math = *static_cast<const nstext::ModuleDefinition*>(all[1].record);
+  const nstext::MethodEntry& twice = Named(math.methods, math.methodCount, "Twice(x as Integer) as Integer");
+  const nstext::MethodEntry& half = Named(math.methods, math.methodCount, "Half(x as Double) as Double");
+  EXPECT_EQ(host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration, std::nullopt, {21})
+                .as<kit::Integer>(),
+            42);
+  EXPECT_DOUBLE_EQ(
+      host.callFunction(reinterpret_cast<const void*>(half.function), half.declaration, std::nullopt, {5.0}).as<double>(),
+      2.5);
+
+  // On an instance, and a property's accessors as the host calls them: the
+  // instance, the entry's param, then the value.
+  const auto& klass = *static_cast<const nstext::ClassDefinition*>(all[0].record);
+  kit::Instance counter = host.create("Counter");
+  const Value self(counter.pointer());
+  const nstext::MethodEntry& add = Named(klass.methods, klass.methodCount, "Add");
+  const nstext::MethodEntry& describe = Named(klass.methods, klass.methodCount, "Describe as String");
+  const nstext::PropertyEntry& step = klass.properties[1];
+  ASSERT_STREQ(step.name, "Step");
+  host.callFunction(reinterpret_cast<const void*>(step.setter), "Step(param as Integer) as Integer", self,
+                    {Value(kit::Integer{0})}, Value(kit::Integer{3}));
+  EXPECT_EQ(counter.get<"Step as Integer">(), 3);
+  host.callFunction(reinterpret_cast<const void*>(add.function), add.declaration, self, {});
+  EXPECT_EQ(host.callFunction(reinterpret_cast<const void*>(describe.function), describe.declaration, self, {})
+                .as<kit::String>(),
+            kit::String("Counter at 3"));
+
+  const struct {
+    std::function<void()> call;
+    const char* says;
+  } mistakes[] = {
+      {[&] { host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration, std::nullopt, {}); },
+       "\"Twice(x as Integer) as Integer\" takes 1 argument(s), given 0"},
+      {[&] { host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration, std::nullopt, {"2"}); },
+       "parameter x is declared as Integer, but the value given is String \"2\""},
+      {[&] { host.callFunction(nullptr, "Twice(x as Integer) as Integer", std::nullopt, {2}); }, "no function to call"},
+      {[&] { host.callFunction(reinterpret_cast<const void*>(add.function), "Add(", self, {}); }, "cannot be read"},
+      {[&] { host.callFunction(reinterpret_cast<const void*>(add.function), "Add", self, {}, Value(kit::Integer{1})); },
+       "declares no type to assign"},
+      {[&] { host.callFunction(reinterpret_cast<const void*>(add.function), "Add", Value(kit::Integer{1}), {}); },
+       "not an address or Object"},
+  };
+  for (const auto& m : mistakes) EXPECT_NE(ErrorOf(m.call).find(m.says), std::string::npos) << m.says << ": " << ErrorOf(m.call);
+  EXPECT_NO_LEAKS(host);
+}
+
+// --- the debug channel in a file -------------------------------------------------------------
+
+TEST(Happenings, ALogFileKeepsEveryLineAsItIsWritten) {
+  const std::string path = (std::filesystem::temp_directory_path() / ("kit-log-" + FileName(kTrouble) + ".log")).string();
+  {
+    Host host({.logFile = path});
+    host.load(kTrouble);
+    kit::Instance trouble = host.create("Trouble");
+    trouble.call<"Say">();
+    EXPECT_EQ(host.log(), (std::vector<std::string>{"Trouble said a line"}));
+    host.clearLog();
+    EXPECT_TRUE(host.log().empty());
+    trouble.call<"Say">();
+    trouble.call<"Say">();
+    EXPECT_EQ(host.log(), (std::vector<std::string>{"Trouble said a line", "Trouble said a line"}));
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> kept;
+  for (std::string line; std::getline(in, line);) kept.push_back(line);
+  EXPECT_EQ(kept.size(), 3u);  // the file keeps what clearLog dropped
+  std::filesystem::remove(path);
+  EXPECT_NE(ErrorOf([] { Host host({.logFile = "/no/such/directory/kit.log"}); }).find("cannot write the log file"),
+            std::string::npos);
 }
 
 // --- a test in a child of its own ----------------------------------------------------------

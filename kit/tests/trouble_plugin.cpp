@@ -1,8 +1,17 @@
 // A plugin that misbehaves on request, for the kit's own tests: class
-// Trouble (Crash, Hang, Leak, NewException as RuntimeException) and control
-// TroubleView, whose redraw crashes.
+// Trouble (Crash, Hang, Leak, NewException as RuntimeException, Say, which
+// writes a line to the debug channel), control TroubleView, whose redraw
+// crashes, and control ShadedView, drawn only by the slot that takes the
+// rectangles to update, half transparent.
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "interface/records.h"
 
@@ -44,11 +53,22 @@ REALobject NewException(void*) noexcept {
   return make ? make("RuntimeException") : nullptr;
 }
 
+void Say(void*) noexcept {
+  static const char kLine[] = "Trouble said a line\n";
+#if defined(_WIN32)
+  OutputDebugStringA(kLine);
+#else
+  ssize_t ignored = write(STDERR_FILENO, kLine, std::strlen(kLine));
+  (void)ignored;
+#endif
+}
+
 MethodEntry sMethods[] = {
     {.function = callback(Crash),        .declaration = "Crash"},
     {.function = callback(Hang),         .declaration = "Hang"},
     {.function = callback(Leak),         .declaration = "Leak"},
     {.function = callback(NewException), .declaration = "NewException as RuntimeException"},
+    {.function = callback(Say),          .declaration = "Say"},
 };
 
 ClassDefinition sTrouble = {
@@ -74,10 +94,37 @@ ControlDefinition sView = {
     .behaviour = &sBehaviour,
 };
 
+using Shape = void (*)(REALobject, HostInteger, HostInteger, HostInteger, HostInteger);
+
+// Fills each rectangle it is given, half transparent.
+void ShadedRedraw(REALcontrolInstance, REALobject g, const Rect16* rects, std::int32_t count) noexcept {
+  auto load = Service<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
+  auto number = Service<int (*)(REALobject, const char*, double)>("REALSetPropValueDouble");
+  if (!load) return;
+  if (number) number(g, "Transparency", 50);
+  auto fill = reinterpret_cast<Shape>(load(g, "FillRect(x as Integer, y as Integer, width as Integer, height as Integer)"));
+  for (std::int32_t i = 0; fill && i < count; ++i)
+    fill(g, rects[i].left, rects[i].top, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
+}
+
+ControlBehaviour sShadedBehaviour = {.redrawWithRectsFunction = ShadedRedraw};
+
+ControlDefinition sShaded = {
+    .version = 13,
+    .name = "ShadedView",
+    .dataSize = 8,
+    .defaultWidth = 30,
+    .defaultHeight = 10,
+    .behaviour = &sShadedBehaviour,
+};
+
 }  // namespace
 
 EXPORT void REALPluginMain(void* (*resolve)(const char*)) {
   gResolve = resolve;
   if (auto reg = Service<void (*)(ClassDefinition*)>("PluginRegisterClass")) reg(&sTrouble);
-  if (auto reg = Service<void (*)(ControlDefinition*)>("PluginRegisterControl")) reg(&sView);
+  if (auto reg = Service<void (*)(ControlDefinition*)>("PluginRegisterControl")) {
+    reg(&sView);
+    reg(&sShaded);
+  }
 }

@@ -156,10 +156,15 @@ struct Raised {
 // One registration of the plugin, in the order it was made: kind ("class",
 // "class extension", "control", "module", or a kind the simulated host takes
 // but does not model, such as "interface") and name.
+// `record` is the record as the plugin handed it over (a class, control or
+// module definition, or a record of a kind the host does not model), for a
+// test that reads the record's own fields; null when the plugin passed none.
+// Two registrations are equal by kind and name.
 struct Registration {
   std::string kind;
   std::string name;
-  bool operator==(const Registration&) const = default;
+  const void* record = nullptr;
+  bool operator==(const Registration& other) const { return kind == other.kind && name == other.name; }
 };
 
 // Something the plugin asked for and this host lacks: "entry point",
@@ -197,6 +202,7 @@ struct Stroke {
   std::string text;           // a text's bytes
   Color color;                // ForeColor / DrawingColor at that moment
   double penWidth = 1, penHeight = 1;
+  double transparency = 0;    // 0 (opaque) to 100
   std::string font;           // TextFont / FontName
   double fontSize = 0;        // 0: the host's default
   bool bold = false, italic = false, underline = false;
@@ -445,6 +451,10 @@ class Control : public Members {
   // size, and what it drew.
   Drawing draw(std::int64_t width = 0, std::int64_t height = 0) const;
   Drawing drawOffscreen(std::int64_t width = 0, std::int64_t height = 0) const;
+  // The redraw slot that takes the rectangles to update (hosts from 2012r2
+  // call it where a control has it), with the control's bounds as the one
+  // rectangle.
+  Drawing drawWithRects(std::int64_t width = 0, std::int64_t height = 0) const;
 
  private:
   template <HostType T, bool kArray>
@@ -471,6 +481,11 @@ struct HostOptions {
   // Misuse the host sees (a dead value handed back, a release too many) is
   // printed and aborts the process, instead of being listed in misuse().
   bool strict = false;
+  // When set, each debug-channel line also goes to this file as the plugin
+  // writes it, so that what a plugin wrote before it crashed survives it
+  // (on Linux the process's standard error goes to the file while the host
+  // lives); log() then reads the lines back from the file.
+  std::string logFile;
 };
 
 class Host {
@@ -521,6 +536,17 @@ class Host {
   Module module(const std::string& moduleName);
   // A new control instance at its default size; `open`: run its initializer.
   Control createControl(const std::string& controlName, bool open = true);
+
+  // --- the records, read directly --------------------------------------------
+  // Calls one function of the plugin's records (Registration::record) as the
+  // host calls a member with this declaration, for a test or tool that walks
+  // the records itself: `self` first when given (an instance's pointer or a
+  // control's handle as an address, or an Object for a class extension),
+  // then `arguments` by the declaration's parameters, then `assigned` when
+  // given (a setter's value, of the declared result type; the call then
+  // answers nothing). Throws Error like Members::call.
+  Value callFunction(const void* function, const std::string& declaration, const std::optional<Value>& self,
+                     const std::vector<Value>& arguments, const std::optional<Value>& assigned = std::nullopt);
 
   // --- values ---------------------------------------------------------------
   // An object of that class made by the host (an "Array", a "MenuItem", an
