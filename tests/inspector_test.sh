@@ -367,6 +367,15 @@ check "socket: what the probe saw is not offered as the plugin's documentation" 
   "<th>Seen when called with made-up arguments</th>" "$(cat "$work/socket-probed/RemoteDatabase.html" 2>/dev/null)"
 unset NSTEXT_FIXTURE_MARK
 
+# Accessors that take the entry's param: the probe calls them as the host
+# does (the instance, the param, then the value), so what it assigns is
+# what it reads back.
+f=${fixture[example_counter]}
+run --format html --probe --out "$work/counter-probed" "$f"
+check "counter: a property assigned and read as the host does" has \
+  "<td><code>Property Step As Integer</code></td><td>Reads 1. After assigning a value it reads 7.</td>" \
+  "$(cat "$work/counter-probed/Counter.html" 2>/dev/null)"
+
 # --- hostile plugins ----------------------------------------------------------------
 f=${fixture[hostile_prints]}
 run "$f"

@@ -130,7 +130,7 @@ TEST(Database, EachRecordWithTheFunctionsItSets) {
 }
 
 TEST(Missing, OnlyHereOrInEveryHost) {
-  const std::pair<hostsim::Missing, bool> cases[] = {
+  const std::pair<xojo_plugin_testkit::Missing, bool> cases[] = {
       {{"entry point", "REALFrobnicate", 1}, false},
       {{"entry point", "REALLockString", 1}, true},
       {{"entry point", "REALLockStringAndMore", 1}, false},

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host.h"
+#include "xojo_plugin_testkit/testkit.h"
 
 namespace inspector {
 
@@ -30,15 +30,15 @@ struct DrawSteps {
 // editor's picture) and the finalizer, each a step of its own. Pictures are
 // named CONTROL-onscreen-rects.svg, CONTROL-onscreen.svg and
 // CONTROL-offscreen.svg after the slot that drew them.
-void DrawPlaceholders(hostsim::Host& host, const std::string& directory, const DrawSteps& steps);
+void DrawPlaceholders(xojo_plugin_testkit::Host& host, const std::string& directory, const DrawSteps& steps);
 // The same for the one control of registrations()[registration] (nothing
 // for another kind), with its bounds at `scale` times its default size
 // (pictures of a scale other than 1 are named CONTROL-onscreen-2x.svg and
 // so on). Every picture is clipped to the control's bounds.
-void DrawControl(hostsim::Host& host, std::size_t registration, const std::string& directory,
+void DrawControl(xojo_plugin_testkit::Host& host, std::size_t registration, const std::string& directory,
                  const DrawSteps& steps, int scale = 1);
 // The same, unwatched; returns the files written, in order.
-std::vector<std::string> DrawControl(hostsim::Host& host, std::size_t registration,
+std::vector<std::string> DrawControl(xojo_plugin_testkit::Host& host, std::size_t registration,
                                      const std::string& directory, int scale = 1);
 
 }  // namespace inspector

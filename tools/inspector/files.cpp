@@ -1,10 +1,12 @@
 #include "tools/inspector/files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #if defined(_WIN32)
-#include <filesystem>
+#include <windows.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -75,5 +77,17 @@ bool MakeDirectories(const std::string& path, std::string& problem) {
 }
 
 #endif
+
+std::string ScratchPath(const std::string& stem) {
+  static std::atomic<int> counter{0};
+#if defined(_WIN32)
+  const unsigned long pid = GetCurrentProcessId();
+#else
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+  return (std::filesystem::temp_directory_path() /
+          (stem + "-" + std::to_string(pid) + "-" + std::to_string(counter++)))
+      .string();
+}
 
 }  // namespace inspector

@@ -18,4 +18,8 @@ PathKind KindOf(const std::string& path, std::string* problem = nullptr);
 // when it is not a directory afterwards.
 bool MakeDirectories(const std::string& path, std::string& problem);
 
+// A path in the temporary directory that no other call of this process or
+// of another one answers: stem, process id and a count.
+std::string ScratchPath(const std::string& stem);
+
 }  // namespace inspector

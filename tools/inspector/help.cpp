@@ -19,7 +19,7 @@
 #include <windows.h>
 #endif
 
-#include "hostsim/host.h"
+#include "xojo_plugin_testkit/testkit.h"
 #include "interface/declared_types.h"
 #include "interface/host_versions.h"
 #include "tools/inspector/binary.h"
@@ -35,7 +35,15 @@ namespace inspector {
 namespace {
 
 namespace fs = std::filesystem;
-using hostsim::Host;
+using xojo_plugin_testkit::Host;
+
+// A host of this version, the IDE or a built application.
+xojo_plugin_testkit::HostOptions hostOf(double version, bool runtime) {
+  xojo_plugin_testkit::HostOptions options;
+  options.version = version;
+  options.build = runtime ? xojo_plugin_testkit::Build::kApplication : xojo_plugin_testkit::Build::kIDE;
+  return options;
+}
 
 // Every text that reaches a page from a record or a line goes through here.
 std::string esc(const std::string& text) { return XmlEscape(text); }
@@ -870,7 +878,7 @@ Report load(Host& host, const std::string& path, double version, bool runtime) {
   Report report;
   report.hostVersion = version;
   report.runtime = runtime;
-  report.interfaceVersion = host.reportedInterfaceVersion();
+  report.interfaceVersion = host.pluginInterfaceVersion();
   report.log = host.log();
   report.declared = ReadDeclarations(host);
   report.pluginName = fs::path(path).stem().string();
@@ -887,14 +895,14 @@ void WriteHelp(const HelpRequest& request) {
   std::vector<std::vector<Declared>> declared;
   for (double v : help.versions) {
     Channel::Send({"begin", "start-up as host version " + VersionText(v), ""});
-    Host host(hostsim::Options{v, runtime, true});
+    Host host(hostOf(v, runtime));
     declared.push_back(load(host, request.pluginPath, v, runtime).declared);
   }
   help.extensions = extensionHistory(help.versions, declared);
   help.declaredByVersion = declared;
   {
     Channel::Send({"begin", "start-up", ""});
-    Host host(hostsim::Options{version, runtime, true});
+    Host host(hostOf(version, runtime));
     help.report = load(host, request.pluginPath, version, runtime);
   }
   // A traced start-up, last, so that no other load sees the switch on.
@@ -904,7 +912,7 @@ void WriteHelp(const HelpRequest& request) {
   } else if (!trace.empty()) {
     Channel::Send({"begin", "traced start-up", ""});
     setEnvironment(trace, true);
-    Host host(hostsim::Options{version, false, true});
+    Host host(hostOf(version, false));
     host.load(request.pluginPath);
     help.tracedLines = host.log();
     setEnvironment(trace, false);

@@ -9,25 +9,22 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "hostsim/classes.h"
-#include "hostsim/controls.h"
-#include "hostsim/values.h"
 #include "interface/declared_types.h"
 #include "interface/records.h"
 #include "tools/inspector/draw.h"
 #include "tools/inspector/files.h"
+#include "xojo_plugin_testkit/testkit.h"
 
 namespace inspector {
 
 namespace {
 
-using hostsim::Declaration;
-using hostsim::Host;
-using hostsim::Parameter;
-using hostsim::Passing;
-using hostsim::Registration;
-using hostsim::Value;
-using nstext::Callback;
+namespace kit = xojo_plugin_testkit;
+using kit::Host;
+using kit::Registration;
+using kit::Value;
+using nstext::DeclaredValue;
+using nstext::HostType;
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -40,21 +37,31 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 
 // An integer of the host's types (Integer, Int8 ... UInt64, Currency, Color,
 // Ptr and its kin), by the interface's table of declared types.
+bool isIntegerType(HostType type) {
+  return type != HostType::kBoolean && type != HostType::kSingle && type != HostType::kDouble &&
+         type != HostType::kString && type != HostType::kObject;
+}
 bool isIntegerType(const std::string& type) {
   for (const nstext::HostTypeName& t : nstext::kHostTypeNames)
-    if (lower(t.name) == lower(type))
-      return t.type != nstext::HostType::kBoolean && t.type != nstext::HostType::kSingle &&
-             t.type != nstext::HostType::kDouble && t.type != nstext::HostType::kString;
+    if (lower(t.name) == lower(type)) return isIntegerType(t.type);
   return false;
 }
 
+std::string text(nstext::TextSpan span) { return std::string(span.begin, span.size()); }
+
 // Declarations as the host reads them, without the "extends" and "assigns"
 // markers of extension methods, which change nothing in how values pass.
-Declaration parse(std::string text) {
+std::string plain(std::string text) {
   for (const char* word : {"extends ", "assigns ", "Extends ", "Assigns "}) {
     for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, std::strlen(word));
   }
-  return hostsim::ParseDeclaration(text);
+  return text;
+}
+
+nstext::Declaration parse(const std::string& declaration) {
+  nstext::Declaration d = nstext::ReadDeclaration(declaration.c_str());
+  if (!d.readable) throw std::invalid_argument("a declaration the host cannot read");
+  return d;
 }
 
 void send(std::initializer_list<std::string> fields) { Channel::Send(Message(fields)); }
@@ -65,24 +72,22 @@ void send(std::initializer_list<std::string> fields) { Channel::Send(Message(fie
 class Samples {
  public:
   explicit Samples(Host& host) : host_(host) {}
-  Value of(const Parameter& p) {
-    if (p.byref) {
+  Value of(const DeclaredValue& v) {
+    if (v.byref) {
       slots_.push_back(0);
-      return Value::Address(&slots_.back());
+      return Value(static_cast<void*>(&slots_.back()));
     }
-    return of(p.type, p.array);
-  }
-  Value of(const std::string& type, bool array) {
-    if (array) return Value::Address(host_.values().makeObject("Array"));
-    switch (hostsim::PassingOf(type)) {
-      case Passing::kDouble: return Value::Double(12.5);
-      case Passing::kBoolean: return Value::Boolean(true);
-      default: break;
+    if (v.array) return Value(host_.makeObject("Array"));
+    switch (v.type) {
+      case HostType::kDouble: return Value(12.5);
+      case HostType::kBoolean: return Value(true);
+      case HostType::kString: return Value("sample");
+      case HostType::kColor: return Value(kit::Color{7});
+      case HostType::kPtr: return Value(reinterpret_cast<void*>(std::uintptr_t{7}));
+      case HostType::kSingle: return Value(12.5f);
+      case HostType::kObject: return Value(host_.makeObject(text(v.typeName)));
+      default: return Value(std::int64_t{7});
     }
-    if (hostsim::PassingOf(type) == Passing::kInt64) return Value::Int64(7);
-    if (isIntegerType(type)) return Value::Integer(7);
-    if (lower(type) == "string") return Value::Address(host_.values().makeString("sample"));
-    return Value::Address(host_.values().makeObject(type));
   }
 
  private:
@@ -91,45 +96,39 @@ class Samples {
 };
 
 // What a call answered, in the host language's words.
-std::string answerText(Host& host, const Declaration& d, const Value& v) {
-  Passing passing = hostsim::ResultPassingOf(d);
-  switch (passing) {
-    case Passing::kNone: return "does nothing";
-    case Passing::kBoolean: return v.integer ? "answers True" : "answers False";
-    case Passing::kDouble: {
-      if (v.real == 0.0) return "answers 0.0";
-      std::ostringstream out;
-      out << "answers " << v.real;
-      return out.str();
-    }
-    case Passing::kSingle: return v.real == 0.0 ? "answers 0.0" : "answers " + std::to_string(v.real);
-    default: break;
+std::string answerText(const nstext::Declaration& d, const Value& v) {
+  if (!d.hasResult) return "does nothing";
+  const DeclaredValue& r = d.result;
+  const std::string type = text(r.typeName);
+  const auto& held = v.storage();
+  if (!r.array && r.type == HostType::kBoolean) return v.as<bool>() ? "answers True" : "answers False";
+  if (!r.array && r.type == HostType::kDouble) {
+    const double real = v.as<double>();
+    if (real == 0.0) return "answers 0.0";
+    std::ostringstream out;
+    out << "answers " << real;
+    return out.str();
   }
-  if (v.integer == 0) {
-    if (d.resultArray) return "answers Nil";
-    if (isIntegerType(d.resultType)) return "answers 0";
-    if (lower(d.resultType) == "string") return "answers an empty string";
-    return "answers Nil";
+  if (!r.array && r.type == HostType::kSingle) {
+    const double real = v.as<double>();
+    return real == 0.0 ? "answers 0.0" : "answers " + std::to_string(real);
   }
-  if (isIntegerType(d.resultType)) return "answers " + std::to_string(v.integer);
-  void* address = reinterpret_cast<void*>(static_cast<std::uintptr_t>(v.integer));
-  if (lower(d.resultType) == "string" && !d.resultArray) {
-    auto s = static_cast<nstext::REALstring>(address);
-    if (const hostsim::StringValue* value = host.values().string(s)) {
-      std::string text = value->bytes.empty() ? "answers an empty string" : "answers \"" + value->bytes + "\"";
-      host.values().release(s);
-      return text;
-    }
-    return "answers a string";
+  if (!r.array && r.type == HostType::kString) {
+    const kit::String& s = v.as<kit::String>();
+    return s.bytes().empty() ? "answers an empty string" : "answers \"" + s.bytes() + "\"";
   }
-  auto o = static_cast<nstext::REALobject>(address);
-  if (const hostsim::ObjectValue* object = host.values().object(o)) {
-    std::string text = object->isArray && object->upperBound < 0 ? "answers a new empty array"
-                                                                 : "answers a " + object->className;
-    host.values().release(o);
-    return text;
+  if (r.array || r.type == HostType::kObject) {
+    const kit::Object& o = v.as<kit::Object>();
+    if (o.isNil()) return "answers Nil";
+    if (!o.alive()) return "answers a " + type;
+    return o.isArray() && o.upperBound() < 0 ? "answers a new empty array" : "answers a " + o.className();
   }
-  return "answers a " + d.resultType;
+  std::int64_t n = 0;
+  if (auto i = std::get_if<std::int64_t>(&held)) n = *i;
+  else if (auto u = std::get_if<std::uint64_t>(&held)) n = static_cast<std::int64_t>(*u);
+  else if (auto c = std::get_if<kit::Color>(&held)) n = c->rgb;
+  else if (auto a = std::get_if<void*>(&held)) n = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(*a));
+  return "answers " + std::to_string(n);
 }
 
 // Runs one call and says what it did: the exception it raised, or nothing.
@@ -137,21 +136,22 @@ class Caller {
  public:
   explicit Caller(Host& host) : host_(host) {}
 
-  // Calls `f` with `self` (when given) and sample arguments for `params`,
-  // plus `extra` after them (a setter's value).
-  std::optional<std::string> raised(Callback f, Passing result, std::optional<Value> self,
-                                    const std::vector<Parameter>& params, Value* answer,
-                                    const std::optional<Value>& extra = std::nullopt) {
+  // Calls `f` as declared by `declaration`, with `self` (when given) and
+  // `given` or else sample arguments for its parameters, plus `assigned`
+  // after them (a setter's value).
+  std::optional<std::string> raised(const void* f, const std::string& declaration, const std::optional<Value>& self,
+                                    Value* answer, const std::optional<Value>& assigned = std::nullopt,
+                                    const std::optional<std::vector<Value>>& given = std::nullopt) {
+    const nstext::Declaration d = parse(declaration);
     Samples samples(host_);
     std::vector<Value> args;
-    if (self) args.push_back(*self);
-    for (const Parameter& p : params) args.push_back(samples.of(p));
-    if (extra) args.push_back(*extra);
-    if (args.size() > 6) throw std::invalid_argument("more than six arguments");
-    Value v = host_.run([&] { return hostsim::Invoke(f, result, args); });
+    if (given) args = *given;
+    else
+      for (std::size_t i = 0; i < d.parameterCount; ++i) args.push_back(samples.of(d.parameters[i]));
+    if ((self ? 1 : 0) + args.size() + (assigned ? 1 : 0) > 6) throw std::invalid_argument("more than six arguments");
+    Value v = host_.callFunction(f, declaration, self, args, assigned);
     if (answer) *answer = v;
-    if (auto e = host_.values().pendingException()) {
-      host_.values().clearPendingException();
+    if (auto e = host_.deliverException()) {
       std::string text = "raises " + e->className;
       if (!e->message.empty()) text += ": \u201C" + e->message + "\u201D";
       send({"exception", text.substr(7)});
@@ -161,24 +161,25 @@ class Caller {
   }
 
   // A method, or a property-like pair (getter and setter).
-  std::string method(const nstext::MethodEntry& m, std::optional<Value> self) {
-    Declaration d = parse(m.declaration ? m.declaration : "");
+  std::string method(const nstext::MethodEntry& m, const std::optional<Value>& self) {
+    const std::string declaration = plain(m.declaration ? m.declaration : "");
     std::string text;
     if (m.function) {
       Value v;
-      auto e = raised(m.function, hostsim::ResultPassingOf(d), self, d.parameters, &v);
-      text = e ? *e : answerText(host_, d, v);
+      auto e = raised(reinterpret_cast<const void*>(m.function), declaration, self, &v);
+      text = e ? *e : answerText(parse(declaration), v);
       count(e.has_value());
     }
     if (m.setterFunction) {
+      const nstext::Declaration d = parse(declaration);
+      if (!d.hasResult) throw std::invalid_argument("a setter of a method that declares no type");
       Samples samples(host_);
-      auto e = raised(m.setterFunction, Passing::kNone, self, d.parameters, nullptr,
-                      samples.of(d.resultType, d.resultArray));
+      auto e = raised(reinterpret_cast<const void*>(m.setterFunction), declaration, self, nullptr, samples.of(d.result));
       std::string assigning = e ? "assigning " + *e : "assigning a value does nothing";
       if (!e && m.function) {
         Value again;
-        auto e2 = raised(m.function, hostsim::ResultPassingOf(d), self, d.parameters, &again);
-        std::string read = e2 ? *e2 : answerText(host_, d, again);
+        auto e2 = raised(reinterpret_cast<const void*>(m.function), declaration, self, &again);
+        std::string read = e2 ? *e2 : answerText(d, again);
         if (read != text) assigning = "after assigning a value it " + read;
       }
       text = text.empty() ? assigning : text + "; " + assigning;
@@ -190,10 +191,9 @@ class Caller {
 
   // A property with callbacks or direct access. `data` is the instance data
   // of the direct-access fields (null for shared and module properties).
-  std::string property(const nstext::PropertyEntry& p, std::optional<Value> self,
+  std::string property(const nstext::PropertyEntry& p, const std::optional<Value>& self,
                        const unsigned char* data, std::size_t dataSize, bool assign) {
     std::string type = p.type ? p.type : "";
-    Declaration d{p.name ? p.name : "", {}, type, false};
     if (nstext::isDirectAccess(p.getter) || nstext::isDirectAccess(p.setter)) {
       std::uint64_t bits = 1;
       if (data && p.param >= 0 && static_cast<std::size_t>(p.param) + 8 <= dataSize)
@@ -208,22 +208,28 @@ class Caller {
       return kept + (start.empty() ? "" : ". A new instance holds" + start.substr(1) +
                                               (p.setter ? "" : ", and the plugin never sets it"));
     }
+    // Its accessors, called as the host calls them: on an instance with the
+    // entry's param first (then the value), shared and module ones without.
+    const std::string declaration = self ? "Value(param as Integer) As " + type : "Value() As " + type;
+    const std::vector<Value> param = self ? std::vector<Value>{Value(static_cast<std::int64_t>(p.param))}
+                                          : std::vector<Value>{};
     std::string text;
     if (p.getter) {
       Value v;
-      auto e = raised(p.getter, hostsim::ResultPassingOf(d), self, {}, &v);
-      text = e ? *e : answerText(host_, d, v);
+      auto e = raised(reinterpret_cast<const void*>(p.getter), declaration, self, &v, std::nullopt, param);
+      text = e ? *e : answerText(parse(declaration), v);
       count(e.has_value());
       if (startsWith(text, "answers ")) text = "reads " + text.substr(8);
     }
     if (p.setter && assign) {
       Samples samples(host_);
-      auto e = raised(p.setter, Passing::kNone, self, {}, nullptr, samples.of(type, false));
+      auto e = raised(reinterpret_cast<const void*>(p.setter), declaration, self, nullptr,
+                      samples.of(parse(declaration).result), param);
       std::string assigning = e ? "assigning " + *e : "assigning a value does nothing";
       if (!e && p.getter) {
         Value again;
-        auto e2 = raised(p.getter, hostsim::ResultPassingOf(d), self, {}, &again);
-        std::string read = e2 ? *e2 : "reads " + answerText(host_, d, again).substr(8);
+        auto e2 = raised(reinterpret_cast<const void*>(p.getter), declaration, self, &again, std::nullopt, param);
+        std::string read = e2 ? *e2 : "reads " + answerText(parse(declaration), again).substr(8);
         if (read != text) assigning = "after assigning a value it " + read;
       }
       text = text.empty() ? assigning : text + "; " + assigning;
@@ -245,23 +251,19 @@ class Caller {
 // the help.
 struct Trigger {
   const char* when;
-  void (*fire)(Host&, hostsim::Control&);
+  void (*fire)(Host&, const kit::Control&);
 };
 const Trigger kTriggers[] = {
     {"when the mouse button goes down over the control",
-     [](Host&, hostsim::Control& c) { c.mouseDown(5, 5, 0); }},
+     [](Host&, const kit::Control& c) { c.mouseDown(5, 5, 0); }},
     {"when the mouse moves with the button down",
-     [](Host&, hostsim::Control& c) { c.mouseDrag(6, 6); }},
-    {"when the mouse button goes up", [](Host&, hostsim::Control& c) { c.mouseUp(6, 6); }},
-    {"when the host prepares the menus", [](Host&, hostsim::Control& c) { c.enableMenuItems(); }},
+     [](Host&, const kit::Control& c) { c.mouseDrag(6, 6); }},
+    {"when the mouse button goes up", [](Host&, const kit::Control& c) { c.mouseUp(6, 6); }},
+    {"when the host prepares the menus", [](Host&, const kit::Control& c) { c.enableMenuItems(); }},
     {"when the user chooses a menu item",
-     [](Host& h, hostsim::Control& c) {
-       nstext::REALobject item = h.values().makeObject("MenuItem");
-       c.menuAction(item);
-       h.values().release(item);
-     }},
+     [](Host& h, const kit::Control& c) { c.menuAction(h.makeObject("MenuItem")); }},
     {"when the window's scale factor changes",
-     [](Host&, hostsim::Control& c) { c.scaleFactorChanged(2.0); }},
+     [](Host&, const kit::Control& c) { c.scaleFactorChanged(2.0); }},
 };
 
 bool gHandlerCalled = false;
@@ -301,18 +303,19 @@ Arrays arraysOf(const Record& r) {
   return a;
 }
 
+// The host's own kinds; the others (interfaces, database records, ...) have
+// nothing the probe calls.
 Arrays arraysOf(const Registration& r) {
-  switch (r.kind) {
-    case Registration::kClass:
-    case Registration::kClassExtension: return arraysOf(*static_cast<const nstext::ClassDefinition*>(r.record));
-    case Registration::kControl: return arraysOf(*static_cast<const nstext::ControlDefinition*>(r.record));
-    case Registration::kModule: {
-      const auto& m = *static_cast<const nstext::ModuleDefinition*>(r.record);
-      Arrays a;
-      a.properties = m.properties, a.propertyCount = m.properties ? m.propertyCount : 0;
-      a.methods = m.methods, a.methodCount = m.methods ? m.methodCount : 0;
-      return a;
-    }
+  if (!r.record) return {};
+  if (r.kind == "class" || r.kind == "class extension")
+    return arraysOf(*static_cast<const nstext::ClassDefinition*>(r.record));
+  if (r.kind == "control") return arraysOf(*static_cast<const nstext::ControlDefinition*>(r.record));
+  if (r.kind == "module") {
+    const auto& m = *static_cast<const nstext::ModuleDefinition*>(r.record);
+    Arrays a;
+    a.properties = m.properties, a.propertyCount = m.properties ? m.propertyCount : 0;
+    a.methods = m.methods, a.methodCount = m.methods ? m.methodCount : 0;
+    return a;
   }
   return {};
 }
@@ -331,7 +334,7 @@ std::string EventKey(const std::string& owner, const std::string& declaration) {
 
 std::vector<ProbeItem> ProbeItems(Host& host) {
   std::vector<ProbeItem> items;
-  const auto& registrations = host.registrations();
+  const std::vector<Registration> registrations = host.registrations();
   for (std::size_t ri = 0; ri < registrations.size(); ++ri) {
     const Registration& r = registrations[ri];
     const Arrays a = arraysOf(r);
@@ -348,14 +351,14 @@ std::vector<ProbeItem> ProbeItems(Host& host) {
     add(ProbeItem::kSharedMethod, a.sharedMethodCount,
         [&](std::uint64_t i) { return std::string(a.sharedMethods[i].declaration ? a.sharedMethods[i].declaration : "nil"); },
         true);
-    if (r.kind != Registration::kControl) continue;
+    if (r.kind != "control") continue;
     for (std::uint64_t e = 0; e < a.eventCount && e < kMostProbed; ++e) {
       if (!a.events[e].declaration) continue;
       for (std::size_t t = 0; t < std::size(kTriggers); ++t)
         items.push_back({ProbeItem::kEvent, ri, ProbeItem::kMethod, static_cast<std::size_t>(e), t,
                          EventKey(r.name, a.events[e].declaration)});
     }
-    if (!host.options().runtime)
+    if (host.build() == kit::Build::kIDE)
       items.push_back({ProbeItem::kPicture, ri, ProbeItem::kMethod, 0, 0, r.name});
   }
   return items;
@@ -363,9 +366,9 @@ std::vector<ProbeItem> ProbeItems(Host& host) {
 
 struct Prober::State {
   Caller caller;
-  std::map<std::size_t, hostsim::Instance> instances;
-  std::map<std::size_t, hostsim::Control> controls;
-  std::map<std::size_t, nstext::REALobject> selves;  // class extensions: a host object
+  std::map<std::size_t, kit::Instance> instances;
+  std::map<std::size_t, kit::Control> controls;
+  std::map<std::size_t, kit::Object> selves;  // class extensions: a host object
   explicit State(Host& host) : caller(host) {}
 };
 
@@ -373,10 +376,11 @@ Prober::Prober(Host& host) : host_(host), state_(new State(host)) {}
 Prober::~Prober() { delete state_; }
 
 void Prober::run(const ProbeItem& item) {
-  const Registration& r = host_.registrations().at(item.registration);
+  const std::vector<Registration> registrations = host_.registrations();
+  const Registration& r = registrations.at(item.registration);
   const Arrays a = arraysOf(r);
   if (item.kind == ProbeItem::kPicture) {
-    const std::string scratch = hostsim::UniqueTempPath("inspector-picture");
+    const std::string scratch = ScratchPath("inspector-picture");
     std::string problem;
     if (!MakeDirectories(scratch, problem)) throw std::runtime_error("cannot create " + scratch + ": " + problem);
     // At the control's default size and at twice that size, each drawn anew
@@ -397,12 +401,12 @@ void Prober::run(const ProbeItem& item) {
   if (item.kind == ProbeItem::kEvent) {
     const char* declaration = a.events[item.index].declaration;
     send({"tried", item.key});
-    hostsim::Control control = host_.controls().create(r.name);
-    control.on(declaration, &AnyHandler);
+    kit::Control control = host_.createControl(r.name);
+    control.on(declaration, reinterpret_cast<void*>(&AnyHandler));
     gHandlerCalled = false;
     kTriggers[item.trigger].fire(host_, control);
-    host_.values().clearPendingException();
-    control.finalize();
+    host_.deliverException();
+    control.close();
     if (gHandlerCalled) send({"raised", item.key, kTriggers[item.trigger].when});
     return;
   }
@@ -410,32 +414,31 @@ void Prober::run(const ProbeItem& item) {
   std::optional<Value> self;
   const unsigned char* data = nullptr;
   std::size_t dataSize = 0;
-  if (r.kind == Registration::kClass) {
+  if (r.kind == "class") {
     auto it = state_->instances.find(item.registration);
-    if (it == state_->instances.end())
-      it = state_->instances.emplace(item.registration, host_.classes().create(r.name)).first;
-    self = Value::Address(it->second.pointer());
+    if (it == state_->instances.end()) it = state_->instances.emplace(item.registration, host_.create(r.name)).first;
+    self = Value(it->second.pointer());
     data = it->second.data();
     dataSize = static_cast<std::size_t>(static_cast<const nstext::ClassDefinition*>(r.record)->dataSize);
-  } else if (r.kind == Registration::kControl) {
+  } else if (r.kind == "control") {
     auto it = state_->controls.find(item.registration);
     if (it == state_->controls.end())
-      it = state_->controls.emplace(item.registration, host_.controls().create(r.name)).first;
-    self = Value::Address(it->second.handle());
+      it = state_->controls.emplace(item.registration, host_.createControl(r.name)).first;
+    self = Value(static_cast<void*>(it->second.handle()));
     data = it->second.data().data();
     dataSize = it->second.data().size();
-  } else if (r.kind == Registration::kClassExtension) {
+  } else if (r.kind == "class extension") {
     auto it = state_->selves.find(item.registration);
-    if (it == state_->selves.end()) it = state_->selves.emplace(item.registration, host_.values().makeObject(r.name)).first;
-    self = Value::Address(it->second);
+    if (it == state_->selves.end()) it = state_->selves.emplace(item.registration, host_.makeObject(r.name)).first;
+    self = Value(it->second);
   }
-  host_.clearCalls();
+  host_.clearJournal();
   std::string text;
   try {
     switch (item.entry) {
       case ProbeItem::kProperty:
         text = state_->caller.property(a.properties[item.index], self, data, dataSize,
-                                       r.kind != Registration::kModule);
+                                       r.kind != "module");
         break;
       case ProbeItem::kMethod: text = state_->caller.method(a.methods[item.index], self); break;
       // Shared members have no instance; shared properties are read, never
@@ -448,9 +451,9 @@ void Prober::run(const ProbeItem& item) {
   } catch (const std::exception& e) {
     text = std::string("not called by the help generator (") + e.what() + ")";
   }
-  host_.values().clearPendingException();
+  host_.deliverException();
   send({"behaviour", item.key, text});
-  for (const auto& call : host_.calls())
+  for (const kit::HostCall& call : host_.journal())
     if (call.name.find("EventInstance") != std::string::npos) {
       send({"looked-up", r.name});
       break;
@@ -474,16 +477,17 @@ void TraceOneCall(Host& host) {
     return true;
   };
   for (const Registration& r : host.registrations()) {
-    if (r.kind == Registration::kModule) {
-      auto& m = *static_cast<nstext::ModuleDefinition*>(r.record);
+    if (!r.record) continue;
+    if (r.kind == "module") {
+      auto& m = *static_cast<const nstext::ModuleDefinition*>(r.record);
       for (std::uint64_t i = 0; m.methods && i < m.methodCount && i < kMostProbed; ++i)
         if (tryCall(m.methods[i], std::nullopt)) return;
-    } else if (r.kind == Registration::kClass) {
-      auto& c = *static_cast<nstext::ClassDefinition*>(r.record);
+    } else if (r.kind == "class") {
+      auto& c = *static_cast<const nstext::ClassDefinition*>(r.record);
       try {
-        hostsim::Instance instance = host.classes().create(r.name);
+        kit::Instance instance = host.create(r.name);
         for (std::uint64_t i = 0; c.methods && i < c.methodCount && i < kMostProbed; ++i)
-          if (tryCall(c.methods[i], Value::Address(instance.pointer()))) return;
+          if (tryCall(c.methods[i], Value(instance.pointer()))) return;
       } catch (const std::exception&) {
       }
     }

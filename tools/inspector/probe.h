@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host.h"
+#include "xojo_plugin_testkit/testkit.h"
 #include "tools/inspector/channel.h"
 
 namespace inspector {
@@ -44,26 +44,26 @@ struct ProbeItem {
 // Every item of what the host has registered, in registration order: the
 // members of each class, class extension, module and control, each
 // control's events under each trigger, each control's picture (in the IDE).
-std::vector<ProbeItem> ProbeItems(hostsim::Host& host);
+std::vector<ProbeItem> ProbeItems(xojo_plugin_testkit::Host& host);
 
 // Works through items, keeping one instance per class and control.
 class Prober {
  public:
-  explicit Prober(hostsim::Host& host);
+  explicit Prober(xojo_plugin_testkit::Host& host);
   ~Prober();
   // Runs the item and sends its results.
   void run(const ProbeItem& item);
 
  private:
   struct State;
-  hostsim::Host& host_;
+  xojo_plugin_testkit::Host& host_;
   State* state_;
 };
 
 // Loads nothing: with `host` started under a trace switch, calls methods in
 // registration order until one writes lines, and sends them with its
 // declaration. Each attempt is announced ("begin").
-void TraceOneCall(hostsim::Host& host);
+void TraceOneCall(xojo_plugin_testkit::Host& host);
 
 // What the probe's messages say, for the help pages.
 struct Probe {

@@ -466,38 +466,24 @@ Declared ReadRecord(const std::string& kind, const void* record, int depth) {
   return d;
 }
 
-std::vector<Declared> ReadDeclarations(const hostsim::Host& host) {
-  // The host's own kinds and the others (interfaces, mobile controls, global
-  // methods, database records), merged in the order they were registered.
+std::vector<Declared> ReadDeclarations(const xojo_plugin_testkit::Host& host) {
+  // Every kind (the host's own, interfaces, mobile controls, global methods,
+  // database records) in the order it was registered.
   std::vector<Declared> declared;
-  const auto& others = host.otherRegistrations();
-  std::size_t other = 0;
-  auto othersBefore = [&](std::size_t index) {
-    for (; other < others.size() && others[other].before <= index; ++other) {
-      const hostsim::OtherRegistration& o = others[other];
-      if (o.record) declared.push_back(ReadRecord(o.kind, o.record));
-    }
-  };
-  const auto& registrations = host.registrations();
-  for (std::size_t i = 0; i < registrations.size(); ++i) {
-    othersBefore(i);
-    const hostsim::Registration& r = registrations[i];
-    static const char* const kKinds[] = {"class", "class extension", "control", "module"};
-    declared.push_back(ReadRecord(kKinds[r.kind], r.record));
-  }
-  othersBefore(registrations.size());
+  for (const xojo_plugin_testkit::Registration& r : host.registrations())
+    if (r.record) declared.push_back(ReadRecord(r.kind, r.record));
   return declared;
 }
 
-Report ReadReport(const hostsim::Host& host) {
+Report ReadReport(const xojo_plugin_testkit::Host& host) {
   Report report;
-  report.interfaceVersion = host.reportedInterfaceVersion();
+  report.interfaceVersion = host.pluginInterfaceVersion();
   report.declared = ReadDeclarations(host);
   report.missing = host.missing();
   return report;
 }
 
-bool MissingOnlyHere(const hostsim::Missing& missing) {
+bool MissingOnlyHere(const xojo_plugin_testkit::Missing& missing) {
   return missing.kind != "entry point" || nstext::OfferedOnlyByARealHost(missing.name.c_str());
 }
 

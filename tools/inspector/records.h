@@ -1,5 +1,5 @@
 // What a plugin declared, read from the records it registered with the
-// simulated host: each record only as far as its version defines it, every
+// simulated host of the test kit: each record only as far as its version defines it, every
 // kind in full (classes, class extensions, modules with their nested
 // records, controls, interfaces, mobile controls, and their structures,
 // delegates and enums).
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host.h"
+#include "xojo_plugin_testkit/testkit.h"
 
 namespace inspector {
 
@@ -105,7 +105,7 @@ struct Report {
   std::vector<std::string> log;
   std::vector<Declared> declared;
   std::string pluginName;                  // the plugin's file name without extension
-  std::vector<hostsim::Missing> missing;   // asked for during start-up and missing
+  std::vector<xojo_plugin_testkit::Missing> missing;   // asked for during start-up and missing
   // What the file says of its version (BinaryFacts::versionInfo).
   std::vector<std::pair<std::string, std::string>> versionInfo;
 };
@@ -114,7 +114,7 @@ struct Report {
 // simulated host (an entry point a real host offers, a method or property
 // of the host's graphics object the simulated one lacks), not in every host
 // of the version.
-bool MissingOnlyHere(const hostsim::Missing& missing);
+bool MissingOnlyHere(const xojo_plugin_testkit::Missing& missing);
 
 // The name of a behaviour slot, as the control's callback table names it;
 // the same for a mobile control's table.
@@ -122,10 +122,10 @@ const char* SlotName(int slot);
 const char* MobileSlotName(int slot);
 
 // Reads what `host` saw during start-up into a report.
-Report ReadReport(const hostsim::Host& host);
+Report ReadReport(const xojo_plugin_testkit::Host& host);
 
 // Reads every registration of the host, in registration order.
-std::vector<Declared> ReadDeclarations(const hostsim::Host& host);
+std::vector<Declared> ReadDeclarations(const xojo_plugin_testkit::Host& host);
 
 // One record, read as the host reads it (the record's own version decides
 // which fields it has); `kind` as Declared::kind. Records nested deeper

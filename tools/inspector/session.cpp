@@ -11,8 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "hostsim/host.h"
-#include "hostsim/values.h"
+#include "xojo_plugin_testkit/testkit.h"
 #include "tools/inspector/binary.h"
 #include "tools/inspector/channel.h"
 #include "tools/inspector/child.h"
@@ -37,6 +36,7 @@ namespace inspector {
 namespace {
 
 namespace fs = std::filesystem;
+namespace kit = xojo_plugin_testkit;
 
 // --- small helpers ---------------------------------------------------------------------
 
@@ -161,54 +161,6 @@ void SetDebugEnvironment() {
 #endif
 }
 
-// Where the plugin's lines go in the child: straight into the log file on
-// Linux (its standard error), line by line on Windows (the debug channel
-// the host captures), so that a crash loses none.
-class LogFile {
- public:
-  LogFile(hostsim::Options& options, const std::string& path) {
-#if defined(_WIN32)
-    file_ = std::fopen(path.c_str(), "wb");
-#else
-    options.capture = false;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      dup2(fd, STDERR_FILENO);
-      close(fd);
-    }
-#endif
-    (void)options;
-  }
-  ~LogFile() {
-    if (file_) std::fclose(file_);
-  }
-  void attach(hostsim::Host& host) {
-#if defined(_WIN32)
-    host.onLine([this](const std::string& line) {
-      if (!file_) return;
-      std::fprintf(file_, "%s\n", line.c_str());
-      std::fflush(file_);
-    });
-#else
-    (void)host;
-#endif
-  }
-  // The lines so far.
-  std::vector<std::string> lines(const hostsim::Host& host, const std::string& path) const {
-#if defined(_WIN32)
-    (void)path;
-    return host.log();
-#else
-    (void)host;
-    std::fflush(stderr);
-    return Lines(ReadWhole(path));
-#endif
-  }
-
- private:
-  FILE* file_ = nullptr;
-};
-
 void Send(std::initializer_list<std::string> fields) { Channel::Send(Message(fields)); }
 
 // A message of the simulated host's (an exception's text) with the file
@@ -219,19 +171,24 @@ std::string InUsersWords(std::string text, const ChildRequest& r) {
   return text;
 }
 
-int ChildReport(const ChildRequest& r) {
-  hostsim::Options options;
+// The kit's host for a child: the plugin's lines go straight into the log
+// file as they are written, so that a crash loses none.
+kit::HostOptions ChildHost(const ChildRequest& r, bool logged = true) {
+  kit::HostOptions options;
   options.version = r.version;
-  options.runtime = r.runtime;
-  LogFile log(options, r.logFile);
+  options.build = r.runtime ? kit::Build::kApplication : kit::Build::kIDE;
+  if (logged) options.logFile = r.logFile;
+  return options;
+}
+
+int ChildReport(const ChildRequest& r) {
   if (!r.drawDir.empty()) {
     std::string problem;
     if (!MakeDirectories(r.drawDir, problem))
       throw std::runtime_error("cannot create the directory " + r.drawDir + ": " + problem);
   }
-  hostsim::Host host(options);
-  log.attach(host);
-  host.onMissing([&](const hostsim::Missing& m) { Send({"missing", m.kind, m.name}); });
+  kit::Host host(ChildHost(r));
+  host.onMissing([&](const kit::Missing& m) { Send({"missing", m.kind, m.name}); });
   Send({"begin", "start-up", ""});
   host.load(r.path);
   Send({"end"});
@@ -240,7 +197,7 @@ int ChildReport(const ChildRequest& r) {
   report.hostVersion = r.version;
   report.runtime = r.runtime;
   report.pluginName = fs::path(r.shownPath.empty() ? r.path : r.shownPath).stem().string();
-  report.log = log.lines(host, r.logFile);
+  report.log = host.log();
   report.versionInfo = CheckFile(r.path).facts.versionInfo;
   std::string text;
   if (r.mode == "declarations") {
@@ -292,12 +249,7 @@ int ChildHelp(const ChildRequest& r) {
 }
 
 int ChildProbe(const ChildRequest& r) {
-  hostsim::Options options;
-  options.version = r.version;
-  options.runtime = r.runtime;
-  LogFile log(options, r.logFile);
-  hostsim::Host host(options);
-  log.attach(host);
+  kit::Host host(ChildHost(r));
   Send({"begin", "start-up", ""});
   host.load(r.path);
   Prober prober(host);
@@ -311,7 +263,7 @@ int ChildProbe(const ChildRequest& r) {
     } catch (const std::exception& e) {
       if (item.kind == ProbeItem::kMember)
         Send({"behaviour", item.key, std::string("not called by the help generator (") + e.what() + ")"});
-      host.values().clearPendingException();
+      host.deliverException();
     }
   }
   Send({"done"});
@@ -330,7 +282,9 @@ int ChildTraced(const ChildRequest& r) {
     setenv(trace.substr(0, eq).c_str(), trace.substr(eq + 1).c_str(), 1);
 #endif
   }
-  hostsim::Host host(hostsim::Options{r.version, false, true});
+  ChildRequest ide = r;
+  ide.runtime = false;
+  kit::Host host(ChildHost(ide, false));
   Send({"begin", "start-up", ""});
   host.load(r.path);
   TraceOneCall(host);
@@ -380,7 +334,7 @@ struct Progress {
   };
   std::vector<Wrote> wrote;
   std::vector<std::string> noDrawingSlot, pages;
-  std::vector<hostsim::Missing> missingBefore, missingAfter;  // before and after the report
+  std::vector<kit::Missing> missingBefore, missingAfter;  // before and after the report
 
   void add(const Message& f) {
     if (f.empty()) return;
@@ -403,7 +357,7 @@ struct Progress {
     } else if (f[0] == "missing" && f.size() >= 3) {
       auto& list = reported ? missingAfter : missingBefore;
       auto it = std::find_if(list.begin(), list.end(),
-                             [&](const hostsim::Missing& m) { return m.kind == f[1] && m.name == f[2]; });
+                             [&](const kit::Missing& m) { return m.kind == f[1] && m.name == f[2]; });
       if (it == list.end()) it = list.insert(list.end(), {f[1], f[2], 0});
       ++it->count;
     }
@@ -473,14 +427,14 @@ std::string Tail(const Settings& s, const Target& t, const Progress& p, const Ch
     out << (markdown ? "- " + w.control + ", " + w.slot + ": `" + w.path + "`" : "drew " + w.path) << "\n";
   for (const auto& c : p.noDrawingSlot) out << (markdown ? "- " : "") << Printable(c) << ": no drawing slot, no picture\n";
   for (const bool here : {false, true}) {
-    std::vector<const hostsim::Missing*> list;
+    std::vector<const kit::Missing*> list;
     for (const auto& m : p.missingAfter)
       if (MissingOnlyHere(m) == here) list.push_back(&m);
     if (list.empty()) continue;
     const std::string what = here ? "missing in the simulated host only" : "offered by no host of the version";
     out << (markdown ? "\nAsked for while drawing and " + what + ":\n\n"
                      : "asked for while drawing and " + what + ": " + std::to_string(list.size()) + "\n");
-    for (const hostsim::Missing* m : list)
+    for (const kit::Missing* m : list)
       out << (markdown ? "- " : "  ") << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
   }
   if (!t.package.empty()) {
