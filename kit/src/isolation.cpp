@@ -177,6 +177,16 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
 
 #else
 
+// XOJO_TESTKIT_EMULATOR: the command, in words separated by blanks, that
+// runs the test binary (for instance "qemu-arm -L /usr/arm-linux-gnueabihf").
+static std::vector<std::string> EmulatorWords() {
+  std::vector<std::string> words;
+  const char* text = std::getenv("XOJO_TESTKIT_EMULATOR");
+  std::istringstream in(text ? text : "");
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
 IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds) {
   IsolatedRun run;
   char self[4096];
@@ -188,7 +198,10 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
   self[length] = '\0';
   const std::string resultPath = TempPath("testkit-result");
   const std::string outputPath = TempPath("testkit-output");
-  std::vector<std::string> argv{self};
+  // Under an emulator (QEMU user mode) the test runs again through it.
+  std::vector<std::string> argv = EmulatorWords();
+  const bool emulated = !argv.empty();
+  argv.push_back(self);
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
   for (std::string& arg : argv) pointers.push_back(arg.data());
@@ -208,7 +221,10 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
       close(fd);
     }
     setenv(kResultVariable, resultPath.c_str(), 1);
-    execv(self, pointers.data());
+    if (emulated)
+      execvp(pointers[0], pointers.data());
+    else
+      execv(self, pointers.data());
     _exit(127);
   }
   setpgid(child, child);

@@ -3,6 +3,7 @@
 # against that prefix alone, built and its tests run (under Wine for a
 # Windows build). On Linux also the pkg-config file's version.
 #   cmake -DBUILD=<this build> -DSOURCE=<tree> -DVERSION=<x.y.z> [-DTOOLCHAIN=<file> | -DCXX=<compiler>]
+# (under QEMU the example's tests run through the toolchain's emulator)
 #         -P example_test.cmake
 set(PREFIX ${BUILD}/kit-prefix)
 set(EXAMPLE ${BUILD}/kit-example)
@@ -55,7 +56,10 @@ endif()
 set(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/plugin -B ${EXAMPLE} -DCMAKE_PREFIX_PATH=${PREFIX}
   -DCMAKE_BUILD_TYPE=Release)
 if(TOOLCHAIN)
-  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
+  # A cross toolchain may look for packages in its own root only: the
+  # package's folder given outright, as a plugin author does there.
+  list(APPEND configure -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}
+    -Dxojo_plugin_testkit_DIR=${PREFIX}/lib/cmake/xojo_plugin_testkit)
 elseif(CXX)
   list(APPEND configure -DCMAKE_CXX_COMPILER=${CXX})
 endif()
