@@ -35,9 +35,16 @@ awk -v texts="$root/tools/inspector/templates/help.txt" '
 cmp -s "$texts.new" "$texts" 2>/dev/null || mv "$texts.new" "$texts"
 rm -f "$texts.new"
 
+# The test kit's public headers as installed, which the inspector includes.
+kit=$build/kit-include/xojo_plugin_testkit
+mkdir -p "$kit/interface"
+cp "$root"/kit/include/xojo_plugin_testkit/*.h "$kit/"
+cp "$root/interface/types.h" "$root/interface/declared_types.h" "$kit/interface/"
+
 version=$(head -n 1 "$root/VERSION")
 "$zig" c++ -target x86_64-linux-gnu.2.17 -std=c++20 -O2 -DNDEBUG "-DNSTEXT_VERSION=\"$version\"" -I"$root" \
-  "$root"/tools/inspector/*.cpp "$root"/hostsim/*.cpp "$texts" -ldl -s -o "$build/xojo-plugin-inspector"
+  -I"$build/kit-include" "$root"/tools/inspector/*.cpp "$root"/kit/src/*.cpp "$root"/hostsim/*.cpp "$texts" \
+  -ldl -s -o "$build/xojo-plugin-inspector"
 cp "$build/xojo-plugin-inspector" "$out/xojo-plugin-inspector"
 cp "$exe" "$out/xojo-plugin-inspector.exe"
 cp "$root/docs/inspector.md" "$out/xojo-plugin-inspector.md"
