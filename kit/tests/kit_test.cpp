@@ -336,9 +336,11 @@ TEST(Happenings, ALogFileKeepsEveryLineAsItIsWritten) {
     trouble.call<"Say">();
     EXPECT_EQ(host.log(), (std::vector<std::string>{"Trouble said a line", "Trouble said a line"}));
   }
-  std::ifstream in(path, std::ios::binary);
   std::vector<std::string> kept;
-  for (std::string line; std::getline(in, line);) kept.push_back(line);
+  {
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) kept.push_back(line);
+  }
   EXPECT_EQ(kept.size(), 3u);  // the file keeps what clearLog dropped
   std::filesystem::remove(path);
   EXPECT_NE(ErrorOf([] { Host host({.logFile = "/no/such/directory/kit.log"}); }).find("cannot write the log file"),

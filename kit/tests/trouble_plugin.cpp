@@ -53,11 +53,13 @@ REALobject NewException(void*) noexcept {
   return make ? make("RuntimeException") : nullptr;
 }
 
+// One line, as the host takes it: one debug string on Windows, a line of
+// the standard error elsewhere.
 void Say(void*) noexcept {
-  static const char kLine[] = "Trouble said a line\n";
 #if defined(_WIN32)
-  OutputDebugStringA(kLine);
+  OutputDebugStringA("Trouble said a line");
 #else
+  static const char kLine[] = "Trouble said a line\n";
   ssize_t ignored = write(STDERR_FILENO, kLine, std::strlen(kLine));
   (void)ignored;
 #endif
