@@ -28,4 +28,19 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 flock -u 9
 exec 9>&-
-exec "$here/roots.sh" run "$root" --bind "$clone" --bind /tmp -- wine "$@"
+# Runs side by side share one wineserver (its socket is under /tmp). A
+# client that reaches it as it shuts down after its last client (a window
+# that QEMU widens) is refused before the program starts, with this error
+# alone: it is started once more.
+refused=$(mktemp)
+trap 'rm -f "$refused"' EXIT
+for attempt in 1 2; do
+  status=0
+  "$here/roots.sh" run "$root" --bind "$clone" --bind /tmp -- wine "$@" 2>"$refused" || status=$?
+  if [ $status -ne 0 ] && [ $attempt -eq 1 ] && [ "$(wc -l <"$refused")" -eq 1 ] &&
+     grep -qx 'wine client error:[0-9]*: recvmsg: Connection reset by peer' "$refused"; then
+    continue
+  fi
+  cat "$refused" >&2
+  exit $status
+done

@@ -318,11 +318,18 @@ std::vector<std::string> RegisteredNames(const hostsim::Host& host, hostsim::Reg
 }
 }  // namespace
 
-Instance Host::create(const std::string& className) {
-  nstext::ClassDefinition* record = state_->host.findClass(className);
+namespace {
+nstext::ClassDefinition& ClassNamed(const hostsim::Host& host, const std::string& className) {
+  nstext::ClassDefinition* record = host.findClass(className);
   if (!record)
     throw Error("the plugin registered no class " + Quoted(className) + "; its classes: " +
-                Join(RegisteredNames(state_->host, hostsim::Registration::kClass)));
+                Join(RegisteredNames(host, hostsim::Registration::kClass)));
+  return *record;
+}
+}  // namespace
+
+Instance Host::create(const std::string& className) {
+  nstext::ClassDefinition* record = &ClassNamed(state_->host, className);
   auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kInstance, state_.get(), state_->generation, className});
   target->klass = record;
   {
@@ -333,10 +340,7 @@ Instance Host::create(const std::string& className) {
 }
 
 Module Host::shared(const std::string& className) {
-  nstext::ClassDefinition* record = state_->host.findClass(className);
-  if (!record)
-    throw Error("the plugin registered no class " + Quoted(className) + "; its classes: " +
-                Join(RegisteredNames(state_->host, hostsim::Registration::kClass)));
+  nstext::ClassDefinition* record = &ClassNamed(state_->host, className);
   auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kShared, state_.get(), state_->generation, className});
   target->klass = record;
   return Access::Make<Module>(std::move(target));
@@ -713,51 +717,52 @@ unsigned char* DirectData(Target& t) {
 
 }  // namespace
 
+namespace {
+// Calls `f` as the host calls a member of the declaration `text`: `in` (the
+// receiver, if any), the arguments by its parameters, then `assigned` (a
+// setter's value) when given.
+Value CallDeclared(Target& t, const std::string& step, nstext::Callback f, const std::string& text,
+                   std::vector<hostsim::Value> in, const std::vector<Value>& arguments,
+                   const std::optional<Value>& assigned = std::nullopt) {
+  nstext::Declaration d = ReadPluginDeclaration(text.c_str());
+  if (arguments.size() != d.parameterCount)
+    throw Error(Quoted(text) + " takes " + std::to_string(d.parameterCount) + " argument(s), given " +
+                std::to_string(arguments.size()));
+  if (assigned && !d.hasResult) throw Error(Quoted(text) + " declares no type to assign");
+  CallStrings strings{*t.state, {}};
+  for (std::size_t i = 0; i < d.parameterCount; ++i)
+    in.push_back(ToHost(*t.state, d.parameters[i], arguments[i],
+                        Quoted(text) + ": parameter " + Text(d.parameters[i].name), &strings));
+  if (assigned) in.push_back(ToHost(*t.state, d.result, *assigned, Quoted(text) + ": the value", &strings));
+  const bool answers = d.hasResult && !assigned;
+  hostsim::Value r = Run(t, step, f, answers ? PassingFor(d.result) : hostsim::Passing::kNone, in);
+  return answers ? FromHost(*t.state, d.result, r, true) : Value{};
+}
+}  // namespace
+
 Value Members::call(const std::string& declaration, const std::vector<Value>& arguments) const {
   Target& t = Access::TargetOf(*this);
   const MethodEntry* m = FindMethod(t, declaration);
   if (!m)
     throw Error(Describe(t) + " has no member " + Quoted(declaration) + "; it has: " +
                 Join(QuotedAll(Declarations(t))));
-  nstext::Declaration d = ReadPluginDeclaration(m->declaration);
-  if (arguments.size() != d.parameterCount)
-    throw Error(Quoted(m->declaration) + " takes " + std::to_string(d.parameterCount) + " argument(s), given " +
-                std::to_string(arguments.size()));
-  CallStrings strings{*t.state, {}};
-  std::vector<hostsim::Value> in = Receiver(t);
-  for (std::size_t i = 0; i < d.parameterCount; ++i)
-    in.push_back(ToHost(*t.state, d.parameters[i], arguments[i],
-                        Quoted(m->declaration) + ": parameter " + Text(d.parameters[i].name), &strings));
-  hostsim::Passing result = d.hasResult ? PassingFor(d.result) : hostsim::Passing::kNone;
-  hostsim::Value r = Run(t, "a member call: " + t.name + "." + m->declaration, m->function, result, in);
-  return d.hasResult ? FromHost(*t.state, d.result, r, true) : Value{};
+  return CallDeclared(t, "a member call: " + t.name + "." + m->declaration, m->function, m->declaration, Receiver(t),
+                      arguments);
 }
 
 Value Host::callFunction(const void* function, const std::string& declaration, const std::optional<Value>& self,
                         const std::vector<Value>& arguments, const std::optional<Value>& assigned) {
   if (!function) throw Error("no function to call for " + Quoted(declaration));
-  nstext::Declaration d = ReadPluginDeclaration(declaration.c_str());
-  if (arguments.size() != d.parameterCount)
-    throw Error(Quoted(declaration) + " takes " + std::to_string(d.parameterCount) + " argument(s), given " +
-                std::to_string(arguments.size()));
-  if (assigned && !d.hasResult) throw Error(Quoted(declaration) + " declares no type to assign");
   Target t{Target::kModule, state_.get(), state_->generation, declaration};
-  CallStrings strings{*state_, {}};
   std::vector<hostsim::Value> in;
   if (self) {
     if (auto a = std::get_if<void*>(&self->storage())) in.push_back(hostsim::Value::Address(*a));
     else if (auto o = std::get_if<Object>(&self->storage())) in.push_back(hostsim::Value::Address(o->handle()));
     else throw Error("the instance for " + Quoted(declaration) + " is " + self->describe() + ", not an address or Object");
   }
-  for (std::size_t i = 0; i < d.parameterCount; ++i)
-    in.push_back(ToHost(*state_, d.parameters[i], arguments[i],
-                        Quoted(declaration) + ": parameter " + Text(d.parameters[i].name), &strings));
-  if (assigned) in.push_back(ToHost(*state_, d.result, *assigned, Quoted(declaration) + ": the value", &strings));
-  const bool answers = d.hasResult && !assigned;
-  hostsim::Passing result = answers ? PassingFor(d.result) : hostsim::Passing::kNone;
-  hostsim::Value r = Run(t, "a member call: " + declaration, reinterpret_cast<nstext::Callback>(const_cast<void*>(function)),
-                         result, in);
-  return answers ? FromHost(*state_, d.result, r, true) : Value{};
+  return CallDeclared(t, "a member call: " + declaration,
+                      reinterpret_cast<nstext::Callback>(const_cast<void*>(function)), declaration, std::move(in),
+                      arguments, assigned);
 }
 
 Value Members::get(const std::string& text) const {

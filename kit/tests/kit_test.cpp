@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -323,7 +324,10 @@ TEST(Records, ARecordsFunctionIsCalledAsItsDeclarationSays) {
 // --- the debug channel in a file -------------------------------------------------------------
 
 TEST(Happenings, ALogFileKeepsEveryLineAsItIsWritten) {
-  const std::string path = (std::filesystem::temp_directory_path() / ("kit-log-" + FileName(kTrouble) + ".log")).string();
+  // A name of this run's own: the suites of several editions run side by side.
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("kit-log-" + FileName(kTrouble) + "-" + std::to_string(std::random_device{}()) + ".log"))
+                               .string();
   {
     Host host({.logFile = path});
     host.load(kTrouble);

@@ -37,14 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 using xojo_plugin_testkit::Host;
 
-// A host of this version, the IDE or a built application.
-xojo_plugin_testkit::HostOptions hostOf(double version, bool runtime) {
-  xojo_plugin_testkit::HostOptions options;
-  options.version = version;
-  options.build = runtime ? xojo_plugin_testkit::Build::kApplication : xojo_plugin_testkit::Build::kIDE;
-  return options;
-}
-
 // Every text that reaches a page from a record or a line goes through here.
 std::string esc(const std::string& text) { return XmlEscape(text); }
 
@@ -895,14 +887,14 @@ void WriteHelp(const HelpRequest& request) {
   std::vector<std::vector<Declared>> declared;
   for (double v : help.versions) {
     Channel::Send({"begin", "start-up as host version " + VersionText(v), ""});
-    Host host(hostOf(v, runtime));
+    Host host(HostOf(v, runtime));
     declared.push_back(load(host, request.pluginPath, v, runtime).declared);
   }
   help.extensions = extensionHistory(help.versions, declared);
   help.declaredByVersion = declared;
   {
     Channel::Send({"begin", "start-up", ""});
-    Host host(hostOf(version, runtime));
+    Host host(HostOf(version, runtime));
     help.report = load(host, request.pluginPath, version, runtime);
   }
   // A traced start-up, last, so that no other load sees the switch on.
@@ -912,7 +904,7 @@ void WriteHelp(const HelpRequest& request) {
   } else if (!trace.empty()) {
     Channel::Send({"begin", "traced start-up", ""});
     setEnvironment(trace, true);
-    Host host(hostOf(version, false));
+    Host host(HostOf(version, false));
     host.load(request.pluginPath);
     help.tracedLines = host.log();
     setEnvironment(trace, false);

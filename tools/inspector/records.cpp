@@ -475,6 +475,13 @@ std::vector<Declared> ReadDeclarations(const xojo_plugin_testkit::Host& host) {
   return declared;
 }
 
+xojo_plugin_testkit::HostOptions HostOf(double version, bool runtime) {
+  xojo_plugin_testkit::HostOptions options;
+  options.version = version;
+  options.build = runtime ? xojo_plugin_testkit::Build::kApplication : xojo_plugin_testkit::Build::kIDE;
+  return options;
+}
+
 Report ReadReport(const xojo_plugin_testkit::Host& host) {
   Report report;
   report.interfaceVersion = host.pluginInterfaceVersion();

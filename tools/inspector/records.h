@@ -121,6 +121,9 @@ bool MissingOnlyHere(const xojo_plugin_testkit::Missing& missing);
 const char* SlotName(int slot);
 const char* MobileSlotName(int slot);
 
+// The kit's host of this version, the IDE or (`runtime`) a built application.
+xojo_plugin_testkit::HostOptions HostOf(double version, bool runtime);
+
 // Reads what `host` saw during start-up into a report.
 Report ReadReport(const xojo_plugin_testkit::Host& host);
 

@@ -26,7 +26,6 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -173,11 +172,9 @@ std::string InUsersWords(std::string text, const ChildRequest& r) {
 
 // The kit's host for a child: the plugin's lines go straight into the log
 // file as they are written, so that a crash loses none.
-kit::HostOptions ChildHost(const ChildRequest& r, bool logged = true) {
-  kit::HostOptions options;
-  options.version = r.version;
-  options.build = r.runtime ? kit::Build::kApplication : kit::Build::kIDE;
-  if (logged) options.logFile = r.logFile;
+kit::HostOptions ChildHost(const ChildRequest& r) {
+  kit::HostOptions options = HostOf(r.version, r.runtime);
+  options.logFile = r.logFile;
   return options;
 }
 
@@ -282,9 +279,7 @@ int ChildTraced(const ChildRequest& r) {
     setenv(trace.substr(0, eq).c_str(), trace.substr(eq + 1).c_str(), 1);
 #endif
   }
-  ChildRequest ide = r;
-  ide.runtime = false;
-  kit::Host host(ChildHost(ide, false));
+  kit::Host host(HostOf(r.version, false));
   Send({"begin", "start-up", ""});
   host.load(r.path);
   TraceOneCall(host);
