@@ -2,6 +2,8 @@
 // control families.
 #include "controls/family.h"
 
+#include <atomic>
+
 #include "core/host.h"
 #include "core/log.h"
 
@@ -110,14 +112,21 @@ void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& e
   handler(instance, factor);
 }
 
+// Atomic word by word, since a host may create controls of one family on
+// several threads at once: each copy moves a value the host wrote, and two
+// initializers that copy at once write the same value.
 void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
                       const char* classicLabel, const char* desktopLabel) noexcept {
-  if (classic.forSystemUse == 0) {
-    classic.forSystemUse = desktop.forSystemUse;
-    Debug(TraceInt64, classicLabel, static_cast<std::int64_t>(classic.forSystemUse));
-  } else if (desktop.forSystemUse == 0) {
-    desktop.forSystemUse = classic.forSystemUse;
-    Debug(TraceInt64, desktopLabel, static_cast<std::int64_t>(desktop.forSystemUse));
+  std::atomic_ref<HostWord> classicWord(classic.forSystemUse);
+  std::atomic_ref<HostWord> desktopWord(desktop.forSystemUse);
+  const HostWord classicValue = classicWord.load(std::memory_order_relaxed);
+  if (classicValue == 0) {
+    const HostWord copied = desktopWord.load(std::memory_order_relaxed);
+    classicWord.store(copied, std::memory_order_relaxed);
+    Debug(TraceInt64, classicLabel, static_cast<std::int64_t>(copied));
+  } else if (desktopWord.load(std::memory_order_relaxed) == 0) {
+    desktopWord.store(classicValue, std::memory_order_relaxed);
+    Debug(TraceInt64, desktopLabel, static_cast<std::int64_t>(classicValue));
   }
 }
 
