@@ -15,8 +15,6 @@ namespace nstext {
 
 namespace {
 
-constexpr double kLegacyTargetsBefore = host_version::kTargetFlags;  // older: ConsoleSafe for 0x308
-constexpr double kConsoleSafeFrom = host_version::kConsoleSafeRequest;  // a request becomes ConsoleSafe
 constexpr std::uint32_t kTargetsButConsoleSafe = kTargetMask & ~kFlagConsoleSafe;  // 0x708
 
 // The count rule's verdict. True, with the value to show, when the array is
@@ -200,11 +198,11 @@ void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries,
 // Rewrites the target bits an older host does not know. A second pass over
 // the same word changes nothing.
 void AdaptFlagWord(std::uint32_t& word, double hostVersion) {
-  if (hostVersion < kLegacyTargetsBefore && (word & kTargetsButConsoleSafe) == kLegacyTargetSet)
+  if (hostVersion < host_version::kTargetFlags && (word & kTargetsButConsoleSafe) == kLegacyTargetSet)
     word = (word & ~kLegacyTargetSet) | kFlagConsoleSafe;
   if (word & kConsoleSafeRequest) {
     word &= ~kConsoleSafeRequest;
-    if (hostVersion >= kConsoleSafeFrom) word |= kFlagConsoleSafe;
+    if (hostVersion >= host_version::kConsoleSafeRequest) word |= kFlagConsoleSafe;
   }
 }
 
