@@ -17,22 +17,11 @@ namespace {
 
 constexpr std::uint32_t kTargetsButConsoleSafe = kTargetMask & ~kFlagConsoleSafe;  // 0x708
 
-// The count rule's verdict. True, with the value to show, when the array is
-// present without a count (0), absent with a count, or the count exceeds the
-// limit (the count).
-bool CountFinding(HostWord count, const void* array, HostWord limit, int& shown) {
-  if (count == 0) {
-    shown = 0;
-    return array != nullptr;
-  }
-  shown = Shown(count);
-  return array == nullptr || count > limit;
-}
-
 // The count rule for a pair inside a member entry; the message names the
-// owner and the member.
-void CheckMemberCount(const char* owner, const char* member, HostWord count,
-                      const void* array, const char* message) {
+// owner and the member. Most pairs are empty: those cost one test here.
+inline void CheckMemberCount(const char* owner, const char* member, HostWord count,
+                             const void* array, const char* message) {
+  if (count == 0 && !array) return;
   int shown = 0;
   if (CountFinding(count, array, kCountLimit, shown))
     LogError(message, Text(owner), Text(member), shown);
