@@ -53,28 +53,33 @@ auto CallHost(A... args) {
 
 }  // namespace
 
-// Every slot, whether or not this build reaches its entry point.
+// Every slot of an entry point NSText reaches, whether or not this build
+// reaches it.
 void ResetEntryPointCache() {
-  []<class... E>(EntryPointList<E...>) { (Slot<E>::reset(), ...); }(AllEntryPoints{});
+  []<class... E>(EntryPointList<E...>) {
+    ([] {
+      if constexpr (E::kUse != EntryUse::kNONE) Slot<E>::reset();
+    }(), ...);
+  }(AllEntryPoints{});
 }
 
 #define NSTEXT_DEFINE_WRAPPED(id, result, parameters, arguments) \
   PluginAnswer<result> id parameters { return CallHost<entry::id> arguments; }
 #define NSTEXT_DEFINE_CACHED(id, result, parameters, arguments)
 #define NSTEXT_DEFINE_STARTUP(id, result, parameters, arguments)
-#define NSTEXT_DEFINE_HOST(id, result, parameters, arguments)
-#define NSTEXT_DEFINE_WRAPPER(id, name, result, parameters, arguments, use) \
+#define NSTEXT_DEFINE_NONE(id, result, parameters, arguments)
+#define NSTEXT_DEFINE_WRAPPER(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
   NSTEXT_DEFINE_##use(id, result, parameters, arguments)
 NSTEXT_HOST_ENTRY_POINTS(NSTEXT_DEFINE_WRAPPER)
 #undef NSTEXT_DEFINE_WRAPPER
 #undef NSTEXT_DEFINE_WRAPPED
 #undef NSTEXT_DEFINE_CACHED
 #undef NSTEXT_DEFINE_STARTUP
-#undef NSTEXT_DEFINE_HOST
+#undef NSTEXT_DEFINE_NONE
 
 void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x,
                                HostInteger y, HostInteger width) {
-  if (gHostVersion < host_version::kDoubleGraphics)
+  if (gHostVersion < entry::RuntimeGraphicsDrawStringDouble::kSince)
     CallHost<entry::RuntimeGraphicsDrawStringInteger>(graphics, text, x, y, width);
   else
     CallHost<entry::RuntimeGraphicsDrawStringDouble>(graphics, text, static_cast<double>(x),

@@ -253,6 +253,12 @@ Instance Classes::create(const std::string& className) {
   return instance;
 }
 
+const ClassDefinition* Classes::classOf(const void* instance) const {
+  for (const auto& object : objects_)
+    if (object->alive && object->memory.data() == instance) return object->record;
+  return nullptr;
+}
+
 void Classes::forgetDestroyed() {
   std::erase_if(objects_, [](const auto& object) { return !object->alive; });
 }

@@ -186,6 +186,9 @@ class Classes {
   // superclasses; throws std::out_of_range if none.
   const MethodEntry& method(const ClassDefinition& record, const std::string& declaration) const;
 
+  // The class of a live instance by the pointer the plugin holds, or null.
+  const ClassDefinition* classOf(const void* instance) const;
+
   // Forgets destroyed instances (see Host::forgetDead).
   void forgetDestroyed();
 

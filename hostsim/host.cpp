@@ -18,6 +18,7 @@
 #include "hostsim/controls.h"
 #include "hostsim/trampolines.h"
 #include "hostsim/values.h"
+#include "interface/host_classes.h"
 #include "interface/other_records.h"
 
 #if defined(_WIN32)
@@ -134,7 +135,7 @@ constexpr OtherKind kOtherKinds[] = {
     {entry::PluginRegisterDBCursor::kName, "database cursor", -1},
     {entry::PluginRegisterDBTable::kName, "database table", -1},
     {entry::RegisterDatabaseConnection::kName, "database connection",
-     offsetof(nstext::DatabaseConnectionDefinition, className)},
+     offsetof(nstext::DatabaseConnectionDefinition, connectionType)},
 };
 
 template <int I>
@@ -166,27 +167,51 @@ nstext::REALclassRef ClassRef(Host& host, const std::string& name) {
   return reinterpret_cast<nstext::REALclassRef>(token.get());
 }
 
-nstext::REALclassRef EntryGetClassRef(const char* className) {
+// The class of that name, as a plugin's glue asks for it (pluginObjectType
+// takes the class's name); an unknown name is answered nil and noted as a
+// missing class.
+nstext::REALclassRef EntryObjectType(const char* className) {
   Host& host = Host::current();
-  host.record(entry::REALGetClassRef::kName, [&] { return quoted(className); });
+  host.record(entry::pluginObjectType::kName, [&] { return quoted(className); });
   if (!className) {
-    host.values().addError(std::string(entry::REALGetClassRef::kName) + " without a class name");
+    host.values().addError(std::string(entry::pluginObjectType::kName) + " without a class name");
     return nullptr;
   }
-  return ClassRef(host, className);
+  nstext::REALclassRef ref = ClassRef(host, className);
+  if (!ref) host.noteMissing("class", className);
+  return ref;
 }
 
-// The class of a live object, as REALGetClassRef answers for its name.
-nstext::REALclassRef EntryObjectType(nstext::REALobject object) {
+// Whether a live object is of the class or of a class below it: the
+// plugin's classes by their superclass names, the host's exceptions below
+// RuntimeException.
+nstext::HostBoolean EntryObjectIsA(nstext::REALobject object, nstext::REALclassRef ref) {
   Host& host = Host::current();
-  host.record(entry::pluginObjectType::kName, [&] { return hex(reinterpret_cast<std::uintptr_t>(object)); });
+  host.record(entry::RuntimeObjectIsa::kName,
+              [&] { return hex(reinterpret_cast<std::uintptr_t>(object)) + ", " + hex(reinterpret_cast<std::uintptr_t>(ref)); });
+  if (!object || !ref) return BooleanAnswer(host.options(), false);
   const ObjectValue* value = host.values().object(object);
-  if (!value) {
-    host.values().addError(std::string(entry::pluginObjectType::kName) + " of a dead or unknown object " +
+  std::string name;
+  if (value) {
+    name = value->className;
+  } else if (const ClassDefinition* record = host.classes().classOf(object)) {
+    name = record->name ? record->name : "";
+  } else {
+    host.values().addError(std::string(entry::RuntimeObjectIsa::kName) + " of a dead or unknown object " +
                            hex(reinterpret_cast<std::uintptr_t>(object)));
-    return nullptr;
+    return BooleanAnswer(host.options(), false);
   }
-  return ClassRef(host, value->className);
+  for (int depth = 0; !name.empty() && depth < 64; ++depth) {
+    if (ClassRef(host, name) == ref) return BooleanAnswer(host.options(), true);
+    const ClassDefinition* record = host.findClass(name);
+    if (record) {
+      name = record->superName ? record->superName : "";
+    } else {
+      const bool exception = name.size() > 9 && name.compare(name.size() - 9, 9, "Exception") == 0;
+      name = exception && name != "RuntimeException" ? "RuntimeException" : "";
+    }
+  }
+  return BooleanAnswer(host.options(), false);
 }
 
 #if defined(_WIN32)
@@ -233,8 +258,8 @@ Host::Host(Options options) : options_(options) {
   provide<entry::PluginRegisterControl>(&EntryRegisterControl);
   provide<entry::PluginRegisterModule>(&EntryRegisterModule);
   provideOthers(*this, std::make_integer_sequence<int, std::size(kOtherKinds)>{});
-  provide<entry::REALGetClassRef>(&EntryGetClassRef);
   provide<entry::pluginObjectType>(&EntryObjectType);
+  provide<entry::RuntimeObjectIsa>(&EntryObjectIsA);
   values_ = std::make_unique<Values>(*this);
   classes_ = std::make_unique<Classes>(*this);
   controls_ = std::make_unique<Controls>(*this);
@@ -353,10 +378,19 @@ void* Host::resolve(const char* name) {
   return it->second;
 }
 
+std::string WhyMissing(const std::string& kind, const std::string& name) {
+  if (kind == "entry point") {
+    const nstext::EntryPointRow* row = nstext::FindEntryPoint(name.c_str());
+    return !row ? "unknown" : row->modelled ? "removed" : "not modelled";
+  }
+  if (kind == "class") return nstext::IsHostClass(name.c_str()) ? "not modelled" : "unknown";
+  return "not modelled";  // the graphics object's methods and properties
+}
+
 void Host::noteMissing(const std::string& kind, const std::string& name) {
   auto it = std::find_if(missing_.begin(), missing_.end(),
                          [&](const Missing& m) { return m.kind == kind && m.name == name; });
-  if (it == missing_.end()) it = missing_.insert(missing_.end(), Missing{kind, name, 0});
+  if (it == missing_.end()) it = missing_.insert(missing_.end(), Missing{kind, name, 0, WhyMissing(kind, name)});
   ++it->count;
   if (missingListener_) missingListener_(*it);
 }

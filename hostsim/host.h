@@ -97,12 +97,21 @@ struct OtherRegistration {
 // Something the plugin asked the host for and the host lacks: an entry
 // point (from the resolver), a graphics method (by declaration) or a graphics
 // property (by name).
+// `why` says which lack it is: "not modelled" (a real host has it, this one
+// does not model it), "removed" (this host models it and it was taken
+// away) or "unknown" (no host of this interface has it).
 struct Missing {
-  std::string kind;  // "entry point", "graphics method", "graphics property"
+  std::string kind;  // "entry point", "class", "graphics method", "graphics property"
   std::string name;
   int count = 0;     // how often it was asked for
-  bool operator==(const Missing&) const = default;
+  std::string why;
+  bool operator==(const Missing& other) const {
+    return kind == other.kind && name == other.name && count == other.count;
+  }
 };
+
+// Why the host lacks what the plugin asked for (Missing::why).
+std::string WhyMissing(const std::string& kind, const std::string& name);
 
 class Values;
 class Classes;

@@ -209,12 +209,21 @@ int EntryGetInteger(REALobject o, const char* name, nstext::HostInteger* value) 
   return Answer(got);
 }
 
-int EntryGetDouble(REALobject o, const char* name, double* value) {
-  return Answer(getProperty(entry::REALGetPropValueDouble::kName, o, name, value));
+// The getters whose answer a plugin reads as a C long, where any set bit
+// means success: the host's false is zero in the whole register.
+nstext::HostLong LongAnswer(bool yes) { return yes ? 1 : 0; }
+
+nstext::HostLong EntryGetDouble(REALobject o, const char* name, double* value) {
+  return LongAnswer(getProperty(entry::REALGetPropValueDouble::kName, o, name, value));
 }
 
-int EntryGetBoolean(REALobject o, const char* name, bool* value) {
-  return Answer(getProperty(entry::REALGetPropValueBoolean::kName, o, name, value));
+// The Boolean arrives in the plugin's byte, written whether or not the
+// property was found.
+int EntryGetBoolean(REALobject o, const char* name, nstext::HostByteBoolean* value) {
+  bool got = false;
+  const bool found = getProperty(entry::REALGetPropValueBool::kName, o, name, value ? &got : nullptr);
+  if (found) *value = got ? 1 : 0;
+  return Answer(found);
 }
 
 int EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
@@ -225,11 +234,11 @@ int EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
 }
 
 // A new string the caller releases.
-int EntryGetString(REALobject o, const char* name, REALstring* value) {
+nstext::HostLong EntryGetString(REALobject o, const char* name, REALstring* value) {
   std::string bytes;
-  if (!getProperty(entry::REALGetPropValueString::kName, o, name, &bytes)) return Answer(false);
+  if (!getProperty(entry::REALGetPropValueString::kName, o, name, value ? &bytes : nullptr)) return LongAnswer(false);
   *value = V().newString(bytes, nstext::kEncodingUTF8, true);
-  return Answer(true);
+  return LongAnswer(true);
 }
 
 void EntryRaiseException(REALobject o) {
@@ -333,7 +342,7 @@ Values::Values(Host& host) : host_(host) {
   host_.provide<entry::REALSetPropValueDouble>(&EntrySetDouble);
   host_.provide<entry::REALGetPropValueInteger>(&EntryGetInteger);
   host_.provide<entry::REALGetPropValueDouble>(&EntryGetDouble);
-  host_.provide<entry::REALGetPropValueBoolean>(&EntryGetBoolean);
+  host_.provide<entry::REALGetPropValueBool>(&EntryGetBoolean);
   host_.provide<entry::REALGetPropValueColor>(&EntryGetColor);
   host_.provide<entry::REALGetPropValueString>(&EntryGetString);
   host_.provide<entry::RuntimeRaiseException>(&EntryRaiseException);

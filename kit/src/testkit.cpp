@@ -160,7 +160,9 @@ std::ostream& operator<<(std::ostream& out, const Raised& r) {
 }
 std::ostream& operator<<(std::ostream& out, const Registration& r) { return out << r.kind << " " << r.name; }
 std::ostream& operator<<(std::ostream& out, const Missing& m) {
-  return out << m.kind << " " << m.name << " (asked " << m.count << " time(s))";
+  out << m.kind << " " << m.name << " (asked " << m.count << " time(s)";
+  if (!m.why.empty()) out << "; " << m.why;
+  return out << ")";
 }
 std::ostream& operator<<(std::ostream& out, const HostCall& c) { return out << c.name << "(" << c.arguments << ")"; }
 std::ostream& operator<<(std::ostream& out, const Value& v) { return out << v.describe(); }
@@ -246,7 +248,7 @@ Build Host::build() const { return state_->host.options().runtime ? Build::kAppl
 
 std::vector<std::string> Host::entryPoints() const {
   std::vector<std::string> names;
-#define NSTEXT_KIT_ENTRY_NAME(id, name, result, parameters, arguments, use) \
+#define NSTEXT_KIT_ENTRY_NAME(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
   if (state_->host.has(name) && (names.empty() || names.back() != name)) names.push_back(name);
   NSTEXT_HOST_ENTRY_POINTS(NSTEXT_KIT_ENTRY_NAME)
 #undef NSTEXT_KIT_ENTRY_NAME
@@ -302,13 +304,13 @@ bool Host::registered(const std::string& kind, const std::string& name) const {
 
 std::vector<Missing> Host::missing() const {
   std::vector<Missing> all;
-  for (const hostsim::Missing& m : state_->host.missing()) all.push_back({m.kind, m.name, m.count});
+  for (const hostsim::Missing& m : state_->host.missing()) all.push_back({m.kind, m.name, m.count, m.why});
   return all;
 }
 
 void Host::onMissing(std::function<void(const Missing&)> listener) {
   state_->host.onMissing([listener = std::move(listener)](const hostsim::Missing& m) {
-    if (listener) listener({m.kind, m.name, m.count});
+    if (listener) listener({m.kind, m.name, m.count, m.why});
   });
 }
 

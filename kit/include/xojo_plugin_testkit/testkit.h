@@ -167,13 +167,21 @@ struct Registration {
   bool operator==(const Registration& other) const { return kind == other.kind && name == other.name; }
 };
 
-// Something the plugin asked for and this host lacks: "entry point",
-// "graphics method" or "graphics property", by name, with how often.
+// Something the plugin asked for and this host lacks: an "entry point" (by
+// the name the plugin asked the resolver for), a "class" (by name), a
+// "graphics method" or a "graphics property", with how often. `why` says
+// which lack it is: "not modelled" (a real host has it and the kit does not
+// model it), "removed" (the kit models it and the test took it away) or
+// "unknown" (no host of this interface has it). Equal by kind, name and
+// count.
 struct Missing {
   std::string kind;
   std::string name;
   int count = 0;
-  bool operator==(const Missing&) const = default;
+  std::string why;
+  bool operator==(const Missing& other) const {
+    return kind == other.kind && name == other.name && count == other.count;
+  }
 };
 
 // One call the plugin made into the host, its arguments as text.
