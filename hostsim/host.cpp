@@ -148,6 +148,8 @@ void EntryRegisterOther(void* record) {
   if (!record) return host.values().addError(std::string(kOtherKinds[I].entry) + " without a record");
   host.addOtherRegistration(
       {kOtherKinds[I].kind, kOtherKinds[I].entry, name ? name : "", record, host.registrations().size()});
+  if (std::strcmp(kOtherKinds[I].entry, entry::PluginRegisterMobileControl::kName) == 0)
+    host.controls().registerMobile(*static_cast<nstext::MobileControlDefinition*>(record));
 }
 
 template <int... I>
@@ -158,11 +160,14 @@ void provideOthers(Host& host, std::integer_sequence<int, I...>) {
 // A class as the host knows it: a class the plugin registered (its record)
 // or one of the host's own (a token that stays the same for the name);
 // null for a name the host has no class of.
+std::map<std::string, std::unique_ptr<char>>& ClassTokens() {
+  static auto* tokens = new std::map<std::string, std::unique_ptr<char>>;
+  return *tokens;
+}
 nstext::REALclassRef ClassRef(Host& host, const std::string& name) {
   if (ClassDefinition* record = host.findClass(name)) return reinterpret_cast<nstext::REALclassRef>(record);
   if (!host.values().knowsClass(name)) return nullptr;
-  static auto* tokens = new std::map<std::string, std::unique_ptr<char>>;
-  auto& token = (*tokens)[name];
+  auto& token = ClassTokens()[name];
   if (!token) token = std::make_unique<char>();
   return reinterpret_cast<nstext::REALclassRef>(token.get());
 }
@@ -231,6 +236,15 @@ void* gHandler = nullptr;
 
 }  // namespace
 
+std::string ClassNameOf(Host& host, nstext::REALclassRef ref) {
+  if (!ref) return "";
+  for (const Registration& r : host.registrations())
+    if (r.kind == Registration::kClass && r.record == static_cast<void*>(ref)) return r.name;
+  for (const auto& [name, token] : ClassTokens())
+    if (static_cast<void*>(token.get()) == static_cast<void*>(ref)) return name;
+  return "";
+}
+
 int BooleanAnswer(const Options& options, bool yes) {
   const std::uint32_t high = options.booleanNoise & ~0xFFu;
   const std::uint32_t low = options.booleanNoise & 0xFFu;
@@ -263,6 +277,7 @@ Host::Host(Options options) : options_(options) {
   values_ = std::make_unique<Values>(*this);
   classes_ = std::make_unique<Classes>(*this);
   controls_ = std::make_unique<Controls>(*this);
+  ProvideInterface(*this);
 #if defined(_WIN32)
   gHandler = AddVectoredExceptionHandler(1, DebugStringHandler);
 #endif

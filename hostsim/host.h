@@ -62,6 +62,12 @@ struct Options {
   // the plugin: the version-9 form reads the record, later ones pass the
   // slot itself). Off: only version-9 records get host records.
   bool eventRecordsAlways = false;
+  // The host writes each control record's forSystemUse when it registers
+  // the record (kControlHeader: where it lays out the instance data), as a
+  // real host does. Off: forSystemUse stays as the plugin left it until a
+  // test assigns one (Controls::assignForSystemUse), which NSText's own
+  // suites check.
+  bool assignControlOffsets = false;
 };
 
 // A Boolean answer of a host with this noise pattern.
@@ -265,6 +271,13 @@ class Host {
   std::unique_ptr<Classes> classes_;
   std::unique_ptr<Controls> controls_;
 };
+
+// Offers the entry points of the interface beyond those NSText reaches
+// (hostsim/interface.cpp).
+void ProvideInterface(Host& host);
+// The name of the class a class reference (pluginObjectType's answer)
+// stands for, or "" for something that is no class.
+std::string ClassNameOf(Host& host, nstext::REALclassRef ref);
 
 // A fresh file name in the temporary directory: stem, process id, counter.
 std::string UniqueTempPath(const std::string& stem, const std::string& extension = "");

@@ -83,16 +83,16 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(PluginRegisterClassExtension, "PluginRegisterClassExtension", registration, 0.0, void, (ClassDefinition* record), (record), WRAPPED, MODELLED, NOTHING, nullptr) \
   X(PluginRegisterControl, "PluginRegisterControl", registration, 0.0, void, (ControlDefinition* record), (record), WRAPPED, MODELLED, NOTHING, nullptr) \
   X(PluginRegisterModule, "PluginRegisterModule", registration, 0.0, void, (ModuleDefinition* record), (record), WRAPPED, MODELLED, NOTHING, nullptr) \
-  X(PluginGetStringData, "PluginGetStringData", strings, 0.0, HostBoolean, (REALstring, std::uint32_t, StringData*), (), NONE, LISTED, FALSE, nullptr) \
-  X(PluginDisposeStringData, "PluginDisposeStringData", strings, 0.0, void, (StringData*), (), NONE, LISTED, NOTHING, nullptr) \
+  X(PluginGetStringData, "PluginGetStringData", strings, 0.0, HostBoolean, (REALstring, std::uint32_t, StringData*), (), NONE, MODELLED, FALSE, nullptr) \
+  X(PluginDisposeStringData, "PluginDisposeStringData", strings, 0.0, void, (StringData*), (), NONE, MODELLED, NOTHING, nullptr) \
   X(REALGetStringCFString, "REALGetStringCFString", strings, 0.0, PlatformHandle, (REALstring, HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
   X(PluginGetPluginData, "PluginGetPluginData", objects, 0.0, void*, (REALobject, REALclassRef), (), NONE, LISTED, NIL, nullptr) \
   X(RuntimeObjectIsa, "RuntimeObjectIsa", objects, 0.0, HostBoolean, (REALobject, REALclassRef), (), NONE, MODELLED, FALSE, nullptr) \
   X(PluginCallFunctionWithExceptionHandler, "PluginCallFunctionWithExceptionHandler", runtime, 0.0, REALobject, (void (*)(void*), void*), (), NONE, LISTED, NIL, nullptr) \
-  X(RuntimeStringCompare, "RuntimeStringCompare", strings, 0.0, HostInteger, (REALstring, REALstring), (), NONE, LISTED, ZERO, nullptr) \
-  X(RuntimeAddString, "RuntimeAddString", strings, 0.0, REALstring, (REALstring, REALstring), (), NONE, LISTED, NIL, nullptr) \
+  X(RuntimeStringCompare, "RuntimeStringCompare", strings, 0.0, HostInteger, (REALstring, REALstring), (), NONE, MODELLED, ZERO, nullptr) \
+  X(RuntimeAddString, "RuntimeAddString", strings, 0.0, REALstring, (REALstring, REALstring), (), NONE, MODELLED, NIL, nullptr) \
   X(PluginGetDelegateInvoker, "PluginGetDelegateInvoker", objects, 0.0, void*, (REALobject), (), NONE, LISTED, NIL, nullptr) \
-  X(REALGetSystemTextEncoding, "REALGetSystemTextEncoding", strings, 0.0, std::uint32_t, (), (), NONE, LISTED, UTF8, nullptr) \
+  X(REALGetSystemTextEncoding, "REALGetSystemTextEncoding", strings, 0.0, std::uint32_t, (), (), NONE, MODELLED, UTF8, nullptr) \
   X(PluginRegisterBackgroundTask, "PluginRegisterBackgroundTask", threads, 0.0, std::int32_t, (BackgroundTask, std::uint32_t, void*), (), NONE, LISTED, MINUS_ONE, nullptr) \
   X(PluginUnregisterBackgroundTask, "PluginUnregisterBackgroundTask", threads, 0.0, void, (std::int32_t), (), NONE, LISTED, NOTHING, nullptr) \
   X(PluginRegisterMobileControl, "PluginRegisterMobileControl", registration, 0.0, void, (MobileControlDefinition*), (), NONE, MODELLED, NOTHING, nullptr) \
@@ -101,9 +101,9 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(PluginRegisterDBCursor, "PluginRegisterDBCursor", registration, 0.0, void, (DatabaseCursorDefinition*), (), NONE, MODELLED, NOTHING, nullptr) \
   X(PluginDefaultControlFont, "PluginDefaultControlFont", controls, 0.0, REALstring, (), (), NONE, LISTED, NIL, nullptr) \
   X(PluginDefaultControlFontSize, "PluginDefaultControlFontSize", controls, 0.0, std::uint32_t, (), (), NONE, LISTED, ZERO, nullptr) \
-  X(StringGetCString, "StringGetCString", strings, 0.0, void*, (REALstring), (), NONE, LISTED, NIL, nullptr) \
-  X(REALLockObject, "REALLockObject", objects, 0.0, void, (REALobject), (), NONE, LISTED, NOTHING, nullptr) \
-  X(REALLockString, "REALLockString", strings, 0.0, void, (REALstring), (), NONE, LISTED, NOTHING, nullptr) \
+  X(StringGetCString, "StringGetCString", strings, 0.0, void*, (REALstring), (), NONE, MODELLED, NIL, nullptr) \
+  X(REALLockObject, "REALLockObject", objects, 0.0, void, (REALobject), (), NONE, MODELLED, NOTHING, nullptr) \
+  X(REALLockString, "REALLockString", strings, 0.0, void, (REALstring), (), NONE, MODELLED, NOTHING, nullptr) \
   X(PluginLockText, "PluginLockText", text, 0.0, void, (REALtext), (), NONE, LISTED, NOTHING, nullptr) \
   X(PluginUnlockText, "PluginUnlockText", text, 0.0, void, (REALtext), (), NONE, LISTED, NOTHING, nullptr) \
   X(PluginBuildText, "PluginBuildText", text, 0.0, REALtext, (const void*, std::size_t, const char*), (), NONE, LISTED, NIL, nullptr) \
@@ -117,9 +117,9 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(REALBuildPictureFromPictureDescription, "REALBuildPictureFromPictureDescription", pictures, 0.0, REALpicture, (PictureDescription*, HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
   X(lockPictureDescription, "lockPictureDescription", pictures, 0.0, void, (REALpicture, PictureDescription*), (), NONE, LISTED, NOTHING, nullptr) \
   X(unlockPictureDescription, "unlockPictureDescription", pictures, 0.0, void, (REALpicture), (), NONE, LISTED, NOTHING, nullptr) \
-  X(REALdbCursorFromDBCursor, "REALdbCursorFromDBCursor", database, 0.0, REALdbCursor, (PluginCursor*, DatabaseCursorDefinition*), (), NONE, LISTED, NIL, nullptr) \
-  X(NewRowSetFromDBCursor, "NewRowSetFromDBCursor", database, 0.0, REALdbCursor, (PluginCursor*, DatabaseCursorDefinition*), (), NONE, LISTED, NIL, nullptr) \
-  X(REALdbDatabaseFromDBDatabase, "REALdbDatabaseFromDBDatabase", database, 0.0, REALdbDatabase, (PluginDatabase*, DatabaseEngineDefinition*), (), NONE, LISTED, NIL, nullptr) \
+  X(REALdbCursorFromDBCursor, "REALdbCursorFromDBCursor", database, 0.0, REALdbCursor, (PluginCursor*, DatabaseCursorDefinition*), (), NONE, MODELLED, NIL, nullptr) \
+  X(NewRowSetFromDBCursor, "NewRowSetFromDBCursor", database, 0.0, REALdbCursor, (PluginCursor*, DatabaseCursorDefinition*), (), NONE, MODELLED, NIL, nullptr) \
+  X(REALdbDatabaseFromDBDatabase, "REALdbDatabaseFromDBDatabase", database, 0.0, REALdbDatabase, (PluginDatabase*, DatabaseEngineDefinition*), (), NONE, MODELLED, NIL, nullptr) \
   X(REALBuildAppleEvent, "REALBuildAppleEvent", other, 0.0, REALappleEvent, (PlatformHandle, HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
   X(REALBuildAEDescList, "REALBuildAEDescList", other, 0.0, REALappleEvent, (PlatformHandle, HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
   X(REALBuildAEObjSpecifier, "REALBuildAEObjSpecifier", other, 0.0, REALappleEvent, (PlatformHandle, HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
@@ -130,34 +130,34 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(RegisterDatabaseConnection, "RegisterDatabaseConnection", registration, 0.0, void, (DatabaseConnectionDefinition*), (), NONE, MODELLED, NOTHING, nullptr) \
   X(DesignAddDataSource, "DesignAddDataSource", database, 0.0, void, (const char*, const char*, void*, int), (), NONE, LISTED, NOTHING, nullptr) \
   X(REALBuildPictureFromDIB, "REALBuildPictureFromDIB", pictures, 0.0, REALpicture, (PlatformHandle, HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
-  X(RuntimeUBound, "RuntimeUBound", arrays, 0.0, HostInteger, (void*), (), NONE, LISTED, ZERO, nullptr) \
+  X(RuntimeUBound, "RuntimeUBound", arrays, 0.0, HostInteger, (void*), (), NONE, MODELLED, ZERO, nullptr) \
   X(RuntimeDirectReadStructureArray, "RuntimeDirectReadStructureArray", arrays, 0.0, void, (REALarray, HostInteger, void*), (), NONE, LISTED, NOTHING, nullptr) \
   X(PluginStructureFromVariant, "PluginStructureFromVariant", objects, 0.0, HostBoolean, (REALobject, void*, std::size_t), (), NONE, LISTED, FALSE, nullptr) \
-  X(REALYieldToRB, "REALYieldToRB", threads, 0.0, void, (), (), NONE, LISTED, NOTHING, nullptr) \
+  X(REALYieldToRB, "REALYieldToRB", threads, 0.0, void, (), (), NONE, MODELLED, NOTHING, nullptr) \
   X(pluginObjectType, "pluginObjectType", classes, 0.0, REALclassRef, (const char*), (), NONE, MODELLED, NIL, nullptr) \
-  X(CreateInstance, "CreateInstance", objects, 0.0, REALobject, (REALclassRef), (), NONE, LISTED, NIL, nullptr) \
+  X(CreateInstance, "CreateInstance", objects, 0.0, REALobject, (REALclassRef), (), NONE, MODELLED, NIL, nullptr) \
   X(PluginNewInstanceOfClass, "PluginNewInstanceOfClass", objects, 0.0, REALobject, (ClassDefinition*), (), NONE, LISTED, NIL, nullptr) \
   X(PluginRegisterInterface, "PluginRegisterInterface", registration, 0.0, void, (InterfaceEntry*), (), NONE, MODELLED, NOTHING, nullptr) \
   X(REALGetDBHost, "REALGetDBHost", database, 0.0, REALstring, (REALdbDatabase), (), NONE, LISTED, NIL, nullptr) \
   X(REALGetDBDatabaseName, "REALGetDBDatabaseName", database, 0.0, REALstring, (REALdbDatabase), (), NONE, LISTED, NIL, nullptr) \
   X(REALGetDBPassword, "REALGetDBPassword", database, 0.0, REALstring, (REALdbDatabase), (), NONE, LISTED, NIL, nullptr) \
   X(REALGetDBUserName, "REALGetDBUserName", database, 0.0, REALstring, (REALdbDatabase), (), NONE, LISTED, NIL, nullptr) \
-  X(REALGetDBFromREALdbDatabase, "REALGetDBFromREALdbDatabase", database, 0.0, PluginDatabase*, (REALdbDatabase), (), NONE, LISTED, NIL, nullptr) \
+  X(REALGetDBFromREALdbDatabase, "REALGetDBFromREALdbDatabase", database, 0.0, PluginDatabase*, (REALdbDatabase), (), NONE, MODELLED, NIL, nullptr) \
   X(REALConstructDBDatabase, "REALConstructDBDatabase", database, 0.0, void, (REALdbDatabase, PluginDatabase*, DatabaseEngineDefinition*), (), NONE, LISTED, NOTHING, nullptr) \
   X(REALDBConnectionDialogCreate, "REALDBConnectionDialogCreate", database, 0.0, void*, (), (), NONE, LISTED, ZERO, nullptr) \
   X(REALDBConnectionDialogAddField, "REALDBConnectionDialogAddField", database, 0.0, void, (void*, REALstring, REALstring, HostByteBoolean), (), NONE, LISTED, NOTHING, nullptr) \
   X(REALDBConnectionDialogShow, "REALDBConnectionDialogShow", database, 0.0, REALstring, (void*, REALstring), (), NONE, LISTED, NIL, nullptr) \
   X(REALDBConnectionDialogDelete, "REALDBConnectionDialogDelete", database, 0.0, void, (void*), (), NONE, LISTED, NOTHING, nullptr) \
   X(REALBuildPictureFromBuffer, "REALBuildPictureFromBuffer", pictures, 0.0, REALpicture, (std::uint32_t, std::uint32_t, std::int32_t, void*, std::uint32_t), (), NONE, LISTED, NIL, nullptr) \
-  X(REALInDebugMode, "REALInDebugMode", runtime, 0.0, HostBoolean, (), (), NONE, LISTED, FALSE, nullptr) \
+  X(REALInDebugMode, "REALInDebugMode", runtime, 0.0, HostBoolean, (), (), NONE, MODELLED, FALSE, nullptr) \
   X(REALStripAmpersands, "REALStripAmpersands", strings, 0.0, void, (REALstring*), (), NONE, LISTED, NOTHING, nullptr) \
   X(REALGetProjectFolder, "REALGetProjectFolder", other, 0.0, REALobject, (), (), NONE, LISTED, NIL, nullptr) \
-  X(REALLoadGlobalMethod, "REALLoadGlobalMethod", runtime, 0.0, void*, (const char*, const char*), (), NONE, LISTED, NIL, nullptr) \
+  X(REALLoadGlobalMethod, "REALLoadGlobalMethod", runtime, 0.0, void*, (const char*, const char*), (), NONE, MODELLED, NIL, nullptr) \
   X(PluginLoadSharedMethod, "PluginLoadSharedMethod", classes, 0.0, void*, (REALclassRef, const char*), (), NONE, LISTED, NIL, nullptr) \
   X(REALGetPropValueInt, "REALGetPropValueInt", objects, 0.0, HostLong, (REALobject, const char*, std::int32_t*), (), NONE, LISTED, FALSE, nullptr) \
   X(REALGetPropValueString, "REALGetPropValueString", objects, 0.0, HostLong, (REALobject, const char*, REALstring*), (), NONE, MODELLED, FALSE, nullptr) \
   X(REALGetPropValueDouble, "REALGetPropValueDouble", objects, 0.0, HostLong, (REALobject, const char*, double*), (), NONE, MODELLED, FALSE, nullptr) \
-  X(REALGetPropValueObject, "REALGetPropValueObject", objects, 0.0, HostLong, (REALobject, const char*, REALobject*), (), NONE, LISTED, FALSE, nullptr) \
+  X(REALGetPropValueObject, "REALGetPropValueObject", objects, 0.0, HostLong, (REALobject, const char*, REALobject*), (), NONE, MODELLED, FALSE, nullptr) \
   X(REALGetPropValuePtr, "REALGetPropValuePtr", objects, 0.0, HostLong, (REALobject, const char*, void**), (), NONE, LISTED, FALSE, nullptr) \
   X(REALGetPropValueCString, "REALGetPropValueCString", objects, 0.0, HostLong, (REALobject, const char*, const char**), (), NONE, LISTED, FALSE, nullptr) \
   X(REALGetPropValueWString, "REALGetPropValueWString", objects, 0.0, HostLong, (REALobject, const char*, const wchar_t**), (), NONE, LISTED, FALSE, nullptr) \
@@ -178,8 +178,8 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(BooleanToVariant, "BooleanToVariant", objects, 0.0, REALobject, (HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
   X(ColorToVariant, "ColorToVariant", objects, 0.0, REALobject, (HostColor), (), NONE, LISTED, NIL, nullptr) \
   X(REALSetPropValueInt, "REALSetPropValueInt", objects, 0.0, HostBoolean, (REALobject, const char*, std::int32_t), (), NONE, LISTED, FALSE, nullptr) \
-  X(REALSetPropValueObject, "REALSetPropValueObject", objects, 0.0, HostBoolean, (REALobject, const char*, REALobject), (), NONE, LISTED, FALSE, nullptr) \
-  X(REALGetCursorFromREALdbCursor, "REALGetCursorFromREALdbCursor", database, 0.0, PluginCursor*, (REALdbCursor), (), NONE, LISTED, NIL, nullptr) \
+  X(REALSetPropValueObject, "REALSetPropValueObject", objects, 0.0, HostBoolean, (REALobject, const char*, REALobject), (), NONE, MODELLED, FALSE, nullptr) \
+  X(REALGetCursorFromREALdbCursor, "REALGetCursorFromREALdbCursor", database, 0.0, PluginCursor*, (REALdbCursor), (), NONE, MODELLED, NIL, nullptr) \
   X(REALLockPictureDescription, "REALLockPictureDescription", pictures, 0.0, HostBoolean, (REALpicture, PictureDescription*, std::uint32_t), (), NONE, LISTED, FALSE, nullptr) \
   X(UInt32ToVariant, "UInt32ToVariant", objects, 0.0, REALobject, (std::uint32_t), (), NONE, LISTED, NIL, nullptr) \
   X(Int64ToVariant, "Int64ToVariant", objects, 0.0, REALobject, (std::int64_t), (), NONE, LISTED, NIL, nullptr) \
@@ -193,7 +193,7 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(REALGetPropValueInt16, "REALGetPropValueInt16", objects, 0.0, HostBoolean, (REALobject, const char*, std::int16_t*), (), NONE, LISTED, FALSE, nullptr) \
   X(REALGetPropValueInt8, "REALGetPropValueInt8", objects, 0.0, HostBoolean, (REALobject, const char*, char*), (), NONE, LISTED, FALSE, nullptr) \
   X(REALGetPropValueUInt8, "REALGetPropValueUInt8", objects, 0.0, HostBoolean, (REALobject, const char*, unsigned char*), (), NONE, LISTED, FALSE, nullptr) \
-  X(REALGetPropValueBool, "REALGetPropValueBool", objects, 0.0, HostBoolean, (REALobject, const char*, HostByteBoolean*), (), NONE, LISTED, FALSE, nullptr) \
+  X(REALGetPropValueBool, "REALGetPropValueBool", objects, 0.0, HostBoolean, (REALobject, const char*, HostByteBoolean*), (), NONE, MODELLED, FALSE, nullptr) \
   X(REALGetPropValueSingle, "REALGetPropValueSingle", objects, 0.0, HostBoolean, (REALobject, const char*, float*), (), NONE, LISTED, FALSE, nullptr) \
   X(REALGetPropValueColor, "REALGetPropValueColor", objects, 0.0, HostBoolean, (REALobject, const char*, HostColor*), (), NONE, MODELLED, FALSE, "REALGetPropValueInt") \
   X(REALGetPropValueCurrency, "REALGetPropValueCurrency", objects, 0.0, HostBoolean, (REALobject, const char*, HostCurrency*), (), NONE, LISTED, FALSE, "REALGetPropValueInt64") \
@@ -214,64 +214,64 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(REALSetPropValuePString, "REALSetPropValuePString", objects, 0.0, HostBoolean, (REALobject, const char*, const unsigned char*), (), NONE, LISTED, FALSE, nullptr) \
   X(REALSetPropValueCFStringRef, "REALSetPropValueCFStringRef", objects, 0.0, HostBoolean, (REALobject, const char*, PlatformHandle), (), NONE, LISTED, FALSE, nullptr) \
   X(PluginSetPropValueText, "PluginSetPropValueText", objects, 0.0, HostBoolean, (REALobject, const char*, REALtext), (), NONE, LISTED, FALSE, nullptr) \
-  X(PluginColorArrayInsertProc, "PluginColorArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(RuntimeArrayDirectGetInsertProc, "RuntimeArrayDirectGetInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, nullptr) \
-  X(PluginIntegerArrayInsertProc, "PluginIntegerArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginUIntegerArrayInsertProc, "PluginUIntegerArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginBooleanArrayInsertProc, "PluginBooleanArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginCurrencyArrayInsertProc, "PluginCurrencyArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginInt64ArrayInsertProc, "PluginInt64ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginInt32ArrayInsertProc, "PluginInt32ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginInt16ArrayInsertProc, "PluginInt16ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginInt8ArrayInsertProc, "PluginInt8ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginUInt64ArrayInsertProc, "PluginUInt64ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginUInt32ArrayInsertProc, "PluginUInt32ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginUInt16ArrayInsertProc, "PluginUInt16ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginUInt8ArrayInsertProc, "PluginUInt8ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginSingleArrayInsertProc, "PluginSingleArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginDoubleArrayInsertProc, "PluginDoubleArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginStringArrayInsertProc, "PluginStringArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginColorArrayInsertProc, "PluginColorArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(RuntimeArrayDirectGetInsertProc, "RuntimeArrayDirectGetInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, nullptr) \
+  X(PluginIntegerArrayInsertProc, "PluginIntegerArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginUIntegerArrayInsertProc, "PluginUIntegerArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginBooleanArrayInsertProc, "PluginBooleanArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginCurrencyArrayInsertProc, "PluginCurrencyArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginInt64ArrayInsertProc, "PluginInt64ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginInt32ArrayInsertProc, "PluginInt32ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginInt16ArrayInsertProc, "PluginInt16ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginInt8ArrayInsertProc, "PluginInt8ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginUInt64ArrayInsertProc, "PluginUInt64ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginUInt32ArrayInsertProc, "PluginUInt32ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginUInt16ArrayInsertProc, "PluginUInt16ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginUInt8ArrayInsertProc, "PluginUInt8ArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginSingleArrayInsertProc, "PluginSingleArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginDoubleArrayInsertProc, "PluginDoubleArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginStringArrayInsertProc, "PluginStringArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
   X(PluginTextArrayInsertProc, "PluginTextArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginObjectArrayInsertProc, "PluginObjectArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetInsertProc") \
-  X(PluginColorArrayGetProc, "PluginColorArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(RuntimeArrayDirectGetGetProc, "RuntimeArrayDirectGetGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, nullptr) \
-  X(PluginIntegerArrayGetProc, "PluginIntegerArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginUIntegerArrayGetProc, "PluginUIntegerArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginBooleanArrayGetProc, "PluginBooleanArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginCurrencyArrayGetProc, "PluginCurrencyArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginInt64ArrayGetProc, "PluginInt64ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginInt32ArrayGetProc, "PluginInt32ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginInt16ArrayGetProc, "PluginInt16ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginInt8ArrayGetProc, "PluginInt8ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginUInt64ArrayGetProc, "PluginUInt64ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginUInt32ArrayGetProc, "PluginUInt32ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginUInt16ArrayGetProc, "PluginUInt16ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginUInt8ArrayGetProc, "PluginUInt8ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginSingleArrayGetProc, "PluginSingleArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginDoubleArrayGetProc, "PluginDoubleArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginStringArrayGetProc, "PluginStringArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginObjectArrayInsertProc, "PluginObjectArrayInsertProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetInsertProc") \
+  X(PluginColorArrayGetProc, "PluginColorArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(RuntimeArrayDirectGetGetProc, "RuntimeArrayDirectGetGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, nullptr) \
+  X(PluginIntegerArrayGetProc, "PluginIntegerArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginUIntegerArrayGetProc, "PluginUIntegerArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginBooleanArrayGetProc, "PluginBooleanArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginCurrencyArrayGetProc, "PluginCurrencyArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginInt64ArrayGetProc, "PluginInt64ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginInt32ArrayGetProc, "PluginInt32ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginInt16ArrayGetProc, "PluginInt16ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginInt8ArrayGetProc, "PluginInt8ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginUInt64ArrayGetProc, "PluginUInt64ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginUInt32ArrayGetProc, "PluginUInt32ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginUInt16ArrayGetProc, "PluginUInt16ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginUInt8ArrayGetProc, "PluginUInt8ArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginSingleArrayGetProc, "PluginSingleArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginDoubleArrayGetProc, "PluginDoubleArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginStringArrayGetProc, "PluginStringArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
   X(PluginTextArrayGetProc, "PluginTextArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginObjectArrayGetProc, "PluginObjectArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetGetProc") \
-  X(PluginColorArraySetProc, "PluginColorArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(RuntimeArrayDirectGetSetProc, "RuntimeArrayDirectGetSetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, nullptr) \
-  X(PluginIntegerArraySetProc, "PluginIntegerArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginUIntegerArraySetProc, "PluginUIntegerArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginBooleanArraySetProc, "PluginBooleanArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginCurrencyArraySetProc, "PluginCurrencyArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginInt64ArraySetProc, "PluginInt64ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginInt32ArraySetProc, "PluginInt32ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginInt16ArraySetProc, "PluginInt16ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginInt8ArraySetProc, "PluginInt8ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginUInt64ArraySetProc, "PluginUInt64ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginUInt32ArraySetProc, "PluginUInt32ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginUInt16ArraySetProc, "PluginUInt16ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginUInt8ArraySetProc, "PluginUInt8ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginSingleArraySetProc, "PluginSingleArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginDoubleArraySetProc, "PluginDoubleArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginStringArraySetProc, "PluginStringArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginObjectArrayGetProc, "PluginObjectArrayGetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetGetProc") \
+  X(PluginColorArraySetProc, "PluginColorArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(RuntimeArrayDirectGetSetProc, "RuntimeArrayDirectGetSetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, nullptr) \
+  X(PluginIntegerArraySetProc, "PluginIntegerArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginUIntegerArraySetProc, "PluginUIntegerArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginBooleanArraySetProc, "PluginBooleanArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginCurrencyArraySetProc, "PluginCurrencyArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginInt64ArraySetProc, "PluginInt64ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginInt32ArraySetProc, "PluginInt32ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginInt16ArraySetProc, "PluginInt16ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginInt8ArraySetProc, "PluginInt8ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginUInt64ArraySetProc, "PluginUInt64ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginUInt32ArraySetProc, "PluginUInt32ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginUInt16ArraySetProc, "PluginUInt16ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginUInt8ArraySetProc, "PluginUInt8ArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginSingleArraySetProc, "PluginSingleArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginDoubleArraySetProc, "PluginDoubleArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(PluginStringArraySetProc, "PluginStringArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
   X(PluginTextArraySetProc, "PluginTextArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(PluginObjectArraySetProc, "PluginObjectArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, LISTED, NIL, "RuntimeArrayDirectGetSetProc") \
-  X(REALGetStringEncoding, "REALGetStringEncoding", strings, 0.0, std::uint32_t, (REALstring), (), NONE, LISTED, ZERO, nullptr) \
+  X(PluginObjectArraySetProc, "PluginObjectArraySetProc", arrays, 0.0, void*, (REALarray), (), NONE, MODELLED, NIL, "RuntimeArrayDirectGetSetProc") \
+  X(REALGetStringEncoding, "REALGetStringEncoding", strings, 0.0, std::uint32_t, (REALstring), (), NONE, MODELLED, ZERO, nullptr) \
   X(StringToOSType, "StringToOSType", strings, 0.0, std::uint32_t, (REALstring), (), NONE, LISTED, ZERO, nullptr) \
   X(REALGetGraphicsOrigin, "REALGetGraphicsOrigin", graphics, 0.0, void, (REALgraphics, std::int32_t*, std::int32_t*), (), NONE, LISTED, NOTHING, nullptr) \
   X(REALSetGraphicsOrigin, "REALSetGraphicsOrigin", graphics, 0.0, void, (REALgraphics, std::int32_t, std::int32_t), (), NONE, LISTED, NOTHING, nullptr) \
@@ -319,10 +319,10 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(ctlPosSetter, "ctlPosSetter", controls, 0.0, void, (REALcontrolInstance, HostInteger, HostInteger), (), NONE, LISTED, NOTHING, nullptr) \
   X(pluginPictureGraphicsGetter, "pluginPictureGraphicsGetter", pictures, 0.0, REALgraphics, (REALpicture), (), NONE, LISTED, NIL, nullptr) \
   X(newPicture, "newPicture", pictures, 0.0, REALpicture, (HostInteger, HostInteger, HostInteger), (), NONE, LISTED, NIL, nullptr) \
-  X(newMemoryBlock, "newMemoryBlock", memoryblocks, 0.0, REALmemoryBlock, (int), (), NONE, LISTED, NIL, nullptr) \
-  X(memoryBlockGetPtr, "memoryBlockGetPtr", memoryblocks, 0.0, void*, (REALmemoryBlock), (), NONE, LISTED, NIL, nullptr) \
-  X(memoryBlockGetSize, "memoryBlockGetSize", memoryblocks, 0.0, HostInteger, (REALmemoryBlock), (), NONE, LISTED, ZERO, nullptr) \
-  X(PtrToMemoryBlock, "PtrToMemoryBlock", memoryblocks, 0.0, REALmemoryBlock, (void*), (), NONE, LISTED, NIL, nullptr) \
+  X(newMemoryBlock, "newMemoryBlock", memoryblocks, 0.0, REALmemoryBlock, (int), (), NONE, MODELLED, NIL, nullptr) \
+  X(memoryBlockGetPtr, "memoryBlockGetPtr", memoryblocks, 0.0, void*, (REALmemoryBlock), (), NONE, MODELLED, NIL, nullptr) \
+  X(memoryBlockGetSize, "memoryBlockGetSize", memoryblocks, 0.0, HostInteger, (REALmemoryBlock), (), NONE, MODELLED, ZERO, nullptr) \
+  X(PtrToMemoryBlock, "PtrToMemoryBlock", memoryblocks, 0.0, REALmemoryBlock, (void*), (), NONE, MODELLED, NIL, nullptr) \
   X(RuntimeDirectReadIntArray, "RuntimeDirectReadIntArray", arrays, 0.0, int, (REALarray, HostInteger), (), NONE, LISTED, ZERO, nullptr) \
   X(RuntimeDirectReadStringArray, "RuntimeDirectReadStringArray", arrays, 0.0, REALstring, (REALarray, HostInteger), (), NONE, LISTED, NIL, nullptr) \
   X(RuntimeDirectReadObjectArray, "RuntimeDirectReadObjectArray", arrays, 0.0, REALobject, (REALarray, HostInteger), (), NONE, LISTED, NIL, nullptr) \
@@ -355,8 +355,8 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(PluginRemoveEventHandler, "PluginRemoveEventHandler", events, 0.0, HostBoolean, (REALobject, REALstring, void*), (), NONE, LISTED, FALSE, nullptr) \
   X(PluginIsEventHandled, "PluginIsEventHandled", events, 0.0, HostBoolean, (REALobject, REALstring), (), NONE, LISTED, FALSE, nullptr) \
   X(IsDarkMode, "IsDarkMode", runtime, 0.0, HostBoolean, (), (), NONE, LISTED, FALSE, nullptr) \
-  X(IsXojoThread, "IsXojoThread", threads, 0.0, HostBoolean, (), (), NONE, LISTED, FALSE, nullptr) \
-  X(IsXojoMainThread, "IsXojoMainThread", threads, 0.0, HostBoolean, (), (), NONE, LISTED, FALSE, nullptr) \
+  X(IsXojoThread, "IsXojoThread", threads, 0.0, HostBoolean, (), (), NONE, MODELLED, FALSE, nullptr) \
+  X(IsXojoMainThread, "IsXojoMainThread", threads, 0.0, HostBoolean, (), (), NONE, MODELLED, FALSE, nullptr) \
   X(UseNativeControlSizes, "UseNativeControlSizes", controls, 0.0, HostBoolean, (), (), NONE, LISTED, FALSE, nullptr) \
   X(UsesWinUI, "UsesWinUI", controls, 0.0, HostBoolean, (), (), NONE, LISTED, FALSE, nullptr) \
   X(PluginGetCocoaViewCallbacks, "PluginGetCocoaViewCallbacks", controls, 0.0, const CocoaViewCallbacks*, (), (), NONE, LISTED, NIL, nullptr)

@@ -200,12 +200,12 @@ f=${fixture[missing]}
 run --draw "$work/missing" "$f"
 check "missing: exit 0" test "$status" -eq 0
 check "missing: what no host offers, apart" has "asked for and offered by no host of version 2021.03 (2021r3): 2"$'\n'"  entry point REALFrobnicate, asked 2 times"$'\n'"  entry point REALFrobnicateMore, asked once" "$out"
-check "missing: what only the simulated host lacks, apart" has "asked for and missing in the simulated host only: 1"$'\n'"  entry point REALLockString, asked once" "$out"
+check "missing: what only the simulated host lacks, apart" has "asked for and missing in the simulated host only: 1"$'\n'"  entry point socketClose, asked once" "$out"
 check "missing: a graphics method while drawing" has "asked for while drawing and missing in the simulated host only: 2"$'\n'"  graphics method FillPolygon(points() As Integer), asked once"$'\n'"  graphics property AntiAlias, asked once" "$out"
 check "missing: an entry point while drawing" has "asked for while drawing and offered by no host of the version: 1"$'\n'"  entry point REALGraphicsContextFrobnicate, asked once" "$out"
 run --format json --draw "$work/missing-json" "$f"
 check "missing json: start-up, by where" test "$(jq -c '[.missing[] | [.name, .count, .where]]' "$work/out")" = \
-  '[["REALFrobnicate",2,"every host"],["REALFrobnicateMore",1,"every host"],["REALLockString",1,"simulated host"]]'
+  '[["REALFrobnicate",2,"every host"],["REALFrobnicateMore",1,"every host"],["socketClose",1,"simulated host"]]'
 check "missing json: while drawing" test "$(jq -c '[.missingWhileDrawing[] | [.kind, .where]]' "$work/out")" = \
   '[["graphics method","simulated host"],["graphics property","simulated host"],["entry point","every host"]]'
 run --format markdown "$f"
