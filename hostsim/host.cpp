@@ -16,6 +16,7 @@
 
 #include "hostsim/classes.h"
 #include "hostsim/controls.h"
+#include "hostsim/readable.h"
 #include "hostsim/trampolines.h"
 #include "hostsim/values.h"
 #include "interface/host_classes.h"
@@ -71,6 +72,115 @@ int EntryInRuntime() {
   return BooleanAnswer(host.options(), host.options().runtime);
 }
 
+// --- what the plugin hands over, checked before it is followed ---------------
+
+constexpr nstext::HostWord kMostEntries = 100000;  // a longer array is not believed
+
+// What of a record cannot be read, in words ("" when all of it can): the
+// record's own bytes as far as its version goes, its name and the texts and
+// arrays the host reads of it. A nil array is none, whatever its count.
+class RecordCheck {
+ public:
+  bool ok() const { return problem_.empty(); }
+  const std::string& problem() const { return problem_; }
+  bool bytes(const char* what, const void* p, std::size_t size) {
+    if (ok() && !Readable(p, size)) problem_ = std::string(what) + " at " + hex(reinterpret_cast<std::uintptr_t>(p)) + " cannot be read";
+    return ok();
+  }
+  void text(const std::string& what, const char* t) {
+    if (ok() && t && !ReadableText(t))
+      problem_ = what + " at " + hex(reinterpret_cast<std::uintptr_t>(t)) + " cannot be read";
+  }
+  template <class Entry>
+  bool array(const char* what, const Entry* list, nstext::HostWord count) {
+    if (!ok() || !list || count == 0) return false;
+    if (count > kMostEntries) {
+      problem_ = std::string(what) + " has the count " + std::to_string(count);
+    } else if (!Readable(list, count * sizeof(Entry))) {
+      problem_ = std::string(what) + " (" + std::to_string(count) + " at " +
+                 hex(reinterpret_cast<std::uintptr_t>(list)) + ") cannot be read";
+    }
+    return ok();
+  }
+  void methods(const char* what, const nstext::MethodEntry* list, nstext::HostWord count) {
+    if (array(what, list, count))
+      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+  }
+  void properties(const char* what, const nstext::PropertyEntry* list, nstext::HostWord count) {
+    if (array(what, list, count))
+      for (nstext::HostWord i = 0; i < count; ++i) {
+        text(std::string(what) + " " + std::to_string(i) + "'s name", list[i].name);
+        text(std::string(what) + " " + std::to_string(i) + "'s type", list[i].type);
+      }
+  }
+  void events(const char* what, const nstext::EventEntry* list, nstext::HostWord count) {
+    if (array(what, list, count))
+      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+  }
+  void constants(const char* what, const nstext::ConstantEntry* list, nstext::HostWord count) {
+    if (array(what, list, count))
+      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+  }
+
+ private:
+  std::string problem_;
+};
+
+// A class-like record (class, control, mobile control): the record as far
+// as its version goes, then what the host reads of it.
+template <class Record>
+void CheckMembers(RecordCheck& check, const Record& r, bool shared) {
+  check.text("its name", r.name);
+  check.properties("its properties", r.properties, r.propertyCount);
+  check.methods("its methods", r.methods, r.methodCount);
+  check.events("its events", r.events, r.eventCount);
+  check.constants("its constants", r.constants, r.constantCount);
+  check.array("its event instances", r.eventInstances, r.eventInstanceCount);
+  check.text("its interfaces", r.interfaces);
+  if (shared) {
+    check.properties("its shared properties", r.sharedProperties, r.sharedPropertyCount);
+    check.methods("its shared methods", r.sharedMethods, r.sharedMethodCount);
+  }
+}
+
+std::string UnreadablePart(Registration::Kind kind, const void* record) {
+  RecordCheck check;
+  std::uint32_t version = 0;
+  if (!check.bytes("the record", record, sizeof version)) return check.problem();
+  std::memcpy(&version, record, sizeof version);
+  if (kind == Registration::kClass || kind == Registration::kClassExtension) {
+    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kClass, version))) return check.problem();
+    const auto& c = *static_cast<const ClassDefinition*>(record);
+    check.text("its superclass name", c.superName);
+    CheckMembers(check, c, true);
+  } else if (kind == Registration::kControl) {
+    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kControl, version))) return check.problem();
+    const auto& c = *static_cast<const ControlDefinition*>(record);
+    CheckMembers(check, c, version >= 11);
+    if (c.behaviour) check.bytes("its behaviour table", c.behaviour, sizeof(nstext::ControlBehaviour));
+  } else {
+    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kModule, version))) return check.problem();
+    const auto& m = *static_cast<const ModuleDefinition*>(record);
+    check.text("its name", m.name);
+    check.methods("its methods", m.methods, m.methodCount);
+    check.properties("its properties", m.properties, m.propertyCount);
+    check.constants("its constants", m.constants, m.constantCount);
+    check.array("its structures", m.structures, m.structureCount);
+    check.array("its enums", m.enums, m.enumCount);
+  }
+  return check.problem();
+}
+
+// Refuses a record the plugin handed over that cannot be read where the
+// host reads it: the misuse is named, nothing of it is followed.
+bool Refused(Host& host, const char* entryName, Registration::Kind kind, const void* record) {
+  const std::string problem = UnreadablePart(kind, record);
+  if (problem.empty()) return false;
+  host.values().addError(std::string(entryName) + " of the record at " + hex(reinterpret_cast<std::uintptr_t>(record)) +
+                         ": " + problem);
+  return true;
+}
+
 // Where the host lays out a class's instance data: past its object header
 // for a class without (known) superclass, after the superclass's data else.
 nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* record) {
@@ -83,23 +193,29 @@ nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* rec
 
 void EntryRegisterClass(ClassDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterClass::kName, [&] { return quoted(record ? record->name : nullptr); });
+  const bool refused = record && Refused(host, entry::PluginRegisterClass::kName, Registration::kClass, record);
+  host.record(entry::PluginRegisterClass::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterClass::kName) + " without a record");
+  if (refused) return;
   record->forSystemUse = instanceDataOffset(host, record);
   host.addRegistration({Registration::kClass, record, record->name ? record->name : ""});
 }
 
 void EntryRegisterClassExtension(ClassDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterClassExtension::kName, [&] { return quoted(record ? record->name : nullptr); });
+  const bool refused = record && Refused(host, entry::PluginRegisterClassExtension::kName, Registration::kClassExtension, record);
+  host.record(entry::PluginRegisterClassExtension::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterClassExtension::kName) + " without a record");
+  if (refused) return;
   host.addRegistration({Registration::kClassExtension, record, record->name ? record->name : ""});
 }
 
 void EntryRegisterControl(ControlDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterControl::kName, [&] { return quoted(record ? record->name : nullptr); });
+  const bool refused = record && Refused(host, entry::PluginRegisterControl::kName, Registration::kControl, record);
+  host.record(entry::PluginRegisterControl::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterControl::kName) + " without a record");
+  if (refused) return;
   host.addRegistration({Registration::kControl, record, record->name ? record->name : ""});
 }
 
@@ -112,8 +228,10 @@ void RetainForever(void* record) {
 
 void EntryRegisterModule(ModuleDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterModule::kName, [&] { return quoted(record ? record->name : nullptr); });
+  const bool refused = record && Refused(host, entry::PluginRegisterModule::kName, Registration::kModule, record);
+  host.record(entry::PluginRegisterModule::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterModule::kName) + " without a record");
+  if (refused) return;
   RetainForever(record);
   host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
 }
@@ -142,13 +260,39 @@ template <int I>
 void EntryRegisterOther(void* record) {
   Host& host = Host::current();
   const char* name = nullptr;
+  const std::size_t nameEnd = kOtherKinds[I].nameOffset >= 0 ? kOtherKinds[I].nameOffset + sizeof name : 1;
+  if (record && !Readable(record, nameEnd)) {
+    host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+    return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
+                                  hex(reinterpret_cast<std::uintptr_t>(record)) + ", which cannot be read");
+  }
   if (record && kOtherKinds[I].nameOffset >= 0)
     std::memcpy(&name, static_cast<const unsigned char*>(record) + kOtherKinds[I].nameOffset, sizeof name);
+  if (name && !ReadableText(name)) {
+    host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+    return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
+                                  hex(reinterpret_cast<std::uintptr_t>(record)) + ": its name at " +
+                                  hex(reinterpret_cast<std::uintptr_t>(name)) + " cannot be read");
+  }
+  const bool mobile = std::strcmp(kOtherKinds[I].entry, entry::PluginRegisterMobileControl::kName) == 0;
+  if (record && mobile) {
+    RecordCheck check;
+    const auto& m = *static_cast<const nstext::MobileControlDefinition*>(record);
+    if (check.bytes("the record", record, sizeof m)) {
+      CheckMembers(check, m, true);
+      if (m.behaviour) check.bytes("its behaviour table", m.behaviour, sizeof(nstext::MobileControlBehaviour));
+    }
+    if (!check.ok()) {
+      host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+      return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
+                                    hex(reinterpret_cast<std::uintptr_t>(record)) + ": " + check.problem());
+    }
+  }
   host.record(kOtherKinds[I].entry, [&] { return quoted(name); });
   if (!record) return host.values().addError(std::string(kOtherKinds[I].entry) + " without a record");
   host.addOtherRegistration(
       {kOtherKinds[I].kind, kOtherKinds[I].entry, name ? name : "", record, host.registrations().size()});
-  if (std::strcmp(kOtherKinds[I].entry, entry::PluginRegisterMobileControl::kName) == 0)
+  if (mobile)
     host.controls().registerMobile(*static_cast<nstext::MobileControlDefinition*>(record));
 }
 

@@ -2,6 +2,8 @@
 // our glue named and behaving as the host's plugin SDK, and fixtures over
 // it), loaded by a strict host through the kit's public interface only.
 // Every case here failed on a simulated host modelled from NSText's use.
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,6 +167,59 @@ TEST(SdkDatabase, AnEnginesAndACursorsFunctionsBySlotName) {
   EXPECT_FALSE(host.callCursor(rows, "cursorNextRow").as<bool>());
   EXPECT_TRUE(host.callCursor(rows, "CursorIsEOF").as<bool>());
   EXPECT_THROW(host.callDatabase(db, "dropTable", {kit::String("t")}), kit::Error);  // a slot it leaves empty
+}
+
+// --- bad input ----------------------------------------------------------------------
+
+// A record whose fields point nowhere is refused, the misuse named, nothing
+// of it followed; the plugin's sound records are taken as ever.
+TEST(SdkBadInput, ARecordThatPointsNowhereIsReportedNeverFollowed) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host;  // not strict: the misuse is listed, not fatal
+  host.load(SDK_BROKEN_PLUGIN);
+  EXPECT_EQ(host.registrations(), (std::vector<kit::Registration>{{"module", "Sound"}}));
+  EXPECT_EQ(host.module("Sound").call<"One() as Integer">(), 1);
+  const std::vector<std::string> misuse = host.misuse();
+  ASSERT_EQ(misuse.size(), 3u);
+  EXPECT_NE(misuse[0].find("PluginRegisterClass of the record at "), std::string::npos) << misuse[0];
+  EXPECT_NE(misuse[0].find(": its methods (2 at 0x10) cannot be read"), std::string::npos) << misuse[0];
+  EXPECT_NE(misuse[1].find("PluginRegisterControl of the record at "), std::string::npos) << misuse[1];
+  EXPECT_NE(misuse[1].find(": its name at 0x10 cannot be read"), std::string::npos) << misuse[1];
+  EXPECT_NE(misuse[2].find(": its events 0's declaration at 0x10 cannot be read"), std::string::npos) << misuse[2];
+}
+
+// An entry point the host lacks answers what a host without it gives, and is
+// named in missing(); a misuse of one it has is named with its arguments.
+TEST(SdkBadInput, AbsentEntryPointsAnswerNeutrallyAndMisuseIsNamed) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host;
+  host.load(SDK_CLASSES_PLUGIN);
+  host.removeEntryPoint("StringGetCString");
+  kit::Instance note = host.create("Note");
+  EXPECT_EQ(note.call<"Length(s as String) as Integer">("abc"), -1);  // bytes counted, no pointer
+  const std::vector<kit::Missing> missing = host.missing();
+  ASSERT_EQ(missing.size(), 1u);
+  EXPECT_EQ(missing[0], (kit::Missing{"entry point", "StringGetCString", 1}));
+  EXPECT_EQ(missing[0].why, "removed");
+  EXPECT_FALSE(note.call<"IsException(o as Object) as Boolean">(host.makeObject("Dictionary")));
+  note.call<"Keep(s as String)">("kept");
+  note.destroy();
+  note = host.create("Note");
+  note.call<"Fail(message as String)">(kit::String::Nil());
+  EXPECT_EQ(host.deliverException(), (kit::Raised{"NilObjectException", "", 0}));
+  EXPECT_TRUE(host.misuse().empty()) << host.misuse().front();
+}
+
+TEST(SdkBadInput, AMisusedEntryPointIsNamedWithItsArguments) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host;
+  host.load(SDK_MODULE_PLUGIN);
+  kit::Object notAnArray = host.makeObject("Dictionary");
+  EXPECT_EQ(host.module("Shapes").call<"Count(values as Object) as Integer">(notAnArray), 1);  // a host's 0, plus one
+  ASSERT_EQ(host.misuse().size(), 1u);
+  char handle[32];
+  std::snprintf(handle, sizeof handle, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(notAnArray.handle())));
+  EXPECT_EQ(host.misuse()[0], std::string("RuntimeUBound of something that is not a live array ") + handle);
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 //                 module method that answers a database
 //   SDK_MOBILE    a mobile control keeping its data at instance +
 //                 forSystemUse
+//   SDK_BROKEN    records whose fields point nowhere (a class's methods, a
+//                 control's name, an event's declaration) beside a sound
+//                 module
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -244,8 +248,11 @@ HostInteger Block(HostInteger size) noexcept {
   return got;
 }
 
+HostInteger Count(REALobject values) noexcept { return REALGetArrayUBound(values) + 1; }
+
 MethodEntry sMethods[] = {
     {.function = NSTEXT_CALLBACK(Sum), .declaration = "Sum(values() as Integer) as Integer"},
+    {.function = NSTEXT_CALLBACK(Count), .declaration = "Count(values as Object) as Integer"},
     {.function = NSTEXT_CALLBACK(Words), .declaration = "Words() as String()"},
     {.function = NSTEXT_CALLBACK(Scale), .declaration = "Scale(values() as Double, factor as Double)"},
     {.function = NSTEXT_CALLBACK(Block), .declaration = "Block(size as Integer) as Integer"},
@@ -369,5 +376,59 @@ MobileControlDefinition sBadge = [] {
 }  // namespace
 
 void PluginEntry() { REALRegisterMobileControl(&sBadge); }
+
+#elif defined(SDK_BROKEN)
+
+namespace {
+
+// An address no process maps: the first page.
+template <class T>
+T* Nowhere() {
+  return reinterpret_cast<T*>(std::uintptr_t{16});
+}
+
+ClassDefinition sNoMethods = [] {
+  ClassDefinition c{};
+  c.version = kPluginVersion;
+  c.name = "NoMethods";
+  c.methods = Nowhere<MethodEntry>();
+  c.methodCount = 2;
+  return c;
+}();
+ControlDefinition sNoName = [] {
+  ControlDefinition c{};
+  c.version = kPluginVersion;
+  c.name = Nowhere<const char>();
+  c.dataSize = 8;
+  return c;
+}();
+EventEntry sBadEvents[] = {{.declaration = Nowhere<const char>()}};
+ClassDefinition sBadEvent = [] {
+  ClassDefinition c{};
+  c.version = kPluginVersion;
+  c.name = "BadEvent";
+  c.events = sBadEvents;
+  c.eventCount = 1;
+  return c;
+}();
+HostInteger One() noexcept { return 1; }
+MethodEntry sSoundMethods[] = {{.function = NSTEXT_CALLBACK(One), .declaration = "One() as Integer"}};
+ModuleDefinition sSound = [] {
+  ModuleDefinition m{};
+  m.version = kPluginVersion;
+  m.name = "Sound";
+  m.methods = sSoundMethods;
+  m.methodCount = 1;
+  return m;
+}();
+
+}  // namespace
+
+void PluginEntry() {
+  REALRegisterClass(&sNoMethods);
+  REALRegisterControl(&sNoName);
+  REALRegisterClass(&sBadEvent);
+  REALRegisterModule(&sSound);
+}
 
 #endif
