@@ -1,6 +1,7 @@
 #include "hostsim/values.h"
 
 #include "interface/host_classes.h"
+#include "interface/other_records.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -499,15 +500,28 @@ ObjectValue* Values::object(REALobject o) const {
   return it != objects_.end() && it->second->refs > 0 ? it->second.get() : nullptr;
 }
 
-// The last reference to an array releases its elements' references.
+// The last reference to an array releases its elements' references; the
+// last one to a Database or a RowSet closes the plugin's database or cursor
+// behind it, as a host does.
 void Values::release(REALobject o) {
   ObjectValue* value = liveObject(o);
   if (!value) return addError("release of a dead or unknown object " + describe(o));
-  if (--value->refs == 0 && value->isArray) {
+  if (--value->refs != 0) return;
+  if (value->isArray) {
     std::vector<Element> elements = std::move(value->elements);
     value->elements.clear();
     for (const Element& e : elements) releaseElement(e);
   }
+  if (value->definition && value->className == "Database") {
+    const auto* engine = static_cast<const nstext::DatabaseEngineDefinition*>(value->definition);
+    auto* db = static_cast<nstext::PluginDatabase*>(value->pluginValue);
+    if (engine->closeDatabase) host_.run([&] { engine->closeDatabase(db); });
+  } else if (value->definition && value->className == "RowSet") {
+    const auto* cursor = static_cast<const nstext::DatabaseCursorDefinition*>(value->definition);
+    auto* c = static_cast<nstext::PluginCursor*>(value->pluginValue);
+    if (cursor->closeCursor) host_.run([&] { cursor->closeCursor(c); });
+  }
+  value->definition = nullptr;
 }
 
 void Values::failSetter(const std::string& propertyName) { failingSetters_.insert(propertyName); }
