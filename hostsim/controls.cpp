@@ -31,6 +31,8 @@ struct Control::State {
   std::size_t dataSize = 0;
   std::map<std::string, void*> handlers;
   bool finalized = false;
+  bool visible = true, enabled = true, focused = false;
+  int invalidations = 0;
 };
 
 namespace {
@@ -127,6 +129,96 @@ void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) 
   if (!state) return Host::current().classes().handler(instance, declaration);
   auto it = state->handlers.find(declaration);
   return it == state->handlers.end() ? nullptr : it->second;
+}
+
+// The instance's state, or null with the misuse named.
+Control::State* controlArgument(const char* entry, REALcontrolInstance instance) {
+  Control::State* state = C().instance(instance);
+  if (!state) V().addError(std::string(entry) + " of an unknown instance " + describe(instance));
+  return state;
+}
+
+nstext::HostBoolean EntryGetVisible(REALcontrolInstance instance) {
+  Host::current().record(entry::GetControlVisible::kName, [&] { return describe(instance); });
+  Control::State* s = controlArgument(entry::GetControlVisible::kName, instance);
+  return BooleanAnswer(Host::current().options(), s && s->visible);
+}
+void EntrySetVisible(REALcontrolInstance instance, nstext::HostByteBoolean visible) {
+  Host::current().record(entry::SetControlVisible::kName, [&] { return describe(instance) + ", " + std::to_string(visible); });
+  if (Control::State* s = controlArgument(entry::SetControlVisible::kName, instance)) s->visible = visible != 0;
+}
+nstext::HostBoolean EntryGetEnabled(REALcontrolInstance instance) {
+  Host::current().record(entry::REALGetControlEnabled::kName, [&] { return describe(instance); });
+  Control::State* s = controlArgument(entry::REALGetControlEnabled::kName, instance);
+  return BooleanAnswer(Host::current().options(), s && s->enabled);
+}
+void EntrySetEnabled(REALcontrolInstance instance, nstext::HostInteger unused, nstext::HostByteBoolean enabled) {
+  Host::current().record(entry::controlEnabledSetter::kName,
+                         [&] { return describe(instance) + ", " + std::to_string(unused) + ", " + std::to_string(enabled); });
+  if (Control::State* s = controlArgument(entry::controlEnabledSetter::kName, instance)) s->enabled = enabled != 0;
+}
+nstext::HostBoolean EntryGetFocus(REALcontrolInstance instance) {
+  Host::current().record(entry::REALGetControlFocus::kName, [&] { return describe(instance); });
+  Control::State* s = controlArgument(entry::REALGetControlFocus::kName, instance);
+  return BooleanAnswer(Host::current().options(), s && s->focused);
+}
+void EntrySetFocus(REALcontrolInstance instance, nstext::HostByteBoolean focus) {
+  Host::current().record(entry::REALSetControlFocus::kName, [&] { return describe(instance) + ", " + std::to_string(focus); });
+  if (Control::State* s = controlArgument(entry::REALSetControlFocus::kName, instance)) s->focused = focus != 0;
+}
+// Position by `which`: 0 left, 1 top, 2 width, 3 height, from the bounds.
+nstext::HostInteger EntryGetPosition(REALcontrolInstance instance, nstext::HostInteger which) {
+  Host::current().record(entry::ctlPosGetter::kName, [&] { return describe(instance) + ", " + std::to_string(which); });
+  Control::State* s = controlArgument(entry::ctlPosGetter::kName, instance);
+  if (!s) return 0;
+  const Rect16& b = s->bounds;
+  switch (which) {
+    case 0: return b.left;
+    case 1: return b.top;
+    case 2: return b.right - b.left;
+    case 3: return b.bottom - b.top;
+  }
+  V().addError(std::string(entry::ctlPosGetter::kName) + " of " + describe(instance) + " with the position " + std::to_string(which));
+  return 0;
+}
+void EntrySetPosition(REALcontrolInstance instance, nstext::HostInteger which, nstext::HostInteger value) {
+  Host::current().record(entry::ctlPosSetter::kName,
+                         [&] { return describe(instance) + ", " + std::to_string(which) + ", " + std::to_string(value); });
+  Control::State* s = controlArgument(entry::ctlPosSetter::kName, instance);
+  if (!s) return;
+  Rect16& b = s->bounds;
+  const auto v = static_cast<std::int16_t>(value);
+  switch (which) {
+    case 0: b.right = static_cast<std::int16_t>(b.right - b.left + v), b.left = v; return;
+    case 1: b.bottom = static_cast<std::int16_t>(b.bottom - b.top + v), b.top = v; return;
+    case 2: b.right = static_cast<std::int16_t>(b.left + v); return;
+    case 3: b.bottom = static_cast<std::int16_t>(b.top + v); return;
+  }
+  V().addError(std::string(entry::ctlPosSetter::kName) + " of " + describe(instance) + " with the position " + std::to_string(which));
+}
+void EntryInvalidate(REALcontrolInstance instance) {
+  Host::current().record(entry::REALInvalidateControl::kName, [&] { return describe(instance); });
+  if (Control::State* s = controlArgument(entry::REALInvalidateControl::kName, instance)) ++s->invalidations;
+}
+void EntryInvalidateRect(REALcontrolInstance instance, int left, int top, int right, int bottom) {
+  Host::current().record(entry::REALInvalidateControlRect::kName, [&] {
+    return describe(instance) + ", " + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(right) + ", " +
+           std::to_string(bottom);
+  });
+  if (Control::State* s = controlArgument(entry::REALInvalidateControlRect::kName, instance)) ++s->invalidations;
+}
+// A control the test makes stands in no window or container: no parent.
+REALcontrolInstance EntryGetParent(REALcontrolInstance instance) {
+  Host::current().record(entry::REALGetControlParent::kName, [&] { return describe(instance); });
+  controlArgument(entry::REALGetControlParent::kName, instance);
+  return nullptr;
+}
+// The instance's name in its window: the control's, numbered.
+REALstring EntryGetName(REALcontrolInstance instance) {
+  Host::current().record(entry::REALGetControlName::kName, [&] { return describe(instance); });
+  Control::State* s = controlArgument(entry::REALGetControlName::kName, instance);
+  if (!s || !s->record || !s->record->name) return nullptr;
+  return V().newString(std::string(s->record->name) + "1", nstext::kEncodingUTF8, true);
 }
 
 // The pen a stroke is drawn with, from the object's properties.
@@ -507,6 +599,10 @@ void Control::setBounds(std::int16_t top, std::int16_t left, std::int16_t bottom
 }
 
 Rect16 Control::bounds() const { return state_ ? state_->bounds : Rect16{}; }
+bool Control::visible() const { return state_ && state_->visible; }
+bool Control::enabled() const { return state_ && state_->enabled; }
+bool Control::focused() const { return state_ && state_->focused; }
+int Control::invalidations() const { return state_ ? state_->invalidations : 0; }
 
 std::span<unsigned char> Control::data() {
   if (!state_) throw std::logic_error("the null instance has no data");
@@ -580,6 +676,18 @@ nstext::HostInteger Control::handleGetter() {
 Controls::Controls(Host& host) : host_(host) {
   host_.provide<entry::GetControlBounds>(&EntryGetControlBounds);
   host_.provide<entry::GetEventInstance>(&EntryGetEventInstance);
+  host_.provide<entry::GetControlVisible>(&EntryGetVisible);
+  host_.provide<entry::SetControlVisible>(&EntrySetVisible);
+  host_.provide<entry::REALGetControlEnabled>(&EntryGetEnabled);
+  host_.provide<entry::controlEnabledSetter>(&EntrySetEnabled);
+  host_.provide<entry::REALGetControlFocus>(&EntryGetFocus);
+  host_.provide<entry::REALSetControlFocus>(&EntrySetFocus);
+  host_.provide<entry::ctlPosGetter>(&EntryGetPosition);
+  host_.provide<entry::ctlPosSetter>(&EntrySetPosition);
+  host_.provide<entry::REALInvalidateControl>(&EntryInvalidate);
+  host_.provide<entry::REALInvalidateControlRect>(&EntryInvalidateRect);
+  host_.provide<entry::REALGetControlParent>(&EntryGetParent);
+  host_.provide<entry::REALGetControlName>(&EntryGetName);
   host_.provide<entry::REALLoadObjectMethod>(&EntryLoadObjectMethod);
   // One name, two signatures: the host's version decides which it offers.
   if (host_.options().version < nstext::host_version::kDoubleGraphics)

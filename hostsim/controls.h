@@ -120,6 +120,12 @@ class Control {
 
   void setBounds(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
   Rect16 bounds() const;
+  // What the plugin set through the host: visible, enabled, focused (a new
+  // instance is visible and enabled), and how often it asked to be redrawn.
+  bool visible() const;
+  bool enabled() const;
+  bool focused() const;
+  int invalidations() const;
   // The instance data, as many bytes as the registered dataSize, at the
   // record's forSystemUse past the instance's start.
   std::span<unsigned char> data();

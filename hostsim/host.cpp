@@ -571,6 +571,21 @@ bool Host::presentNow(std::string_view name) {
   return !(flickering_.find(name) != flickering_.end() && coin_ && coin_());
 }
 
+std::int32_t Host::addBackgroundTask(nstext::BackgroundTask task, void* data) {
+  tasks_.push_back({nextTask_, task, data});
+  return nextTask_++;
+}
+
+bool Host::removeBackgroundTask(std::int32_t id) {
+  return std::erase_if(tasks_, [&](const Task& t) { return t.id == id; }) != 0;
+}
+
+int Host::runBackgroundTasks() {
+  const std::vector<Task> now = tasks_;
+  for (const Task& t : now) run([&] { t.task(t.data); });
+  return static_cast<int>(now.size());
+}
+
 void Host::forgetDead() {
   controls_->forgetFinalized();
   classes_->forgetDestroyed();

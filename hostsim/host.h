@@ -221,6 +221,13 @@ class Host {
   const std::vector<OtherRegistration>& otherRegistrations() const { return others_; }
   void addOtherRegistration(OtherRegistration registration) { others_.push_back(std::move(registration)); }
 
+  // --- background tasks --------------------------------------------------
+  // The tasks the plugin registered (PluginRegisterBackgroundTask), run
+  // once each, in the order registered, by runBackgroundTasks.
+  std::int32_t addBackgroundTask(nstext::BackgroundTask task, void* data);
+  bool removeBackgroundTask(std::int32_t id);
+  int runBackgroundTasks();
+
   // --- facets ------------------------------------------------------------
   Values& values() { return *values_; }
   Classes& classes() { return *classes_; }
@@ -261,6 +268,13 @@ class Host {
   std::vector<std::function<void(const Registration&)>> listeners_;
   std::function<void(const std::string&)> lineListener_;
   int reportedVersion_ = -1;
+  struct Task {
+    std::int32_t id;
+    nstext::BackgroundTask task;
+    void* data;
+  };
+  std::vector<Task> tasks_;
+  std::int32_t nextTask_ = 1;
   int captureDepth_ = 0;
   int savedStderr_ = -1;
   std::string captureFile_;

@@ -421,6 +421,33 @@ nstext::PluginCursor* EntryCursorOf(nstext::REALdbCursor c) {
 
 // --- threads and the runtime ------------------------------------------------------
 
+std::int32_t EntryRegisterTask(nstext::BackgroundTask task, std::uint32_t period, void* data) {
+  H().record(entry::PluginRegisterBackgroundTask::kName, [&] { return describe(reinterpret_cast<void*>(task)) + ", " + std::to_string(period) + ", " + describe(data); });
+  if (!task) {
+    V().addError(std::string(entry::PluginRegisterBackgroundTask::kName) + " without a task");
+    return -1;
+  }
+  return H().addBackgroundTask(task, data);
+}
+void EntryUnregisterTask(std::int32_t id) {
+  H().record(entry::PluginUnregisterBackgroundTask::kName, [&] { return std::to_string(id); });
+  if (!H().removeBackgroundTask(id))
+    V().addError(std::string(entry::PluginUnregisterBackgroundTask::kName) + " of the task " + std::to_string(id) + ", which is not registered");
+}
+
+// Runs the callback; an exception it raises is not the host's to deliver
+// but handed to the caller, with the reference it must release.
+REALobject EntryCallWithExceptionHandler(void (*callback)(void*), void* data) {
+  H().record(entry::PluginCallFunctionWithExceptionHandler::kName, [&] { return describe(reinterpret_cast<void*>(callback)) + ", " + describe(data); });
+  if (!callback) {
+    V().addError(std::string(entry::PluginCallFunctionWithExceptionHandler::kName) + " without a function");
+    return nullptr;
+  }
+  const int before = V().raisedCount();
+  callback(data);
+  return V().raisedCount() != before ? V().takePendingException() : nullptr;
+}
+
 void EntryYield() { H().record(entry::REALYieldToRB::kName); }
 HostBoolean EntryIsHostThread() {
   H().record(entry::IsXojoThread::kName);
@@ -474,6 +501,9 @@ void ProvideInterface(Host& host) {
   host.provide<entry::REALGetDBFromREALdbDatabase>(&EntryDatabaseOf);
   host.provide<entry::REALGetCursorFromREALdbCursor>(&EntryCursorOf);
   host.provide<entry::REALYieldToRB>(&EntryYield);
+  host.provide<entry::PluginRegisterBackgroundTask>(&EntryRegisterTask);
+  host.provide<entry::PluginUnregisterBackgroundTask>(&EntryUnregisterTask);
+  host.provide<entry::PluginCallFunctionWithExceptionHandler>(&EntryCallWithExceptionHandler);
   host.provide<entry::IsXojoThread>(&EntryIsHostThread);
   host.provide<entry::IsXojoMainThread>(&EntryIsMainThread);
   host.provide<entry::REALInDebugMode>(&EntryInDebugMode);

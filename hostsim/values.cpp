@@ -555,6 +555,12 @@ std::optional<Raised> Values::pendingException() const {
   return raised;
 }
 
+REALobject Values::takePendingException() {
+  REALobject taken = object(pending_) ? pending_ : nullptr;
+  pending_ = nullptr;
+  return taken;
+}
+
 void Values::clearPendingException() {
   if (pending_) release(pending_);
   pending_ = nullptr;

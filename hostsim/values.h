@@ -154,6 +154,8 @@ class Values {
   int raisedCount() const { return raisedCount_; }
   // Delivers the pending exception: the host drops its reference.
   void clearPendingException();
+  // Hands the pending exception over with the host's reference (none: null).
+  REALobject takePendingException();
 
   // --- accounting ----------------------------------------------------------
   // Values the plugin made and still holds a reference to (a pending

@@ -88,13 +88,13 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(REALGetStringCFString, "REALGetStringCFString", strings, 0.0, PlatformHandle, (REALstring, HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
   X(PluginGetPluginData, "PluginGetPluginData", objects, 0.0, void*, (REALobject, REALclassRef), (), NONE, LISTED, NIL, nullptr) \
   X(RuntimeObjectIsa, "RuntimeObjectIsa", objects, 0.0, HostBoolean, (REALobject, REALclassRef), (), NONE, MODELLED, FALSE, nullptr) \
-  X(PluginCallFunctionWithExceptionHandler, "PluginCallFunctionWithExceptionHandler", runtime, 0.0, REALobject, (void (*)(void*), void*), (), NONE, LISTED, NIL, nullptr) \
+  X(PluginCallFunctionWithExceptionHandler, "PluginCallFunctionWithExceptionHandler", runtime, 0.0, REALobject, (void (*)(void*), void*), (), NONE, MODELLED, NIL, nullptr) \
   X(RuntimeStringCompare, "RuntimeStringCompare", strings, 0.0, HostInteger, (REALstring, REALstring), (), NONE, MODELLED, ZERO, nullptr) \
   X(RuntimeAddString, "RuntimeAddString", strings, 0.0, REALstring, (REALstring, REALstring), (), NONE, MODELLED, NIL, nullptr) \
   X(PluginGetDelegateInvoker, "PluginGetDelegateInvoker", objects, 0.0, void*, (REALobject), (), NONE, LISTED, NIL, nullptr) \
   X(REALGetSystemTextEncoding, "REALGetSystemTextEncoding", strings, 0.0, std::uint32_t, (), (), NONE, MODELLED, UTF8, nullptr) \
-  X(PluginRegisterBackgroundTask, "PluginRegisterBackgroundTask", threads, 0.0, std::int32_t, (BackgroundTask, std::uint32_t, void*), (), NONE, LISTED, MINUS_ONE, nullptr) \
-  X(PluginUnregisterBackgroundTask, "PluginUnregisterBackgroundTask", threads, 0.0, void, (std::int32_t), (), NONE, LISTED, NOTHING, nullptr) \
+  X(PluginRegisterBackgroundTask, "PluginRegisterBackgroundTask", threads, 0.0, std::int32_t, (BackgroundTask, std::uint32_t, void*), (), NONE, MODELLED, MINUS_ONE, nullptr) \
+  X(PluginUnregisterBackgroundTask, "PluginUnregisterBackgroundTask", threads, 0.0, void, (std::int32_t), (), NONE, MODELLED, NOTHING, nullptr) \
   X(PluginRegisterMobileControl, "PluginRegisterMobileControl", registration, 0.0, void, (MobileControlDefinition*), (), NONE, MODELLED, NOTHING, nullptr) \
   X(PluginRegisterDBEngine, "PluginRegisterDBEngine", registration, 0.0, void, (DatabaseEngineDefinition*), (), NONE, MODELLED, NOTHING, nullptr) \
   X(PluginRegisterDBTable, "PluginRegisterDBTable", registration, 0.0, void, (DatabaseTableDefinition*), (), NONE, MODELLED, NOTHING, nullptr) \
@@ -287,17 +287,17 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(GetInterfaceRoutine, "GetInterfaceRoutine", objects, 0.0, Callback, (REALobject, const char*, const char*), (), NONE, LISTED, NIL, nullptr) \
   X(REALPictureClearCache, "REALPictureClearCache", pictures, 0.0, void, (REALpicture), (), NONE, LISTED, NOTHING, nullptr) \
   X(drawPicturePrimitive, "drawPicturePrimitive", pictures, 0.0, void, (PlatformHandle, REALpicture, const Rect16*, int), (), NONE, LISTED, NOTHING, nullptr) \
-  X(GetControlVisible, "GetControlVisible", controls, 0.0, HostBoolean, (REALcontrolInstance), (), NONE, LISTED, FALSE, nullptr) \
-  X(REALGetControlEnabled, "REALGetControlEnabled", controls, 0.0, HostBoolean, (REALcontrolInstance), (), NONE, LISTED, FALSE, nullptr) \
-  X(SetControlVisible, "SetControlVisible", controls, 0.0, void, (REALcontrolInstance, HostByteBoolean), (), NONE, LISTED, NOTHING, nullptr) \
+  X(GetControlVisible, "GetControlVisible", controls, 0.0, HostBoolean, (REALcontrolInstance), (), NONE, MODELLED, FALSE, nullptr) \
+  X(REALGetControlEnabled, "REALGetControlEnabled", controls, 0.0, HostBoolean, (REALcontrolInstance), (), NONE, MODELLED, FALSE, nullptr) \
+  X(SetControlVisible, "SetControlVisible", controls, 0.0, void, (REALcontrolInstance, HostByteBoolean), (), NONE, MODELLED, NOTHING, nullptr) \
   X(REALGetWin32Charset, "REALGetWin32Charset", other, 0.0, int, (), (), NONE, LISTED, ZERO, nullptr) \
   X(FolderItemFromPath, "FolderItemFromPath", other, 0.0, REALfolderItem, (const char*), (), NONE, LISTED, NIL, nullptr) \
   X(REALpathFromFolderItem, "REALpathFromFolderItem", other, 0.0, REALstring, (REALfolderItem), (), NONE, LISTED, NIL, nullptr) \
   X(REALGraphicsDC, "REALGraphicsDC", graphics, 0.0, PlatformHandle, (REALgraphics), (), NONE, LISTED, NIL, nullptr) \
   X(REALGraphicsReleaseDC, "REALGraphicsReleaseDC", graphics, 0.0, void, (REALgraphics), (), NONE, LISTED, NOTHING, nullptr) \
   X(GetControlHWND, "GetControlHWND", controls, 0.0, PlatformHandle, (REALcontrolInstance), (), NONE, LISTED, NIL, nullptr) \
-  X(REALInvalidateControl, "REALInvalidateControl", controls, 0.0, void, (REALcontrolInstance), (), NONE, LISTED, NOTHING, nullptr) \
-  X(REALInvalidateControlRect, "REALInvalidateControlRect", controls, 0.0, void, (REALcontrolInstance, int, int, int, int), (), NONE, LISTED, NOTHING, nullptr) \
+  X(REALInvalidateControl, "REALInvalidateControl", controls, 0.0, void, (REALcontrolInstance), (), NONE, MODELLED, NOTHING, nullptr) \
+  X(REALInvalidateControlRect, "REALInvalidateControlRect", controls, 0.0, void, (REALcontrolInstance, int, int, int, int), (), NONE, MODELLED, NOTHING, nullptr) \
   X(REALSetSpecialBackground, "REALSetSpecialBackground", controls, 0.0, void, (REALcontrolInstance, std::uint32_t*), (), NONE, LISTED, NOTHING, nullptr) \
   X(getControlWindow, "getControlWindow", controls, 0.0, REALwindow, (REALcontrolInstance), (), NONE, LISTED, NIL, nullptr) \
   X(REALGetWindowHandle, "REALGetWindowHandle", controls, 0.0, PlatformHandle, (REALwindow), (), NONE, LISTED, NIL, nullptr) \
@@ -314,9 +314,9 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(socketPoll, "socketPoll", other, 0.0, void, (REALsocket), (), NONE, LISTED, NOTHING, nullptr) \
   X(socketGetEvents, "socketGetEvents", other, 0.0, int, (REALsocket, int), (), NONE, LISTED, ZERO, nullptr) \
   X(RuntimeMsgBox, "RuntimeMsgBox", runtime, 0.0, void, (REALstring), (), NONE, LISTED, NOTHING, nullptr) \
-  X(controlEnabledSetter, "controlEnabledSetter", controls, 0.0, void, (REALcontrolInstance, HostInteger, HostByteBoolean), (), NONE, LISTED, NOTHING, nullptr) \
-  X(ctlPosGetter, "ctlPosGetter", controls, 0.0, HostInteger, (REALcontrolInstance, HostInteger), (), NONE, LISTED, ZERO, nullptr) \
-  X(ctlPosSetter, "ctlPosSetter", controls, 0.0, void, (REALcontrolInstance, HostInteger, HostInteger), (), NONE, LISTED, NOTHING, nullptr) \
+  X(controlEnabledSetter, "controlEnabledSetter", controls, 0.0, void, (REALcontrolInstance, HostInteger, HostByteBoolean), (), NONE, MODELLED, NOTHING, nullptr) \
+  X(ctlPosGetter, "ctlPosGetter", controls, 0.0, HostInteger, (REALcontrolInstance, HostInteger), (), NONE, MODELLED, ZERO, nullptr) \
+  X(ctlPosSetter, "ctlPosSetter", controls, 0.0, void, (REALcontrolInstance, HostInteger, HostInteger), (), NONE, MODELLED, NOTHING, nullptr) \
   X(pluginPictureGraphicsGetter, "pluginPictureGraphicsGetter", pictures, 0.0, REALgraphics, (REALpicture), (), NONE, LISTED, NIL, nullptr) \
   X(newPicture, "newPicture", pictures, 0.0, REALpicture, (HostInteger, HostInteger, HostInteger), (), NONE, LISTED, NIL, nullptr) \
   X(newMemoryBlock, "newMemoryBlock", memoryblocks, 0.0, REALmemoryBlock, (int), (), NONE, MODELLED, NIL, nullptr) \
@@ -327,10 +327,10 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(RuntimeDirectReadStringArray, "RuntimeDirectReadStringArray", arrays, 0.0, REALstring, (REALarray, HostInteger), (), NONE, LISTED, NIL, nullptr) \
   X(RuntimeDirectReadObjectArray, "RuntimeDirectReadObjectArray", arrays, 0.0, REALobject, (REALarray, HostInteger), (), NONE, LISTED, NIL, nullptr) \
   X(GetTabPanelVisible, "GetTabPanelVisible", controls, 0.0, HostBoolean, (REALcontrolInstance), (), NONE, LISTED, FALSE, nullptr) \
-  X(REALGetControlFocus, "REALGetControlFocus", controls, 0.0, HostBoolean, (REALcontrolInstance), (), NONE, LISTED, FALSE, nullptr) \
-  X(REALSetControlFocus, "REALSetControlFocus", controls, 0.0, void, (REALcontrolInstance, HostByteBoolean), (), NONE, LISTED, NOTHING, nullptr) \
-  X(REALGetControlParent, "REALGetControlParent", controls, 0.0, REALcontrolInstance, (REALcontrolInstance), (), NONE, LISTED, NIL, nullptr) \
-  X(REALGetControlName, "REALGetControlName", controls, 0.0, REALstring, (REALcontrolInstance), (), NONE, LISTED, NIL, nullptr) \
+  X(REALGetControlFocus, "REALGetControlFocus", controls, 0.0, HostBoolean, (REALcontrolInstance), (), NONE, MODELLED, FALSE, nullptr) \
+  X(REALSetControlFocus, "REALSetControlFocus", controls, 0.0, void, (REALcontrolInstance, HostByteBoolean), (), NONE, MODELLED, NOTHING, nullptr) \
+  X(REALGetControlParent, "REALGetControlParent", controls, 0.0, REALcontrolInstance, (REALcontrolInstance), (), NONE, MODELLED, NIL, nullptr) \
+  X(REALGetControlName, "REALGetControlName", controls, 0.0, REALstring, (REALcontrolInstance), (), NONE, MODELLED, NIL, nullptr) \
   X(REALGetFontEncoding, "REALGetFontEncoding", strings, 0.0, std::uint32_t, (const char*), (), NONE, LISTED, ZERO, nullptr) \
   X(REALGetPictureMask, "REALGetPictureMask", pictures, 0.0, REALpicture, (REALpicture, HostByteBoolean), (), NONE, LISTED, NIL, nullptr) \
   X(REALGetStringSystemStr, "REALGetStringSystemStr", strings, 0.0, void, (REALstring, HostByteBoolean, unsigned char*), (), NONE, LISTED, NOTHING, nullptr) \

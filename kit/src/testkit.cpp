@@ -445,6 +445,11 @@ Object Host::makeArray(const std::vector<Value>& elements) {
 
 int Host::liveStrings() const { return state_->host.values().liveStrings(); }
 
+int Host::runBackgroundTasks() {
+  Step step("the background tasks of " + state_->pluginName);
+  return state_->host.runBackgroundTasks();
+}
+
 
 
 Object Host::makeObject(const std::string& className) {
@@ -975,6 +980,10 @@ Bounds Control::bounds() const {
   return {r.top, r.left, r.bottom, r.right};
 }
 std::span<unsigned char> Control::data() const { return ControlOf(*this).data(); }
+bool Control::visible() const { return ControlOf(*this).visible(); }
+bool Control::enabled() const { return ControlOf(*this).enabled(); }
+bool Control::focused() const { return ControlOf(*this).focused(); }
+int Control::invalidations() const { return ControlOf(*this).invalidations(); }
 
 void Control::on(const std::string& declaration, void* handler) const {
   Target& t = Access::TargetOf(*this);

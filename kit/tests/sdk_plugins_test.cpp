@@ -70,7 +70,24 @@ TEST(SdkObjects, TheHostsExceptionsByNameAndAnUnknownClassMissing) {
   EXPECT_FALSE(note.call<"IsException(o as Object) as Boolean">(host.makeObject("Dictionary")));
   // A property the object lacks: false, read as a C long by the glue.
   EXPECT_FALSE(note.call<"HasReason(e as RuntimeException) as Boolean">(e));
+  // Raised inside a callback, handed back to the caller and not pending.
+  EXPECT_EQ(note.call<"Caught(message as String) as String">("inside"), kit::String("inside"));
+  EXPECT_FALSE(host.pendingException().has_value());
   EXPECT_NO_LEAKS(host);
+}
+
+TEST(SdkThreads, ABackgroundTaskRunsUntilUnregistered) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host(Strict());
+  host.load(SDK_CLASSES_PLUGIN);
+  kit::Instance note = host.create("Note");
+  EXPECT_EQ(host.runBackgroundTasks(), 0);
+  note.call<"StartTicking()">();
+  EXPECT_EQ(host.runBackgroundTasks(), 1);
+  EXPECT_EQ(host.runBackgroundTasks(), 1);
+  EXPECT_EQ(note.call<"Ticks() as Integer">(), 2);
+  note.call<"StopTicking()">();
+  EXPECT_EQ(host.runBackgroundTasks(), 0);
 }
 
 TEST(SdkClasses, AClassRaisesItsEventToTheUsersHandler) {
@@ -114,6 +131,21 @@ TEST(SdkControls, InstanceDataAtForSystemUseAndAnEvent) {
   std::memcpy(&value, dial.data().data(), sizeof value);  // the data the plugin wrote
   EXPECT_EQ(value, 15);
   EXPECT_TRUE(host.misuse().empty());
+}
+
+TEST(SdkControls, VisibilityEnablingPositionAndRedrawThroughTheHost) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host(Strict());
+  host.load(SDK_CONTROL_PLUGIN);
+  kit::Control dial = host.createControl("Dial");
+  dial.setBounds({10, 20, 50, 60});
+  EXPECT_TRUE(dial.visible() && dial.enabled());
+  EXPECT_EQ(dial.call<"Tuck() as String">(), kit::String("Dial1"));
+  EXPECT_FALSE(dial.visible());
+  EXPECT_FALSE(dial.enabled());
+  EXPECT_EQ(dial.bounds(), (kit::Bounds{10, 7, 50, 87}));  // moved to 7, 40 wide now 80
+  EXPECT_EQ(dial.invalidations(), 1);
+  EXPECT_NO_LEAKS(host);
 }
 
 TEST(SdkControls, AMobileControlKeepsItsDataAtForSystemUse) {

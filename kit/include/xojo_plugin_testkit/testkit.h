@@ -461,6 +461,12 @@ class Control : public Members {
 
   void setBounds(Bounds bounds) const;
   Bounds bounds() const;
+  // What the plugin set through the host (a new control is visible and
+  // enabled), and how often it asked to be redrawn (REALInvalidateControl).
+  bool visible() const;
+  bool enabled() const;
+  bool focused() const;
+  int invalidations() const;
   // The instance data: as many bytes as the control's dataSize, where the
   // host laid them out (at the record's forSystemUse past the handle).
   std::span<unsigned char> data() const;
@@ -586,6 +592,10 @@ class Host {
   // slot that does not exist or that the record leaves empty.
   Value callDatabase(const Object& database, const std::string& slot, const std::vector<Value>& arguments = {});
   Value callCursor(const Object& rowSet, const std::string& slot, const std::vector<Value>& arguments = {});
+
+  // Runs each background task the plugin registered once, in the order
+  // registered; answers how many ran.
+  int runBackgroundTasks();
 
   // --- the records, read directly --------------------------------------------
   // Calls one function of the plugin's records (Registration::record) as the

@@ -218,7 +218,43 @@ inline void REALSetArrayValueBoolean(REALarray a, HostInteger i, HostByteBoolean
 inline void REALGetArrayValueObject(REALarray a, HostInteger i, REALobject* v) { ArrayGet<entry::PluginObjectArrayGetProc>(a, i, v); }
 inline void REALSetArrayValueObject(REALarray a, HostInteger i, REALobject v) { ArraySet<entry::PluginObjectArraySetProc>(a, i, v); }
 
+// --- controls ---------------------------------------------------------------
+inline bool REALGetControlVisible(REALcontrolInstance c) {
+  auto f = Find<entry::GetControlVisible>();
+  return f && Truth(f(c));
+}
+inline void REALSetControlVisible(REALcontrolInstance c, bool visible) {
+  if (auto f = Find<entry::SetControlVisible>()) f(c, visible ? 1 : 0);
+}
+inline void REALSetControlEnabled(REALcontrolInstance c, bool enabled) {
+  if (auto f = Find<entry::controlEnabledSetter>()) f(c, 0, enabled ? 1 : 0);  // the middle integer goes unused
+}
+// which: 0 left, 1 top, 2 width, 3 height.
+inline HostInteger REALGetControlPosition(REALcontrolInstance c, HostInteger which) {
+  auto f = Find<entry::ctlPosGetter>();
+  return f ? f(c, which) : 0;
+}
+inline void REALSetControlPosition(REALcontrolInstance c, HostInteger which, HostInteger value) {
+  if (auto f = Find<entry::ctlPosSetter>()) f(c, which, value);
+}
+inline void REALInvalidateControl(REALcontrolInstance c) { if (auto f = Find<entry::REALInvalidateControl>()) f(c); }
+inline REALstring REALGetControlName(REALcontrolInstance c) {
+  auto f = Find<entry::REALGetControlName>();
+  return f ? f(c) : nullptr;
+}
+
 // --- memory blocks, threads, runtime ----------------------------------------
+inline std::int32_t REALRegisterBackgroundTask(BackgroundTask task, std::uint32_t period, void* data) {
+  auto f = Find<entry::PluginRegisterBackgroundTask>();
+  return f ? f(task, period, data) : -1;
+}
+inline void REALUnregisterBackgroundTask(std::int32_t id) { if (auto f = Find<entry::PluginUnregisterBackgroundTask>()) f(id); }
+// The exception `callback` raised, a reference the caller releases; nil
+// when it raised none (or the host lacks the entry point: then it never ran).
+inline REALobject REALCallFunctionWithExceptionHandler(void (*callback)(void*), void* data) {
+  auto f = Find<entry::PluginCallFunctionWithExceptionHandler>();
+  return f ? f(callback, data) : nullptr;
+}
 inline REALmemoryBlock REALNewMemoryBlock(int bytes) {
   auto f = Find<entry::newMemoryBlock>();
   return f ? f(bytes) : nullptr;

@@ -87,6 +87,29 @@ bool HasReason(void*, REALobject o) noexcept {
   return got;
 }
 bool IsException(void*, REALobject o) noexcept { return REALObjectIsA(o, REALGetClassRef("RuntimeException")); }
+// An exception raised inside a callback comes back to the caller; its
+// message, or nil when none was raised.
+void RaiseInside(void* message) {
+  REALobject e = REALnewInstanceWithClass(REALGetClassRef("OutOfBoundsException"));
+  REALSetPropValueString(e, "Message", static_cast<REALstring>(message));
+  REALRaiseException(e);
+  REALUnlockObject(e);
+}
+REALstring Caught(void*, REALstring message) noexcept {
+  REALobject e = REALCallFunctionWithExceptionHandler(RaiseInside, message);
+  REALstring text = nullptr;
+  if (e) REALGetPropValueString(e, "Message", &text);
+  REALUnlockObject(e);
+  return text;
+}
+// A background task that counts its runs.
+HostInteger sTicks = 0;
+std::int32_t sTask = -1;
+void Tick(void* step) noexcept { sTicks += *static_cast<HostInteger*>(step); }
+HostInteger sStep = 1;
+void StartTicking(void*) noexcept { sTask = REALRegisterBackgroundTask(Tick, 10, &sStep); }
+void StopTicking(void*) noexcept { REALUnregisterBackgroundTask(sTask); }
+HostInteger Ticks(void*) noexcept { return sTicks; }
 void Destroy(void* self) noexcept { REALUnlockString(Note(self)->kept); }
 
 MethodEntry sNoteMethods[] = {
@@ -99,6 +122,10 @@ MethodEntry sNoteMethods[] = {
     {.function = NSTEXT_CALLBACK(FailUnknown), .declaration = "FailUnknown()"},
     {.function = NSTEXT_CALLBACK(HasReason), .declaration = "HasReason(e as RuntimeException) as Boolean"},
     {.function = NSTEXT_CALLBACK(IsException), .declaration = "IsException(o as Object) as Boolean"},
+    {.function = NSTEXT_CALLBACK(Caught), .declaration = "Caught(message as String) as String"},
+    {.function = NSTEXT_CALLBACK(StartTicking), .declaration = "StartTicking()"},
+    {.function = NSTEXT_CALLBACK(StopTicking), .declaration = "StopTicking()"},
+    {.function = NSTEXT_CALLBACK(Ticks), .declaration = "Ticks() as Integer"},
 };
 PropertyEntry sNoteProperties[] = {
     {.name = "Title", .type = "String", .getter = NSTEXT_DIRECT_ACCESS, .setter = NSTEXT_DIRECT_ACCESS,
@@ -170,12 +197,22 @@ bool Click(REALcontrolInstance self, std::int32_t, std::int32_t, std::int32_t) n
 HostInteger GetValue(REALcontrolInstance self, HostInteger) noexcept { return Dial(self)->value; }
 void SetValue(REALcontrolInstance self, HostInteger, HostInteger v) noexcept { Dial(self)->value = v; }
 HostInteger Clicks(REALcontrolInstance self) noexcept { return Dial(self)->clicks; }
+// Hidden, disabled, moved and widened, and redrawn: what the host says after.
+REALstring Tuck(REALcontrolInstance self) noexcept {
+  REALSetControlVisible(self, false);
+  REALSetControlEnabled(self, false);
+  REALSetControlPosition(self, 0, 7);
+  REALSetControlPosition(self, 2, REALGetControlPosition(self, 2) * 2);
+  REALInvalidateControl(self);
+  return REALGetControlVisible(self) ? nullptr : REALGetControlName(self);
+}
 
 ControlBehaviour sBehaviour{.initializer = Open, .clickFunction = Click};
 PropertyEntry sDialProperties[] = {
     {.name = "Value", .type = "Integer", .getter = NSTEXT_CALLBACK(GetValue), .setter = NSTEXT_CALLBACK(SetValue)},
 };
-MethodEntry sDialMethods[] = {{.function = NSTEXT_CALLBACK(Clicks), .declaration = "Clicks() as Integer"}};
+MethodEntry sDialMethods[] = {{.function = NSTEXT_CALLBACK(Clicks), .declaration = "Clicks() as Integer"},
+                               {.function = NSTEXT_CALLBACK(Tuck), .declaration = "Tuck() as String"}};
 ControlDefinition sDial = [] {
   ControlDefinition c{};
   c.version = kPluginVersion;
@@ -186,7 +223,7 @@ ControlDefinition sDial = [] {
   c.properties = sDialProperties;
   c.propertyCount = 1;
   c.methods = sDialMethods;
-  c.methodCount = 1;
+  c.methodCount = std::size(sDialMethods);
   c.events = sDialEvents;
   c.eventCount = 1;
   c.behaviour = &sBehaviour;
