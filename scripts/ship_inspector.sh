@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The inspector as shipped to plugin authors, into OUT (default dist/):
-#   xojo-plugin-inspector      Linux x86-64, for every glibc from 2.17 on, the
-#                              floor of the plugin's own Linux editions: Zig's
-#                              clang with its own C++ library linked in, over
-#                              glibc 2.17's symbols (scripts/zig.sh)
+#   xojo-plugin-inspector      Linux x86-64, for every glibc from the floor
+#                              of the plugin's own Linux x86-64 edition on
+#                              (editions.txt; 2.17): Zig's clang with its own
+#                              C++ library linked in, over that glibc's
+#                              symbols (scripts/zig.sh)
 #   xojo-plugin-inspector.exe  Windows x86-64, the MinGW build of the windows
 #                              preset (C and C++ runtimes linked in)
 #   xojo-plugin-inspector.md   the short manual (docs/inspector.md)
@@ -42,7 +43,8 @@ cp "$root"/kit/include/xojo_plugin_testkit/*.h "$kit/"
 cp "$root/interface/types.h" "$root/interface/declared_types.h" "$kit/interface/"
 
 version=$(head -n 1 "$root/VERSION")
-"$zig" c++ -target x86_64-linux-gnu.2.17 -std=c++20 -O2 -DNDEBUG "-DNSTEXT_VERSION=\"$version\"" -I"$root" \
+glibc=$("$root/scripts/editions.sh" floor "Linux x86-64" glibc)
+"$zig" c++ -target "x86_64-linux-gnu.$glibc" -std=c++20 -O2 -DNDEBUG "-DNSTEXT_VERSION=\"$version\"" -I"$root" \
   -I"$build/kit-include" "$root"/tools/inspector/*.cpp "$root"/kit/src/*.cpp "$root"/hostsim/*.cpp "$texts" \
   -ldl -s -o "$build/xojo-plugin-inspector"
 cp "$build/xojo-plugin-inspector" "$out/xojo-plugin-inspector"

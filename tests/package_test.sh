@@ -5,8 +5,8 @@
 # resources, nothing else; each binary is built for its folder's machine,
 # exports only REALPluginMain and imports only the system's (Windows: KERNEL32
 # and msvcrt; Linux: the C library, its loader and the system's unwinder,
-# libgcc_s), and no Linux edition needs a symbol of a glibc newer than the
-# floor, 2.17. Each binary carries the version of VERSION: the DLLs in their
+# libgcc_s), and no Linux edition needs a symbol of a glibc newer than its
+# floor in editions.txt. Each binary carries the version of VERSION: the DLLs in their
 # version resource, the Linux editions in an ELF note. Two packagings of the
 # same files give the same bytes, and the README's table of editions names
 # the editions of editions.txt in order.
@@ -44,7 +44,6 @@ done
 # --- the binaries ----------------------------------------------------------------
 # LLVM's objdump reads all three PE formats (binutils 2.40 has no arm64 PE).
 objdump=llvm-objdump-14
-glibc_floor=2.17
 version=$(head -n 1 "$root/VERSION")
 # The value that follows KEY among a DLL's UTF-16 texts, where its version
 # resource keeps each key before its value.
@@ -71,7 +70,8 @@ check_dll() {  # FOLDER FILE MACHINE (the PE header's machine field, hex)
   done
 }
 check_so() {  # FOLDER FILE CLASS MACHINE [hard]
-  local folder=$1 f=$2 class=$3 machine=$4 float=${5:-} exports needed newer flags note
+  local folder=$1 f=$2 class=$3 machine=$4 float=${5:-} exports needed newer flags note glibc_floor
+  glibc_floor=$("$editions" floor "$folder" glibc)
   [ "$(od -An -tu1 -j4 -N1 "$f" | tr -d ' ')" = "$class" ] || fail "$folder: not ELF class $class"
   [ "$(od -An -tu2 -j18 -N2 "$f" | tr -d ' ')" = "$machine" ] || fail "$folder: not ELF machine $machine"
   if [ "$float" = hard ]; then
