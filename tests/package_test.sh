@@ -8,8 +8,9 @@
 # libgcc_s), and no Linux edition needs a symbol of a glibc newer than its
 # floor in editions.txt. Each binary carries the version of VERSION: the DLLs in their
 # version resource, the Linux editions in an ELF note. Two packagings of the
-# same files give the same bytes, and the README's table of editions names
-# the editions of editions.txt in order.
+# same files give the same bytes, the README's table of editions names the
+# editions of editions.txt in order, and the inspector knows the same folders
+# (tools/inspector/edition_folders.h).
 #   tests/package_test.sh ROOT PACKAGE IDE_RESOURCES
 set -euo pipefail
 root=$1 package=$2 ide=$3
@@ -117,10 +118,13 @@ sleep 1  # a clock that moved must not show in the bytes
 cmp -s "$work/a.zip" "$work/b.zip" || fail "two packagings of the same files differ"
 cmp -s "$work/a.zip" "$package" || fail "a packaging of the built files differs from $package"
 
-# --- the README's table of editions --------------------------------------------------
+# --- the README's table of editions and the inspector's folders -------------------------
 readme=$(sed -n '/^| Edition (host folder)/,/^$/p' "$root/README.md" | sed -n 's/^| `\([^`]*\)`.*/\1/p')
 [ "$readme" = "$(printf '%s\n' "${folders[@]}")" ] ||
   fail "the README's editions ($(echo $readme)) are not those of editions.txt"
+inspector=$(sed -n 's/^ *{\(true\|false\), "[^"]*", "\([^"]*\)"},$/\2/p' "$root/tools/inspector/edition_folders.h" | LC_ALL=C sort)
+[ "$inspector" = "$(printf '%s\n' "${folders[@]}" | LC_ALL=C sort)" ] ||
+  fail "the inspector's edition folders ($(echo $inspector)) are not those of editions.txt"
 
 # --- the one version --------------------------------------------------------------
 grep -qx "Version $version (\`VERSION\`; what each release changed: \`CHANGELOG.md\`; MIT" "$root/README.md" ||

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "tools/inspector/edition_folders.h"
+
 namespace inspector {
 
 namespace {
@@ -295,17 +297,7 @@ std::string EntryBytes(const ReadAt& read, std::uint64_t size, const PackageEntr
 }
 
 std::string EditionFolder(bool windows, const std::string& machine) {
-  struct Folder {
-    bool windows;
-    const char* machine;
-    const char* folder;
-  };
-  static constexpr Folder kFolders[] = {
-      {true, "x86", "Windows"},          {true, "x86-64", "Windows x86-64"},
-      {true, "AArch64", "Windows arm64"}, {false, "x86", "Linux X86"},
-      {false, "x86-64", "Linux x86-64"},  {false, "ARM", "Linux ARM"},
-      {false, "AArch64", "Linux arm64"}};
-  for (const Folder& f : kFolders)
+  for (const EditionFolderRow& f : kEditionFolders)
     if (f.windows == windows && machine == f.machine) return f.folder;
   return "";
 }
