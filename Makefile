@@ -118,15 +118,15 @@ EDITIONS := $(shell scripts/editions.sh pairs)
 IDE_RESOURCES := build/ide-resources
 
 # The help pages, from the shipped DLL as the IDE of the newest host version
-# the plugin knows sees it, with every member probed and NSText's own help
-# text (help/NSText.txt, with the licence and notices page of help/notices.html).
+# the plugin knows sees it (the inspector's default, interface/host_versions.h's
+# kNewest), with every member probed and NSText's own help text
+# (help/NSText.txt, with the licence and notices page of help/notices.html).
 INSPECTOR := build/windows/xojo-plugin-inspector.exe
-HELP_HOST_VERSION := 2021.03
 
 help: build-windows wine-prefix
 	@rm -rf "$(IDE_RESOURCES)/Help"
 	@scripts/help_text.sh build/help.txt
-	@$(STEP) help wine $(INSPECTOR) --host-version $(HELP_HOST_VERSION) --format html --probe \
+	@$(STEP) help wine $(INSPECTOR) --format html --probe \
 	  --help-text build/help.txt --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll
 
 # The inspector for plugin authors: Linux x86-64 (glibc 2.17 on) and Windows
@@ -139,16 +139,17 @@ package: build-all help
 	@$(STEP) icons scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
 	@$(STEP) package scripts/package.sh dist/NSText.xojo_plugin --ide-resources $(IDE_RESOURCES) $(EDITIONS)
 
-# The Windows plugin as the IDE of host 2021.03 sees it: its API reference
-# and the controls' placeholder pictures under dist/; then the editions'
-# table: each edition loaded by the inspector built for its own target
-# (under Wine or QEMU where needed; editions.txt says how).
+# The Windows plugin as the IDE of the newest host version sees it (the
+# inspector's default): its API reference and the controls' placeholder
+# pictures under dist/; then the editions' table: each edition loaded by the
+# inspector built for its own target (under Wine or QEMU where needed;
+# editions.txt says how).
 show: build-all dist-inspector wine-prefix wine-arm64-prefix
 	@mkdir -p dist
-	@$(STEP) reference sh -c 'wine $(INSPECTOR) --host-version 2021.03 --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md'
-	@$(STEP) placeholders sh -c 'rm -rf dist/placeholders && wine $(INSPECTOR) --host-version 2021.03 --draw dist/placeholders build/windows-plugin/NSText.dll && \
+	@$(STEP) reference sh -c 'wine $(INSPECTOR) --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md'
+	@$(STEP) placeholders sh -c 'rm -rf dist/placeholders && wine $(INSPECTOR) --draw dist/placeholders build/windows-plugin/NSText.dll && \
 	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f" || exit 1; done'
-	@scripts/show_editions.sh 2021.03
+	@scripts/show_editions.sh
 	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md, dist/placeholders/ and the inspector (dist/xojo-plugin-inspector*)"
 
 # Wine sets up its prefix on first use; do it once, before tests run in parallel.
