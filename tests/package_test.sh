@@ -7,8 +7,9 @@
 # and msvcrt; Linux: the C library, its loader and the system's unwinder,
 # libgcc_s), and no Linux edition needs a symbol of a glibc newer than its
 # floor in editions.txt. Each binary carries the version of VERSION: the DLLs in their
-# version resource, the Linux editions in an ELF note. Two packagings of the
-# same files give the same bytes, the README's table of editions names the
+# version resource, the Linux editions in an ELF note. Every entry has mode
+# 755 (folders) or 644 (files); two packagings of the same files give the
+# same bytes, the README's table of editions names the
 # editions of editions.txt in order, and the inspector knows the same folders
 # (tools/inspector/edition_folders.h).
 #   tests/package_test.sh ROOT PACKAGE IDE_RESOURCES
@@ -41,6 +42,14 @@ checked=$((checked + $(wc -l <"$work/entries")))
 (cd "$ide" && find . -type f) | while IFS= read -r f; do
   unzip -p "$package" "$resources/${f#./}" | cmp -s - "$ide/$f" || fail "$resources/${f#./} differs from $ide/$f"
 done
+# Each entry's mode, time and name, as zipinfo lists them.
+listing() { zipinfo -T "$1" | sed -nE 's/^([d-][rwx-]{9}) +[^ ]+ +[^ ]+ +[0-9]+ +[^ ]+ +[^ ]+ +([0-9]{8}\.[0-9]{6}) (.*)$/\1 \2 \3/p'; }
+listing "$package" >"$work/listing"
+[ "$(wc -l <"$work/listing")" -eq "$(wc -l <"$work/entries")" ] || fail "zipinfo lists $(wc -l <"$work/listing") of the $(wc -l <"$work/entries") entries"
+# Whoever unpacks the package may read every file and enter every folder.
+modes=$(awk '{name = $0; sub(/^[^ ]+ [^ ]+ /, "", name)
+              if ((name ~ /\/$/ && $1 != "drwxr-xr-x") || (name !~ /\/$/ && $1 != "-rw-r--r--")) print $1, name}' "$work/listing")
+[ -z "$modes" ] || fail "entries not of mode 755 (folders) or 644 (files): $(head -n 5 <<<"$modes" | tr '\n' ';')"
 
 # --- the binaries ----------------------------------------------------------------
 # LLVM's objdump reads all three PE formats (binutils 2.40 has no arm64 PE).
