@@ -8,8 +8,8 @@
 # libgcc_s), and no Linux edition needs a symbol of a glibc newer than its
 # floor in editions.txt. Each binary carries the version of VERSION: the DLLs in their
 # version resource, the Linux editions in an ELF note. Every entry has mode
-# 755 (folders) or 644 (files); two packagings of the same files give the
-# same bytes, the README's table of editions names the
+# 755 (folders) or 644 (files) and the package's one date; two packagings of
+# the same files give the same bytes, the README's table of editions names the
 # editions of editions.txt in order, and the inspector knows the same folders
 # (tools/inspector/edition_folders.h).
 #   tests/package_test.sh ROOT PACKAGE IDE_RESOURCES
@@ -119,13 +119,22 @@ for folder in "${folders[@]}"; do
 done
 
 # --- the same bytes from the same files ------------------------------------------------
+# Packaged at a date of its own, far from the clock and the files' times and
+# on an even second (a zip keeps times to two seconds), every entry carries
+# that date and no other: a time taken from the clock or from a file cannot
+# hide in the zip's resolution. Two such packagings give the same bytes, and
+# one at the commit's date those of the package.
 pairs=()
 for folder in "${folders[@]}"; do pairs+=("$folder=$root/$("$editions" get "$folder" binary)"); done
-"$root/scripts/package.sh" "$work/a.zip" --ide-resources "$ide" "${pairs[@]}" >/dev/null
-sleep 1  # a clock that moved must not show in the bytes
-"$root/scripts/package.sh" "$work/b.zip" --ide-resources "$ide" "${pairs[@]}" >/dev/null
+date=946684800 stamp=20000101.000000  # 2000-01-01 00:00:00 UTC
+for zip in a b; do
+  SOURCE_DATE_EPOCH=$date "$root/scripts/package.sh" "$work/$zip.zip" --ide-resources "$ide" "${pairs[@]}" >/dev/null
+done
+dates=$(listing "$work/a.zip" | cut -d' ' -f2 | sort -u | tr '\n' ' ')
+[ "$dates" = "$stamp " ] || fail "packaged with SOURCE_DATE_EPOCH=$date, the entries are dated $dates, not $stamp"
 cmp -s "$work/a.zip" "$work/b.zip" || fail "two packagings of the same files differ"
-cmp -s "$work/a.zip" "$package" || fail "a packaging of the built files differs from $package"
+"$root/scripts/package.sh" "$work/c.zip" --ide-resources "$ide" "${pairs[@]}" >/dev/null
+cmp -s "$work/c.zip" "$package" || fail "a packaging of the built files differs from $package"
 
 # --- the README's table of editions and the inspector's folders -------------------------
 readme=$(sed -n '/^| Edition (host folder)/,/^$/p' "$root/README.md" | sed -n 's/^| `\([^`]*\)`.*/\1/p')
