@@ -5,8 +5,8 @@
 # resources, nothing else; each binary is built for its folder's machine,
 # exports only REALPluginMain and imports only the system's (Windows: KERNEL32
 # and msvcrt; Linux: the C library, its loader and the system's unwinder,
-# libgcc_s), and no Linux edition needs a symbol of a glibc newer than its
-# floor in editions.txt. Each binary carries the version of VERSION: the DLLs in their
+# libgcc_s), and no Linux edition needs a symbol version of the C library
+# (GLIBC_) or of libgcc_s (GCC_) newer than its floor in editions.txt. Each binary carries the version of VERSION: the DLLs in their
 # version resource, the Linux editions in an ELF note. Every entry has mode
 # 755 (folders) or 644 (files) and the package's one date; two packagings of
 # the same files give the same bytes, the README's table of editions names the
@@ -80,8 +80,7 @@ check_dll() {  # FOLDER FILE MACHINE (the PE header's machine field, hex)
   done
 }
 check_so() {  # FOLDER FILE CLASS MACHINE [hard]
-  local folder=$1 f=$2 class=$3 machine=$4 float=${5:-} exports needed newer flags note glibc_floor
-  glibc_floor=$("$editions" floor "$folder" glibc)
+  local folder=$1 f=$2 class=$3 machine=$4 float=${5:-} exports needed newer flags note library floor
   [ "$(od -An -tu1 -j4 -N1 "$f" | tr -d ' ')" = "$class" ] || fail "$folder: not ELF class $class"
   [ "$(od -An -tu2 -j18 -N2 "$f" | tr -d ' ')" = "$machine" ] || fail "$folder: not ELF machine $machine"
   if [ "$float" = hard ]; then
@@ -93,12 +92,17 @@ check_so() {  # FOLDER FILE CLASS MACHINE [hard]
   needed=$(readelf -d "$f" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
     grep -vE '^(libc\.so\.6|libm\.so\.6|ld-linux[-a-z0-9_]*\.so\.[0-9]|libgcc_s\.so\.1)$' || true)
   [ -z "$needed" ] || fail "$folder: so needs more than the C library and its unwinder: $needed"
-  newer=$(readelf --dyn-syms -W "$f" | awk '$7 == "UND" {print $8}' |
-    sed -n 's/^\([^@]*\)@GLIBC_\([0-9.]*\).*/\2 \1/p' | while read -r version symbol; do
-      [ "$(printf '%s\n' "$version" "$glibc_floor" | sort -V | tail -n 1)" = "$glibc_floor" ] ||
-        echo "$symbol@GLIBC_$version"
-    done)
-  [ -z "$newer" ] || fail "$folder: needs a glibc newer than $glibc_floor for:" $newer
+  # The symbol versions of the C library (GLIBC_) and of the system's
+  # unwinder, libgcc_s (GCC_), each against the edition's floor.
+  for library in glibc:GLIBC gcc:GCC; do
+    floor=$("$editions" floor "$folder" "${library%:*}")
+    newer=$(readelf --dyn-syms -W "$f" | awk '$7 == "UND" {print $8}' |
+      sed -n "s/^\([^@]*\)@${library#*:}_\([0-9.]*\).*/\2 \1/p" | while read -r version symbol; do
+        [ "$(printf '%s\n' "$version" "$floor" | sort -V | tail -n 1)" = "$floor" ] ||
+          echo "$symbol@${library#*:}_$version"
+      done)
+    [ -z "$newer" ] || fail "$folder: needs a ${library#*:}_ version newer than its floor, $floor, for:" $newer
+  done
   # The version note: owner NSText, the version's text with its zero.
   note=$(readelf -n "$f" | awk '/^ +NSText / {n = 1; next} n && /description data:/ {sub(/.*: /, ""); sub(/ +$/, ""); print; exit}')
   [ "$note" = "$(printf '%s\0' "$version" | od -An -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')" ] ||
