@@ -5,7 +5,8 @@
 # resources, nothing else; each binary is built for its folder's machine,
 # exports only REALPluginMain and imports only the system's (Windows: KERNEL32
 # and msvcrt; Linux: the C library, its loader and the system's unwinder,
-# libgcc_s), and no Linux edition needs a symbol version of the C library
+# libgcc_s); each DLL imports only functions that the Windows release of its
+# floor exports (tests/floors/) and carries no newer subsystem version; no Linux edition needs a symbol version of the C library
 # (GLIBC_) or of libgcc_s (GCC_) newer than its floor in editions.txt. Each binary carries the version of VERSION: the DLLs in their
 # version resource, the Linux editions in an ELF note. Every entry has mode
 # 755 (folders) or 644 (files) and the package's one date; two packagings of
@@ -59,7 +60,7 @@ version=$(head -n 1 "$root/VERSION")
 # resource keeps each key before its value.
 resource_value() { strings -el "$1" | awk -v k="$2" 'found {print; exit} $0 == k {found = 1}'; }
 check_dll() {  # FOLDER FILE MACHINE (the PE header's machine field, hex)
-  local folder=$1 f=$2 machine=$3 dump exports imports key expect got
+  local folder=$1 f=$2 machine=$3 dump exports imports key expect got floor newest subsystem beyond
   [ "$(od -An -tx2 -j$(( $(od -An -tu4 -j60 -N4 "$f") + 4 )) -N2 "$f" | tr -d ' ')" = "$machine" ] ||
     fail "$folder: the PE machine is not 0x$machine"
   dump=$($objdump -p "$f")
@@ -68,6 +69,18 @@ check_dll() {  # FOLDER FILE MACHINE (the PE header's machine field, hex)
   [ "$exports" = "REALPluginMain" ] || fail "$folder: dll exports: $exports"
   imports=$(awk '/DLL Name:/ {print $3}' <<<"$dump" | sort | tr '\n' ' ')
   [ "$imports" = "KERNEL32.dll msvcrt.dll " ] || fail "$folder: dll imports: $imports"
+  # Against the Windows release of its floor: each function it imports is
+  # one that release exports (tests/floors/), and its subsystem version is
+  # no newer than that release.
+  floor=$root/tests/floors/windows-$("$editions" floor "$folder" windows).txt
+  [ -f "$floor" ] || fail "$folder: no list of what its floor exports ($floor)"
+  newest=$(awk '$1 == "subsystem" {print $2}' "$floor")
+  subsystem=$(awk '$1 == "MajorSubsystemVersion" {a = $2} $1 == "MinorSubsystemVersion" {b = $2} END {print a "." b}' <<<"$dump")
+  [ "$(printf '%s\n' "$subsystem" "$newest" | sort -V | tail -n 1)" = "$newest" ] ||
+    fail "$folder: subsystem version $subsystem, newer than its floor's $newest ($floor)"
+  beyond=$(awk '/DLL Name:/ {dll = $3; next} /^ *$/ {dll = ""} dll && $1 ~ /^[0-9]+$/ {print dll, (NF == 2 ? $2 : "ordinal " $1)}' <<<"$dump" |
+    LC_ALL=C sort -u | LC_ALL=C comm -23 - <(grep -vE '^(#|subsystem )' "$floor" | LC_ALL=C sort -u))
+  [ -z "$beyond" ] || fail "$folder: imports what $floor does not name:" $(tr ' ' ':' <<<"$beyond")
   for key in FileVersion ProductVersion ProductName FileDescription LegalCopyright; do
     case $key in
       *Version) expect=$version ;;
