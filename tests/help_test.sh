@@ -10,12 +10,13 @@
 # say what each member does in plain sentences, the index shows the version
 # of VERSION, the host versions and the systems, and the help text's own
 # pages are linked; without --probe, what its records say; two runs write
-# the same bytes; record texts arrive escaped; the help of a plugin of
+# the same bytes; the pages the package ships are a probed run's; record texts arrive escaped; the help of a plugin of
 # someone else's holds no word of NSText's; a plugin that registers nothing
 # gets an index that says so. The screenshot of index.html goes to
 # OUTDIR/help-index.png for a person to see.
+#   tests/help_test.sh INSPECTOR PLUGIN EMPTY_PLUGIN ESCAPE_PLUGIN OUTDIR [SHIPPED]
 set -euo pipefail
-inspector=$1 plugin=$2 empty=$3 escape=$4 outdir=$5
+inspector=$1 plugin=$2 empty=$3 escape=$4 outdir=$5 shipped=${6:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v chromium >/dev/null || fail "chromium is missing (scripts/deps.sh installs it)"
 command -v xmllint >/dev/null || fail "xmllint is missing (scripts/deps.sh installs libxml2-utils)"
@@ -203,6 +204,20 @@ rm -f "$shot"
 [ "$(identify -format '%w x %h' "$shot")" = "1000 x 1400" ] || fail "screenshot: $(identify "$shot" 2>&1)"
 [ "$(convert "$shot" -format '%k' info:)" -gt 50 ] || fail "screenshot is blank"
 pass
+
+# --- the package's pages -----------------------------------------------------------
+# The help the package ships (SHIPPED, as `make package` wrote it) says what
+# each member answered: its pages are, byte for byte, those a probed run
+# writes from the package's help text (scripts/help_text.sh).
+if [ -n "$shipped" ]; then
+  [ -f "$shipped/index.html" ] || fail "$shipped holds no help (make package)"
+  "$root/scripts/help_text.sh" "$work/package-help.txt"
+  "$inspector" --format html --probe --help-text "$work/package-help.txt" --out "$work/Shipped" "$plugin" >/dev/null ||
+    fail "the probed run of the package's help failed"
+  diff -r "$work/Shipped" "$shipped" >"$work/diff" ||
+    fail "the package's help ($shipped) is not what a probed run writes (< probed, > shipped): $(head -n 6 "$work/diff")"
+  pass
+fi
 
 # --- a plugin whose records need escaping ---------------------------------------------
 odd=$work/odd
