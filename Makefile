@@ -8,13 +8,34 @@ export WINEDEBUG := -all
 export WINEPREFIX := $(CURDIR)/build/wine
 # A fresh Wine prefix installs neither Mono nor Gecko, which nothing here needs.
 export WINEDLLOVERRIDES := mscoree,mshtml=
+# A recipe that fails leaves no target behind that looks made.
+.DELETE_ON_ERROR:
 
 # Each step of the build runs quietly: one line with its name and time, its
 # whole output in build/logs/STEP.log, named (with its first errors and last
 # lines) when the step fails.
 STEP := scripts/step.sh
-# Configures and builds one preset as one step.
-build = @$(STEP) $(1) sh -c 'cmake --preset $(1) && cmake --build --preset $(1) -j $(JOBS)'
+
+# Nothing is done twice: every step has the files it reads as prerequisites
+# and runs only when one of them is newer than what it made, so that a
+# second `make` over a built tree runs no compiler, configures no preset,
+# starts no emulator and writes no file. A preset is built again when a file
+# or folder of the tree (all but build/, dist/ and git's) is newer than its
+# last build, CMake's build then deciding what to compile; it is configured
+# again only when it has no build tree yet or CMakePresets.json changed
+# since. The stamps that say when each step last ran are in build/.stamps.
+# (A folder is named FOLDER/., apart from the targets named like it: a file
+# added or removed makes it newer.)
+STAMPS := build/.stamps
+TREE := $(shell find . -mindepth 1 \( -path ./build -o -path ./dist -o -path ./.git \) -prune \
+	  -o -type d -printf '%p/.\n' -o -print | sed 's/ /\\ /g')
+$(STAMPS)/%.built: $(TREE)
+	@mkdir -p $(@D)
+	@$(STEP) $* sh -c '{ [ build/$*/CMakeCache.txt -nt CMakePresets.json ] || cmake --preset $*; } && cmake --build --preset $* -j $(JOBS)'
+	@touch $@
+# What a preset's build makes is newer than what it feeds only when that
+# build made it anew.
+build/%/NSText.dll build/%/NSText.so build/%/xojo-plugin-inspector.exe build/%/xojo-plugin-inspector: $(STAMPS)/%.built ;
 
 # The editions beside Linux x86-64 and Windows x86-64, each built by its
 # preset with its tests and tools (Windows 32-bit: the shipped DLL from
@@ -25,14 +46,14 @@ SUITES := linux linux-asan linux-tsan windows windows32 $(CROSS) windows-arm64
 # in a prefix of their own (build/wine-arm64).
 WINE_ARM64 := scripts/wine-arm64.sh
 # The Linux editions on an older system, Debian 11 (glibc 2.31): the
-# black-box suite of each, built by Zig for glibc 2.17, against its shipped
-# binary, inside a Debian root of that system (scripts/roots.sh; QEMU inside
-# the root for the ARM editions).
+# black-box suite of each, built by Zig for its glibc floor, against its
+# shipped binary, inside a Debian root of that system (scripts/roots.sh;
+# QEMU inside the root for the ARM editions).
 OLD := linux-old linux-x86-old linux-arm-old linux-arm64-old
 
 .PHONY: all everything deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
 	build-fuzz build-fuzz-x86 help package dist-inspector show test fuzz fuzz-smoke bench wine-prefix clean \
-	build-windows-arm64 wine-arm64-prefix \
+	build-windows-arm64 wine-arm64-prefix FORCE \
 	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES)) \
 	test-old $(addprefix build-,$(OLD)) $(addprefix ctest-,$(OLD))
 
@@ -47,51 +68,43 @@ everything: deps wine-arm64-prefix build-all package dist-inspector show
 
 build-all: build-linux build-windows build-windows32 build-cross build-windows-arm64
 
+# Asks dpkg only; installs (or names what to install) when a package is missing.
 deps:
-	@$(STEP) deps scripts/deps.sh
+	@scripts/deps.sh --check || $(STEP) deps scripts/deps.sh
 
 FUZZ_SECONDS ?= 60
 
-build-linux:
-	$(call build,linux)
+build-linux: $(STAMPS)/linux.built
 
-build-asan:
-	$(call build,linux-asan)
+build-asan: $(STAMPS)/linux-asan.built
 
-build-tsan:
-	$(call build,linux-tsan)
+build-tsan: $(STAMPS)/linux-tsan.built
 
 # The shipped DLL (Win32-threads compiler), then the Windows tests and tools
 # that load it (POSIX-threads compiler, which the test framework needs).
-build-windows:
-	$(call build,windows-plugin)
-	$(call build,windows)
+build-windows: $(STAMPS)/windows.built
+$(STAMPS)/windows.built: $(STAMPS)/windows-plugin.built
 
 # The same for Windows 32-bit x86 (cdecl, DWARF unwinding), under 32-bit Wine.
-build-windows32:
-	$(call build,windows32-plugin)
-	$(call build,windows32)
+build-windows32: $(STAMPS)/windows32.built
+$(STAMPS)/windows32.built: $(STAMPS)/windows32-plugin.built
 
 # Windows arm64 with Zig (installed by the preset's toolchain file when
 # missing): the shipped DLL, its tests and tools in one build.
-build-windows-arm64:
-	$(call build,windows-arm64)
+build-windows-arm64: $(STAMPS)/windows-arm64.built
 
 build-cross: $(addprefix build-,$(CROSS))
 
-$(addprefix build-,$(CROSS)): build-%:
-	$(call build,$*)
+$(addprefix build-,$(CROSS)): build-%: $(STAMPS)/%.built
 
-build-fuzz:
-	$(call build,fuzz)
+build-fuzz: $(STAMPS)/fuzz.built
 
 # Every fuzz target for FUZZ_SECONDS each (one target: scripts/fuzz.sh SECONDS NAME).
 fuzz: deps build-fuzz
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # The 32-bit data model under the hostile host and the record fuzzer.
-build-fuzz-x86:
-	$(call build,fuzz-x86)
+build-fuzz-x86: $(STAMPS)/fuzz-x86.built
 
 # The brief run that `make test` includes: every target, and on Linux X86 the
 # two that walk the records and call through them.
@@ -112,6 +125,7 @@ bench: build-all
 # The binaries by the host's folder names (editions.txt), as scripts/package.sh
 # and bench/sizes.sh take them.
 EDITIONS := $(shell scripts/editions.sh pairs)
+BINARIES := $(shell scripts/editions.sh column binary)
 
 # What the package holds beside the binaries is prepared under build/ide-resources
 # and copied as "NSText/IDE Resources/".
@@ -122,43 +136,100 @@ IDE_RESOURCES := build/ide-resources
 # kNewest), with every member probed and NSText's own help text
 # (help/NSText.txt, with the licence and notices page of help/notices.html).
 INSPECTOR := build/windows/xojo-plugin-inspector.exe
+HELP := $(IDE_RESOURCES)/Help/index.html
 
-help: build-windows wine-prefix
+help: $(HELP)
+
+$(HELP): build/windows-plugin/NSText.dll $(INSPECTOR) help/NSText.txt help/notices.html LICENSE \
+	  scripts/help_text.sh Makefile | build/wine/system.reg
 	@rm -rf "$(IDE_RESOURCES)/Help"
 	@scripts/help_text.sh build/help.txt
 	@$(STEP) help wine $(INSPECTOR) --format html --probe \
 	  --help-text build/help.txt --out "$(IDE_RESOURCES)/Help" build/windows-plugin/NSText.dll
 
-# The inspector for plugin authors: Linux x86-64 (glibc 2.17 on) and Windows
-# x86-64, with its manual, in dist/.
-dist-inspector: build-windows
-	@$(STEP) dist-inspector scripts/ship_inspector.sh dist
+# The inspector for plugin authors, in dist/: Linux x86-64 (from the glibc
+# floor on), built from its inputs alone, Windows x86-64 and its manual.
+SHIPPED_INSPECTOR := dist/xojo-plugin-inspector dist/xojo-plugin-inspector.exe dist/xojo-plugin-inspector.md
 
-package: build-all help
+dist-inspector: $(SHIPPED_INSPECTOR)
+
+dist/xojo-plugin-inspector: $(shell scripts/ship_inspector.sh --inputs)
+	@$(STEP) dist-inspector scripts/ship_inspector.sh $@
+
+dist/xojo-plugin-inspector.exe: $(INSPECTOR)
+	@mkdir -p $(@D)
+	@cp $< $@
+
+dist/xojo-plugin-inspector.md: docs/inspector.md
+	@mkdir -p $(@D)
+	@cp $< $@
+
+# The Library icons, rendered from icons/.
+ICONS := $(STAMPS)/icons
+
+$(ICONS): $(wildcard icons/*.svg) scripts/icons.sh Makefile
+	@mkdir -p $(@D)
 	@rm -rf "$(IDE_RESOURCES)/Controls Palette"
 	@$(STEP) icons scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
-	@$(STEP) package scripts/package.sh dist/NSText.xojo_plugin --ide-resources $(IDE_RESOURCES) $(EDITIONS)
+	@touch $@
+
+# The package's entries carry the last commit's time (scripts/package.sh
+# --date), which this file holds and changes with.
+PACKAGE_DATE := $(STAMPS)/package-date
+
+$(PACKAGE_DATE): FORCE
+	@mkdir -p $(@D)
+	@date=$$(scripts/package.sh --date) && { [ "$$(cat $@ 2>/dev/null)" = "$$date" ] || echo "$$date" >$@; }
+
+FORCE:
+
+package: dist/NSText.xojo_plugin
+
+dist/NSText.xojo_plugin: $(BINARIES) $(HELP) $(ICONS) $(PACKAGE_DATE) scripts/package.sh scripts/editions.sh \
+	  editions.txt Makefile
+	@$(STEP) package scripts/package.sh $@ --ide-resources $(IDE_RESOURCES) $(EDITIONS)
 
 # The Windows plugin as the IDE of the newest host version sees it (the
 # inspector's default): its API reference and the controls' placeholder
 # pictures under dist/; then the editions' table: each edition loaded by the
 # inspector built for its own target (under Wine or QEMU where needed;
-# editions.txt says how).
-show: build-all dist-inspector wine-prefix wine-arm64-prefix
-	@mkdir -p dist
-	@$(STEP) reference sh -c 'wine $(INSPECTOR) --format markdown build/windows-plugin/NSText.dll > dist/NSText-reference.md'
-	@$(STEP) placeholders sh -c 'rm -rf dist/placeholders && wine $(INSPECTOR) --draw dist/placeholders build/windows-plugin/NSText.dll && \
-	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f" || exit 1; done'
-	@scripts/show_editions.sh
+# editions.txt says how). Shown again from build/editions-shown.txt when nothing
+# it reads has changed.
+PLACEHOLDERS := $(STAMPS)/placeholders
+SHOWN := build/editions-shown.txt
+SHOW_INSPECTORS := $(filter build/% dist/%,$(shell scripts/editions.sh column inspector))
+
+show: dist/NSText-reference.md $(PLACEHOLDERS) $(SHOWN)
+	@cat $(SHOWN)
 	@echo "wrote dist/NSText.xojo_plugin, dist/NSText-reference.md, dist/placeholders/ and the inspector (dist/xojo-plugin-inspector*)"
 
+dist/NSText-reference.md: build/windows-plugin/NSText.dll $(INSPECTOR) Makefile | build/wine/system.reg
+	@mkdir -p $(@D)
+	@$(STEP) reference sh -c 'wine $(INSPECTOR) --format markdown build/windows-plugin/NSText.dll > $@.partial && mv $@.partial $@'
+
+$(PLACEHOLDERS): build/windows-plugin/NSText.dll $(INSPECTOR) Makefile | build/wine/system.reg
+	@mkdir -p $(@D)
+	@$(STEP) placeholders sh -c 'rm -rf dist/placeholders && wine $(INSPECTOR) --draw dist/placeholders build/windows-plugin/NSText.dll && \
+	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f" || exit 1; done'
+	@touch $@
+
+$(SHOWN): $(BINARIES) $(SHOW_INSPECTORS) editions.txt scripts/editions.sh scripts/show_editions.sh \
+	  | build/wine/system.reg build/wine-arm64/system.reg
+	@scripts/show_editions.sh >$@.partial || { cat $@.partial; rm -f $@.partial; exit 1; }
+	@mv $@.partial $@
+
 # Wine sets up its prefix on first use; do it once, before tests run in parallel.
-wine-prefix:
+wine-prefix: build/wine/system.reg
+
+build/wine/system.reg:
+	@mkdir -p $(@D)
 	@wine cmd /c exit >/dev/null 2>&1 || true
 
 # The arm64 root (made and cached on first use, about 800 MB) and the arm64
 # Wine prefix, before tests run in parallel.
-wine-arm64-prefix: deps
+wine-arm64-prefix: build/wine-arm64/system.reg
+
+build/wine-arm64/system.reg: | deps
 	@$(STEP) arm64-root $(WINE_ARM64) cmd /c exit
 
 # Every edition's suites: its black-box suites against its own shipped
@@ -183,9 +254,10 @@ $(addprefix ctest-,$(SUITES)): ctest-%:
 test-old: deps build-linux build-cross
 	$(GUARD) $(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(OLD))
 
-# Each makes its root and installs Zig when the cache has none.
-$(addprefix build-,$(OLD)): build-%:
-	$(call build,$*)
+# Each makes its root and installs Zig when the cache has none, after the
+# shipped binary it tests.
+$(addprefix build-,$(OLD)): build-%: $(STAMPS)/%.built
+$(foreach old,$(OLD),$(eval $(STAMPS)/$(old).built: $(STAMPS)/$(old:-old=).built))
 
 $(addprefix ctest-,$(OLD)): ctest-%: build-%
 	@echo "== $* suites"

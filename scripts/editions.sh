@@ -5,6 +5,7 @@
 #   scripts/editions.sh get FOLDER COLUMN
 #                                      preset, binary, strip, machine, budget, floor
 #                                      or inspector
+#   scripts/editions.sh column COLUMN  every edition's COLUMN, one a line
 #   scripts/editions.sh find COLUMN VALUE
 #                                      the folder of the edition whose COLUMN
 #                                      is VALUE
@@ -47,6 +48,10 @@ case "${1:-}" in
     value=$(rows | awk -F'\t' -v f="$2" -v c="$c" '$1 == f {print $c}')
     [ -n "$value" ] || { echo "scripts/editions.sh: no edition $2" >&2; exit 1; }
     echo "$value" ;;
+  column)
+    [ $# -eq 2 ] || { echo "usage: scripts/editions.sh column COLUMN" >&2; exit 2; }
+    c=$(column "$2")
+    rows | cut -f"$c" ;;
   find)
     [ $# -eq 3 ] || { echo "usage: scripts/editions.sh find COLUMN VALUE" >&2; exit 2; }
     c=$(column "$2")
@@ -58,5 +63,5 @@ case "${1:-}" in
     value=$("$0" get "$2" floor | awk -v n="$3" '{for (i = 1; i < NF; i += 2) if ($i == n) print $(i + 1)}')
     [ -n "$value" ] || { echo "scripts/editions.sh: the floor of $2 names no $3" >&2; exit 1; }
     echo "$value" ;;
-  *) echo "usage: scripts/editions.sh folders | pairs | get FOLDER COLUMN | find COLUMN VALUE | floor FOLDER NAME" >&2; exit 2 ;;
+  *) echo "usage: scripts/editions.sh folders | pairs | get FOLDER COLUMN | column COLUMN | find COLUMN VALUE | floor FOLDER NAME" >&2; exit 2 ;;
 esac
