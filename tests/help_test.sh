@@ -159,12 +159,17 @@ cases=(
   "index.dom|<h3><a href=\"companions.html\">Companion types</a></h3>"
   "index.dom|<li>From 2021r3: also "
   "index.dom|<li>On hosts that take class extensions: the class extensions of "
-  "index.dom|<td><code>Linux x86-64</code></td><td>glibc 2.17</td>"
 )
 for case in "${cases[@]}"; do
   file=${case%%|*} want=${case#*|}
   grep -qF -- "$want" <<<"$(cat "$help/$file")" || fail "$file lacks: $want"
 done
+# Each Linux edition's row of the systems promises the glibc of its floor.
+while read -r folder; do
+  floor=$("$root/scripts/editions.sh" floor "$folder" glibc 2>/dev/null) || continue
+  grep -qE "<td><code>$folder</code>[^<]*</td><td>glibc ${floor//./\\.}</td>" "$help/index.dom" ||
+    fail "the index's systems do not promise $folder glibc $floor, its floor in editions.txt"
+done < <("$root/scripts/editions.sh" folders)
 grep -qF "<p class=\"version\">Version $version</p>" "$help/index.html" ||
   fail "the index's version is not VERSION's $version: $(grep -o '<p class="version">[^<]*' "$help/index.html")"
 # The placeholder events stand apart: in no events table, and the desktop
