@@ -23,19 +23,18 @@ STEP := scripts/step.sh
 # or folder of the tree (all but build/, dist/ and git's) is newer than its
 # last build, CMake's build then deciding what to compile; it is configured
 # again only when it has no build tree yet or CMakePresets.json changed
-# since. The stamps that say when each step last ran are in build/.stamps.
-# (A folder is named FOLDER/., apart from the targets named like it: a file
-# added or removed makes it newer.)
-STAMPS := build/.stamps
+# since. A preset's build tree holds the stamp of its last build,
+# build/PRESET/.built, so that a tree removed is built again. (A folder is
+# named FOLDER/., apart from the targets named like it: a file added or
+# removed makes it newer.)
 TREE := $(shell find . -mindepth 1 \( -path ./build -o -path ./dist -o -path ./.git \) -prune \
 	  -o -type d -printf '%p/.\n' -o -print | sed 's/ /\\ /g')
-$(STAMPS)/%.built: $(TREE)
-	@mkdir -p $(@D)
+build/%/.built: $(TREE)
 	@$(STEP) $* sh -c '{ [ build/$*/CMakeCache.txt -nt CMakePresets.json ] || cmake --preset $*; } && cmake --build --preset $* -j $(JOBS)'
 	@touch $@
 # What a preset's build makes is newer than what it feeds only when that
 # build made it anew.
-build/%/NSText.dll build/%/NSText.so build/%/xojo-plugin-inspector.exe build/%/xojo-plugin-inspector: $(STAMPS)/%.built ;
+build/%/NSText.dll build/%/NSText.so build/%/xojo-plugin-inspector.exe build/%/xojo-plugin-inspector: build/%/.built ;
 
 # The editions beside Linux x86-64 and Windows x86-64, each built by its
 # preset with its tests and tools (Windows 32-bit: the shipped DLL from
@@ -74,37 +73,37 @@ deps:
 
 FUZZ_SECONDS ?= 60
 
-build-linux: $(STAMPS)/linux.built
+build-linux: build/linux/.built
 
-build-asan: $(STAMPS)/linux-asan.built
+build-asan: build/linux-asan/.built
 
-build-tsan: $(STAMPS)/linux-tsan.built
+build-tsan: build/linux-tsan/.built
 
 # The shipped DLL (Win32-threads compiler), then the Windows tests and tools
 # that load it (POSIX-threads compiler, which the test framework needs).
-build-windows: $(STAMPS)/windows.built
-$(STAMPS)/windows.built: $(STAMPS)/windows-plugin.built
+build-windows: build/windows/.built
+build/windows/.built: build/windows-plugin/.built
 
 # The same for Windows 32-bit x86 (cdecl, DWARF unwinding), under 32-bit Wine.
-build-windows32: $(STAMPS)/windows32.built
-$(STAMPS)/windows32.built: $(STAMPS)/windows32-plugin.built
+build-windows32: build/windows32/.built
+build/windows32/.built: build/windows32-plugin/.built
 
 # Windows arm64 with Zig (installed by the preset's toolchain file when
 # missing): the shipped DLL, its tests and tools in one build.
-build-windows-arm64: $(STAMPS)/windows-arm64.built
+build-windows-arm64: build/windows-arm64/.built
 
 build-cross: $(addprefix build-,$(CROSS))
 
-$(addprefix build-,$(CROSS)): build-%: $(STAMPS)/%.built
+$(addprefix build-,$(CROSS)): build-%: build/%/.built
 
-build-fuzz: $(STAMPS)/fuzz.built
+build-fuzz: build/fuzz/.built
 
 # Every fuzz target for FUZZ_SECONDS each (one target: scripts/fuzz.sh SECONDS NAME).
 fuzz: deps build-fuzz
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
 # The 32-bit data model under the hostile host and the record fuzzer.
-build-fuzz-x86: $(STAMPS)/fuzz-x86.built
+build-fuzz-x86: build/fuzz-x86/.built
 
 # The brief run that `make test` includes: every target, and on Linux X86 the
 # two that walk the records and call through them.
@@ -165,17 +164,15 @@ dist/xojo-plugin-inspector.md: docs/inspector.md
 	@cp $< $@
 
 # The Library icons, rendered from icons/.
-ICONS := $(STAMPS)/icons
+ICONS := $(IDE_RESOURCES)/Controls\ Palette
 
 $(ICONS): $(wildcard icons/*.svg) scripts/icons.sh Makefile
-	@mkdir -p $(@D)
-	@rm -rf "$(IDE_RESOURCES)/Controls Palette"
-	@$(STEP) icons scripts/icons.sh icons "$(IDE_RESOURCES)/Controls Palette"
-	@touch $@
+	@rm -rf "$@"
+	@$(STEP) icons scripts/icons.sh icons "$@" || { rm -rf "$@"; exit 1; }
 
 # The package's entries carry the last commit's time (scripts/package.sh
 # --date), which this file holds and changes with.
-PACKAGE_DATE := $(STAMPS)/package-date
+PACKAGE_DATE := build/package-date
 
 $(PACKAGE_DATE): FORCE
 	@mkdir -p $(@D)
@@ -195,7 +192,7 @@ dist/NSText.xojo_plugin: $(BINARIES) $(HELP) $(ICONS) $(PACKAGE_DATE) scripts/pa
 # inspector built for its own target (under Wine or QEMU where needed;
 # editions.txt says how). Shown again from build/editions-shown.txt when nothing
 # it reads has changed.
-PLACEHOLDERS := $(STAMPS)/placeholders
+PLACEHOLDERS := dist/placeholders
 SHOWN := build/editions-shown.txt
 SHOW_INSPECTORS := $(filter build/% dist/%,$(shell scripts/editions.sh column inspector))
 
@@ -208,10 +205,8 @@ dist/NSText-reference.md: build/windows-plugin/NSText.dll $(INSPECTOR) Makefile 
 	@$(STEP) reference sh -c 'wine $(INSPECTOR) --format markdown build/windows-plugin/NSText.dll > $@.partial && mv $@.partial $@'
 
 $(PLACEHOLDERS): build/windows-plugin/NSText.dll $(INSPECTOR) Makefile | build/wine/system.reg
-	@mkdir -p $(@D)
-	@$(STEP) placeholders sh -c 'rm -rf dist/placeholders && wine $(INSPECTOR) --draw dist/placeholders build/windows-plugin/NSText.dll && \
-	  for f in dist/placeholders/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f" || exit 1; done'
-	@touch $@
+	@$(STEP) placeholders sh -c 'rm -rf $@ && wine $(INSPECTOR) --draw $@ build/windows-plugin/NSText.dll && \
+	  for f in $@/*.svg; do rsvg-convert -o "$${f%.svg}.png" "$$f" || exit 1; done || { rm -rf $@; exit 1; }'
 
 $(SHOWN): $(BINARIES) $(SHOW_INSPECTORS) editions.txt scripts/editions.sh scripts/show_editions.sh \
 	  | build/wine/system.reg build/wine-arm64/system.reg
@@ -256,8 +251,8 @@ test-old: deps build-linux build-cross
 
 # Each makes its root and installs Zig when the cache has none, after the
 # shipped binary it tests.
-$(addprefix build-,$(OLD)): build-%: $(STAMPS)/%.built
-$(foreach old,$(OLD),$(eval $(STAMPS)/$(old).built: $(STAMPS)/$(old:-old=).built))
+$(addprefix build-,$(OLD)): build-%: build/%/.built
+$(foreach old,$(OLD),$(eval build/$(old)/.built: build/$(old:-old=)/.built))
 
 $(addprefix ctest-,$(OLD)): ctest-%: build-%
 	@echo "== $* suites"
