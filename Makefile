@@ -118,7 +118,7 @@ fuzz-smoke: build-fuzz build-fuzz-x86
 bench: build-all
 	build/linux/nstext_bench --benchmark_min_time=0.2
 	bench/count.sh build/linux
-	bench/count.sh build/linux-x86 --no-budgets
+	bench/count.sh build/linux-x86
 	bench/sizes.sh $(EDITIONS)
 
 # The binaries by the host's folder names (editions.txt), as scripts/package.sh

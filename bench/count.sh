@@ -4,18 +4,21 @@
 # the host's own work taken out, and the heap allocations made during each,
 # against bench/budgets.txt. Fails on a budget or an allowance missed, on a
 # call without a row or a row without a call, and on any measurement that
-# is missing or not a number.
-#   bench/count.sh BUILD_DIR [--no-budgets]
-# The instruction budgets are the x86-64 edition's; --no-budgets counts
-# another edition (Linux X86) against its allowances only.
+# is missing or not a number. The counting program's data model (its ELF
+# class) chooses the budgets: x86-64 or i686.
+#   bench/count.sh BUILD_DIR
 set -euo pipefail
 build=${1:-build/linux}
-mode=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 table=$here/budgets.txt
 count=$build/nstext_count
 fail() { echo "bench/count.sh: $*" >&2; exit 1; }
 [ -x "$count" ] || fail "no counting program at $count (build its preset first)"
+case $(od -An -tu1 -j4 -N1 "$count" | tr -d ' ') in
+  2) model=x86-64 column=2 ;;
+  1) model=i686 column=3 ;;
+  *) fail "$count is not an ELF program" ;;
+esac
 for tool in valgrind callgrind_annotate; do
   command -v "$tool" >/dev/null || fail "$tool is missing (package: valgrind)"
 done
@@ -26,9 +29,10 @@ number() { [[ $1 =~ ^[0-9]+$ ]]; }
 
 # The table: call -> instruction budget, allowance.
 declare -A budget=() allowed=()
-while IFS='|' read -r call instructions allocations; do
+while IFS='|' read -r call wide narrow allocations; do
   call=$(echo "$call" | sed -E 's/^ +| +$//g')
   [ -z "$call" ] || [[ $call == \#* ]] && continue
+  [ $column = 2 ] && instructions=$wide || instructions=$narrow
   budget[$call]=$(echo "$instructions" | sed -E 's/^ +| +$//g')
   allowed[$call]=$(echo "$allocations" | sed -E 's/^ +| +$//g')
   number "${allowed[$call]}" || fail "$table: the allowance of \"$call\" is not a number"
@@ -65,6 +69,7 @@ measure() {
 read -r base _ _ _ < <(measure baseline)
 declare -A library=()
 status=0
+echo "instructions on the $model data model ($count):"
 printf '%-32s %12s %10s %12s %14s %26s\n' "call" "library" "host" "allocations" "resolved (max)" "budget (library)"
 for call in "${calls[@]}"; do
   read -r total host alloc lookups < <(measure "$call")
@@ -72,20 +77,18 @@ for call in "${calls[@]}"; do
   mark=""
   [ "$alloc" -le "${allowed[$call]}" ] || { mark=" ALLOCATES (${allowed[$call]} allowed)"; status=1; }
   limit="" rule=${budget[$call]}
-  if [ "$mode" != --no-budgets ] && [ "$rule" != - ]; then
-    if number "$rule"; then
-      limit=$rule
-    elif [[ $rule =~ ^([0-9]+)\ \+\ (.+)$ ]]; then
-      other=${BASH_REMATCH[2]}
-      [ -n "${library[$other]+x}" ] || fail "the budget of \"$call\" names \"$other\", which is not measured before it"
-      limit=$((BASH_REMATCH[1] + library[$other]))
-    else
-      fail "$table: the budget \"$rule\" of \"$call\" is neither a number nor N + CALL"
-    fi
-    [ "${library[$call]}" -le "$limit" ] || { mark="$mark OVER BUDGET"; status=1; }
+  if number "$rule"; then
+    limit=$rule
+  elif [[ $rule =~ ^([0-9]+)\ \+\ (.+)$ ]]; then
+    other=${BASH_REMATCH[2]}
+    [ -n "${library[$other]+x}" ] || fail "the budget of \"$call\" names \"$other\", which is not measured before it"
+    limit=$((BASH_REMATCH[1] + library[$other]))
+  else
+    fail "$table: the $model budget \"$rule\" of \"$call\" is neither a number nor N + CALL"
   fi
-  shown=${limit:+<= $limit}
-  [ "$mode" = --no-budgets ] || [ "$rule" = - ] || number "$rule" || shown="<= $limit ($rule)"
+  [ "${library[$call]}" -le "$limit" ] || { mark="$mark OVER BUDGET"; status=1; }
+  shown="<= $limit"
+  number "$rule" || shown="<= $limit ($rule)"
   printf '%-32s %12d %10d %12s %14s %26s%s\n' "$call" "${library[$call]}" "$host" \
     "$alloc/${allowed[$call]}" "$lookups" "${shown:--}" "$mark"
 done

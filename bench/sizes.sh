@@ -4,10 +4,17 @@
 # is the largest; 160 KB for each of the others). Fails when a binary is over
 # its budget, and when an edition of editions.txt is not given.
 #   bench/sizes.sh FOLDER=BINARY...   (as scripts/package.sh takes them)
+#   bench/sizes.sh                    every edition's binary as editions.txt
+#                                     places it in the project
 set -euo pipefail
-editions=$(cd "$(dirname "$0")/.." && pwd)/scripts/editions.sh
+root=$(cd "$(dirname "$0")/.." && pwd)
+editions=$root/scripts/editions.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+if [ $# -eq 0 ]; then
+  while read -r folder; do set -- "$@" "$folder=$root/$("$editions" get "$folder" binary)"; done \
+    < <("$editions" folders)
+fi
 over=0 given=0
 printf '%-16s %10s %s\n' "Edition" "Bytes" ""
 for pair in "$@"; do

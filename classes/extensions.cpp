@@ -60,28 +60,28 @@ void setRTFData_QZV(REALcontrolInstance, REALobject) noexcept {
   RaiseHostException(kCocoaOnlyClass, kCocoaOnlyMessage);
 }
 
-MethodEntry sTextFieldMethods[] = {
+NSTEXT_TABLE MethodEntry sTextFieldMethods[] = {
     NSTEXT_METHOD(GetTextFieldNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
     NSTEXT_METHOD(GetTextFieldNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
 };
 
-MethodEntry sTextAreaMethods[] = {
+NSTEXT_TABLE MethodEntry sTextAreaMethods[] = {
     NSTEXT_PAIR(RTFData_QZV, setRTFData_QZV, "RTFDataQZV as Memoryblock", kFlagDesktop),
     NSTEXT_METHOD(GetTextAreaNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
     NSTEXT_METHOD(GetTextAreaNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
-MethodEntry sLabelMethods[] = {
+NSTEXT_TABLE MethodEntry sLabelMethods[] = {
     NSTEXT_METHOD(GetStatictextNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
-MethodEntry sSearchFieldMethods[] = {
+NSTEXT_TABLE MethodEntry sSearchFieldMethods[] = {
     NSTEXT_METHOD(GetSearchFieldNSSearchFieldQZV, "NSSearchFieldQZV as NSSearchFieldQZV", kFlagDesktop),
 };
 
 }  // namespace
 
-ClassDefinition gDesktopTextAreaExtension = {
+NSTEXT_TABLE ClassDefinition gDesktopTextAreaExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "DesktopTextArea",
     .methods     = sTextAreaMethods,
@@ -89,7 +89,7 @@ ClassDefinition gDesktopTextAreaExtension = {
     .flags       = kFlagDesktop,
 };
 
-ClassDefinition gDesktopTextFieldExtension = {
+NSTEXT_TABLE ClassDefinition gDesktopTextFieldExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "DesktopTextField",
     .methods     = sTextFieldMethods,
@@ -97,7 +97,7 @@ ClassDefinition gDesktopTextFieldExtension = {
     .flags       = kFlagDesktop,
 };
 
-ClassDefinition gDesktopLabelExtension = {
+NSTEXT_TABLE ClassDefinition gDesktopLabelExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "DesktopLabel",
     .methods     = sLabelMethods,
@@ -105,7 +105,7 @@ ClassDefinition gDesktopLabelExtension = {
     .flags       = kFlagDesktop,
 };
 
-ClassDefinition gDesktopSearchFieldExtension = {
+NSTEXT_TABLE ClassDefinition gDesktopSearchFieldExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "DesktopSearchField",
     .methods     = sSearchFieldMethods,
@@ -113,7 +113,7 @@ ClassDefinition gDesktopSearchFieldExtension = {
     .flags       = kFlagDesktop,
 };
 
-ClassDefinition gTextAreaExtension = {
+NSTEXT_TABLE ClassDefinition gTextAreaExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "TextArea",
     .methods     = sTextAreaMethods,
@@ -121,7 +121,7 @@ ClassDefinition gTextAreaExtension = {
     .flags       = kFlagDesktop,
 };
 
-ClassDefinition gTextFieldExtension = {
+NSTEXT_TABLE ClassDefinition gTextFieldExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "TextField",
     .methods     = sTextFieldMethods,
@@ -129,7 +129,7 @@ ClassDefinition gTextFieldExtension = {
     .flags       = kFlagDesktop,
 };
 
-ClassDefinition gLabelExtension = {
+NSTEXT_TABLE ClassDefinition gLabelExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "Label",
     .methods     = sLabelMethods,
@@ -137,7 +137,7 @@ ClassDefinition gLabelExtension = {
     .flags       = kFlagDesktop,
 };
 
-ClassDefinition gSearchFieldExtension = {
+NSTEXT_TABLE ClassDefinition gSearchFieldExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "SearchField",
     .methods     = sSearchFieldMethods,
@@ -146,7 +146,7 @@ ClassDefinition gSearchFieldExtension = {
 };
 
 // "Statictext" with a lower-case second "t", as the host names the class.
-ClassDefinition gStatictextExtension = {
+NSTEXT_TABLE ClassDefinition gStatictextExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "Statictext",
     .methods     = sLabelMethods,

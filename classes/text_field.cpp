@@ -20,7 +20,7 @@ REALobject ReturnEmptyStringArray() noexcept {
 
 // --- NSTextFieldQZV ----------------------------------------------------------
 
-PropertyEntry sNSTextFieldProperties[] = {
+NSTEXT_TABLE PropertyEntry sNSTextFieldProperties[] = {
     NSTEXT_PROPERTY("placeholderAttributedString",       "NSAttributedStringQZV", kPropertyFlags, ReturnZero,  DoNothing),
     NSTEXT_PROPERTY("placeholderString",                 "String",                kPropertyFlags, ReturnZero,  DoNothing),
     NSTEXT_PROPERTY("bezelStyle",                        "Integer",               kPropertyFlags, ReturnZero,  DoNothing),
@@ -37,14 +37,14 @@ PropertyEntry sNSTextFieldProperties[] = {
     NSTEXT_PROPERTY("AutomaticTextCompletionEnabled",    "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
 };
 
-MethodEntry sNSTextFieldMethods[] = {
+NSTEXT_TABLE MethodEntry sNSTextFieldMethods[] = {
     NSTEXT_METHOD(RaiseViewMacOnly, "Constructor", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly, "Constructor(Handle as Integer)", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly, "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
     NSTEXT_METHOD(DoNothing,        "selectText", kMethodFlags),
 };
 
-ConstantEntry sNSTextFieldConstants[] = {
+NSTEXT_TABLE ConstantEntry sNSTextFieldConstants[] = {
     {.declaration = "NSTextFieldSquareBezel = 0"},
     {.declaration = "NSTextFieldRoundedBezel = 1"},
 };
@@ -55,7 +55,7 @@ static_assert(std::size(sNSTextFieldConstants) == 2);
 
 // --- NSSecureTextFieldQZV ----------------------------------------------------
 
-MethodEntry sNSSecureTextFieldMethods[] = {
+NSTEXT_TABLE MethodEntry sNSSecureTextFieldMethods[] = {
     NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor(Handle as Integer)", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
@@ -66,7 +66,7 @@ static_assert(std::size(sNSSecureTextFieldMethods) == 4);
 
 // --- NSSearchFieldQZV --------------------------------------------------------
 
-MethodEntry sNSSearchFieldMethods[] = {
+NSTEXT_TABLE MethodEntry sNSSearchFieldMethods[] = {
     NSTEXT_METHOD(RaiseViewMacOnly,       "Constructor", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly,       "Constructor(Handle as Integer)", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly,       "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
@@ -79,7 +79,7 @@ MethodEntry sNSSearchFieldMethods[] = {
     NSTEXT_PAIR(ReturnZero, DoNothing,    "searchMenuTemplate as NSMenuQZV", kMethodFlags),
 };
 
-ConstantEntry sNSSearchFieldConstants[] = {
+NSTEXT_TABLE ConstantEntry sNSSearchFieldConstants[] = {
     {.declaration = "NSSearchFieldRecentsTitleMenuItemTag = 1000"},
     {.declaration = "NSSearchFieldRecentsMenuItemTag = 1001"},
     {.declaration = "NSSearchFieldClearRecentsMenuItemTag = 1002"},
@@ -91,7 +91,7 @@ static_assert(std::size(sNSSearchFieldConstants) == 4);
 
 }  // namespace
 
-ClassDefinition gNSTextFieldQZV = {
+NSTEXT_TABLE ClassDefinition gNSTextFieldQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextFieldQZV",
     .superName     = "NSControlQZV",
@@ -105,7 +105,7 @@ ClassDefinition gNSTextFieldQZV = {
     .flags         = kClassFlags,
 };
 
-ClassDefinition gNSSecureTextFieldQZV = {
+NSTEXT_TABLE ClassDefinition gNSSecureTextFieldQZV = {
     .version     = kCurrentRecordVersion,
     .name        = "NSSecureTextFieldQZV",
     .superName   = "NSTextFieldQZV",
@@ -115,7 +115,7 @@ ClassDefinition gNSSecureTextFieldQZV = {
     .flags       = kClassFlags,
 };
 
-ClassDefinition gNSSearchFieldQZV = {
+NSTEXT_TABLE ClassDefinition gNSSearchFieldQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSSearchFieldQZV",
     .superName     = "NSTextFieldQZV",

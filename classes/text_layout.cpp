@@ -127,8 +127,8 @@ void NSTextContainerDestructor(REALobject) noexcept {
 
 // --- NSLayoutManagerQZV ------------------------------------------------------
 
-PropertyEntry sNSLayoutManagerProperties[] = {
-    DirectProperty("Handle",                           "Integer",               kPropertyFlags, kHandleOffset),
+NSTEXT_TABLE PropertyEntry sNSLayoutManagerProperties[] = {
+    NSTEXT_DIRECT_PROPERTY("Handle",                           "Integer",               kPropertyFlags, kHandleOffset),
     NSTEXT_PROPERTY("usesFontLeading",                 "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
     NSTEXT_PROPERTY("showInvisibleCharacters",         "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
     NSTEXT_PROPERTY("textColor",                       "NSColorQZV",            kPropertyFlags, ReturnZero,       DoNothing),
@@ -144,7 +144,7 @@ PropertyEntry sNSLayoutManagerProperties[] = {
     NSTEXT_PROPERTY("textStorage",                     "NSTextStorageQZV",      kPropertyFlags, ReturnZero,       DoNothing),
 };
 
-MethodEntry sNSLayoutManagerMethods[] = {
+NSTEXT_TABLE MethodEntry sNSLayoutManagerMethods[] = {
     NSTEXT_METHOD(ReturnZero,                                     "usedRectForTextContainer(container as NSTextContainerQZV) as NSRectQZV", kMethodFlags),
     NSTEXT_METHOD(DoNothing,                                      "setExtraLineFragmentRect(fragmentRect as NSRectQZV, usedRect as NSRectQZV, TextContainer as NSTextContainerQZV)", kMethodFlags),
     NSTEXT_METHOD(DoNothing,                                      "setLineFragmentRect(fragmentRect as NSRectQZV, glyphRange as NSRangeQZV, usedRect as NSRectQZV)", kMethodFlags),
@@ -174,7 +174,7 @@ static_assert(std::size(sNSLayoutManagerMethods) == 22);
 
 // --- NSTextStorageQZV --------------------------------------------------------
 
-MethodEntry sNSTextStorageMethods[] = {
+NSTEXT_TABLE MethodEntry sNSTextStorageMethods[] = {
     NSTEXT_METHOD(DoNothing,                "ensureAttributesAreFixedInRange(Range as NSRangeQZV)", kMethodFlags),
     NSTEXT_METHOD(DoNothing,                "invalidateAttributesInRange(Range as NSRangeQZV)", kMethodFlags),
     NSTEXT_METHOD(ReturnFalse,              "fixesAttributesLazily as boolean", kMethodFlags),
@@ -187,7 +187,7 @@ MethodEntry sNSTextStorageMethods[] = {
     NSTEXT_METHOD(DoNothing,                "addLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
 };
 
-ConstantEntry sNSTextStorageConstants[] = {
+NSTEXT_TABLE ConstantEntry sNSTextStorageConstants[] = {
     {.declaration = "NSTextStorageEditedAttributes=1"},
     {.declaration = "NSTextStorageEditedCharacters=2"},
 };
@@ -197,11 +197,11 @@ static_assert(std::size(sNSTextStorageConstants) == 2);
 
 // --- NSTextContainerQZV ------------------------------------------------------
 
-PropertyEntry sNSTextContainerProperties[] = {
-    DirectProperty("Handle", "Integer", kPropertyFlags, kHandleOffset),
+NSTEXT_TABLE PropertyEntry sNSTextContainerProperties[] = {
+    NSTEXT_DIRECT_PROPERTY("Handle", "Integer", kPropertyFlags, kHandleOffset),
 };
 
-MethodEntry sNSTextContainerMethods[] = {
+NSTEXT_TABLE MethodEntry sNSTextContainerMethods[] = {
     NSTEXT_METHOD(NSTextContainerConstructor2, "Constructor", kMethodFlags),
     NSTEXT_PAIR(ReturnZero, DoNothing,         "containerSize as NSSizeQZV", kMethodFlags),
     NSTEXT_METHOD(NSTextContainerConstructor,  "Constructor(size as NSSizeQZV)", kMethodFlags),
@@ -215,7 +215,7 @@ MethodEntry sNSTextContainerMethods[] = {
     NSTEXT_METHOD(ReturnFalse,                 "isSimpleRectangularTextContainer as boolean", kMethodFlags),
 };
 
-ConstantEntry sNSTextContainerConstants[] = {
+NSTEXT_TABLE ConstantEntry sNSTextContainerConstants[] = {
     {.declaration = "NSLineSweepLeft = 0"},
     {.declaration = "NSLineSweepRight = 1"},
     {.declaration = "NSLineSweepDown = 2"},
@@ -232,22 +232,22 @@ static_assert(std::size(sNSTextContainerConstants) == 9);
 
 // --- NSTextFinderQZV ---------------------------------------------------------
 
-PropertyEntry sNSTextFinderProperties[] = {
-    DirectProperty("Handle",                                    "Integer",   kPropertyFlags, kHandleOffset),
+NSTEXT_TABLE PropertyEntry sNSTextFinderProperties[] = {
+    NSTEXT_DIRECT_PROPERTY("Handle",                                    "Integer",   kPropertyFlags, kHandleOffset),
     NSTEXT_PROPERTY("findBarContainer",                         "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
     NSTEXT_PROPERTY("client",                                   "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
     NSTEXT_PROPERTY("incrementalSearchingEnabled",              "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
     NSTEXT_PROPERTY("incrementalSearchingShouldDimContentView", "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
 };
 
-MethodEntry sNSTextFinderMethods[] = {
+NSTEXT_TABLE MethodEntry sNSTextFinderMethods[] = {
     NSTEXT_METHOD(DoNothing,   "cancelFindIndicator", kMethodFlags),
     NSTEXT_METHOD(DoNothing,   "Constructor", kMethodFlags),
     NSTEXT_METHOD(DoNothing,   "performAction(operation as Integer)", kMethodFlags),
     NSTEXT_METHOD(ReturnFalse, "validateAction(operation as Integer) as Boolean", kMethodFlags),
 };
 
-ConstantEntry sNSTextFinderConstants[] = {
+NSTEXT_TABLE ConstantEntry sNSTextFinderConstants[] = {
     {.declaration = "kActionShowFindInterface = 1"},
     {.declaration = "kActionNextMatch = 2"},
     {.declaration = "kActionPreviousMatch = 3"},
@@ -269,11 +269,11 @@ static_assert(std::size(sNSTextFinderConstants) == 13);
 
 }  // namespace
 
-ClassDefinition gNSLayoutManagerQZV = {
+NSTEXT_TABLE ClassDefinition gNSLayoutManagerQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSLayoutManagerQZV",
     .dataSize      = kInstanceDataSize,
-    .destructor    = InstanceCallback(NSLayoutManagerDestructor),
+    .destructor    = NSTEXT_INSTANCE_CALLBACK(NSLayoutManagerDestructor),
     .properties    = sNSLayoutManagerProperties,
     .propertyCount = std::size(sNSLayoutManagerProperties),
     .methods       = sNSLayoutManagerMethods,
@@ -281,7 +281,7 @@ ClassDefinition gNSLayoutManagerQZV = {
     .flags         = kClassFlags,
 };
 
-ClassDefinition gNSTextStorageQZV = {
+NSTEXT_TABLE ClassDefinition gNSTextStorageQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextStorageQZV",
     .superName     = "NSMutableAttributedStringQZV",
@@ -293,11 +293,11 @@ ClassDefinition gNSTextStorageQZV = {
     .flags         = kClassFlags,
 };
 
-ClassDefinition gNSTextContainerQZV = {
+NSTEXT_TABLE ClassDefinition gNSTextContainerQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextContainerQZV",
     .dataSize      = kInstanceDataSize,
-    .destructor    = InstanceCallback(NSTextContainerDestructor),
+    .destructor    = NSTEXT_INSTANCE_CALLBACK(NSTextContainerDestructor),
     .properties    = sNSTextContainerProperties,
     .propertyCount = std::size(sNSTextContainerProperties),
     .methods       = sNSTextContainerMethods,
@@ -307,12 +307,12 @@ ClassDefinition gNSTextContainerQZV = {
     .flags         = kClassFlags,
 };
 
-ClassDefinition gNSTextFinderQZV = {
+NSTEXT_TABLE ClassDefinition gNSTextFinderQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextFinderQZV",
     .dataSize      = kInstanceDataSize,
-    .constructor   = InstanceCallback(DoNothing),
-    .destructor    = InstanceCallback(DoNothing),
+    .constructor   = NSTEXT_INSTANCE_CALLBACK(DoNothing),
+    .destructor    = NSTEXT_INSTANCE_CALLBACK(DoNothing),
     .properties    = sNSTextFinderProperties,
     .propertyCount = std::size(sNSTextFinderProperties),
     .methods       = sNSTextFinderMethods,

@@ -97,7 +97,7 @@ void SetItalic(REALobject, bool) noexcept {
 
 // --- NSTextQZV ---------------------------------------------------------------
 
-MethodEntry sNSTextMethods[] = {
+NSTEXT_TABLE MethodEntry sNSTextMethods[] = {
     NSTEXT_METHOD(ConstructorDummy,     "Constructor", kMethodFlags),
     NSTEXT_METHOD(ConstructorHandle,    "Constructor(Handle as Integer)", kMethodFlags),
     NSTEXT_METHOD(ConstructorFrame,     "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
@@ -159,7 +159,7 @@ MethodEntry sNSTextMethods[] = {
     NSTEXT_PAIR(ReturnFalse, DoNothing, "Enabled as boolean", kMethodFlags),
 };
 
-EventEntry sNSTextEvents[] = {
+NSTEXT_TABLE EventEntry sNSTextEvents[] = {
     {.declaration = "textDidBeginEditing"},
     {.declaration = "textDidChange"},
     {.declaration = "textDidEndEditing"},
@@ -167,7 +167,7 @@ EventEntry sNSTextEvents[] = {
     {.declaration = "textShouldEndEditing as boolean"},
 };
 
-ConstantEntry sNSTextConstants[] = {
+NSTEXT_TABLE ConstantEntry sNSTextConstants[] = {
     {.declaration = "NSLeftTextAlignment=0"},
     {.declaration = "NSRightTextAlignment=1"},
     {.declaration = "NSCenterTextAlignment=2"},
@@ -204,13 +204,13 @@ static_assert(std::size(sNSTextMethods) == 59);
 static_assert(std::size(sNSTextEvents) == 5);
 static_assert(std::size(sNSTextConstants) == 30);
 
-AttributeEntry sHiddenAttribute[] = {
+NSTEXT_TABLE AttributeEntry sHiddenAttribute[] = {
     {.name = "Hidden", .value = ""},
 };
 
 // --- NSTextViewQZV -----------------------------------------------------------
 
-PropertyEntry sNSTextViewProperties[] = {
+NSTEXT_TABLE PropertyEntry sNSTextViewProperties[] = {
     NSTEXT_PROPERTY("Bold",                                "Boolean",            kPropertyFlags, GetBold,         SetBold),
     NSTEXT_PROPERTY("Italic",                              "Boolean",            kPropertyFlags, GetItalic,       SetItalic),
     NSTEXT_PROPERTY("usesInspectorBar",                    "Boolean",            kPropertyFlags, ReturnFalse,     DoNothing),
@@ -251,7 +251,7 @@ PropertyEntry sNSTextViewProperties[] = {
     NSTEXT_READONLY_PROPERTY("spellCheckerDocumentTag",    "Integer",            kPropertyFlags, ReturnZero),
 };
 
-MethodEntry sNSTextViewMethods[] = {
+NSTEXT_TABLE MethodEntry sNSTextViewMethods[] = {
     NSTEXT_METHOD(shouldChangeTextInRange, "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string = \"\") as Boolean", kMethodFlags),
     NSTEXT_METHOD(DoNothing,               "didChangeText", kMethodFlags),
     NSTEXT_METHOD(toggleItalic,            "toggleItalic", kMethodFlags),
@@ -308,12 +308,12 @@ MethodEntry sNSTextViewMethods[] = {
     NSTEXT_METHOD(DoNothing,               "toggleAutomaticQuoteSubstitution", kMethodFlags),
 };
 
-EventEntry sNSTextViewEvents[] = {
+NSTEXT_TABLE EventEntry sNSTextViewEvents[] = {
     {.declaration = "textViewDidChangeSelection"},
     {.declaration = "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string) as boolean"},
 };
 
-ConstantEntry sNSTextViewConstants[] = {
+NSTEXT_TABLE ConstantEntry sNSTextViewConstants[] = {
     {.declaration = "NSSelectionAffinityUpstream=0"},
     {.declaration = "NSSelectionAffinityDownstream=1"},
     {.declaration = "NSSelectByCharacter=0"},
@@ -335,17 +335,16 @@ static_assert(std::size(sNSTextViewConstants) == 9);
 // The shared property Debugging: the library-wide trace switch. Shared
 // accessors receive no instance: the getter takes nothing, the setter the
 // new value only.
-PropertyEntry gDebuggingProperty[1] = {
-    WithAttributes(SharedProperty("Debugging", "Boolean", kDebuggingFlags, GetDebugging, SetDebugging),
-                   sHiddenAttribute),
+NSTEXT_TABLE PropertyEntry gDebuggingProperty[1] = {
+    NSTEXT_SHARED_PROPERTY("Debugging", "Boolean", kDebuggingFlags, GetDebugging, SetDebugging, sHiddenAttribute),
 };
 
-ClassDefinition gNSTextQZV = {
+NSTEXT_TABLE ClassDefinition gNSTextQZV = {
     .version             = kCurrentRecordVersion,
     .name                = "NSTextQZV",
     .superName           = "NSViewQZV",
     .dataSize            = 0,
-    .constructor         = InstanceCallback(NSTextConstructor),
+    .constructor         = NSTEXT_INSTANCE_CALLBACK(NSTextConstructor),
     .methods             = sNSTextMethods,
     .methodCount         = std::size(sNSTextMethods),
     .events              = sNSTextEvents,
@@ -357,12 +356,12 @@ ClassDefinition gNSTextQZV = {
     .sharedPropertyCount = std::size(gDebuggingProperty),
 };
 
-ClassDefinition gNSTextViewQZV = {
+NSTEXT_TABLE ClassDefinition gNSTextViewQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextViewQZV",
     .superName     = "NSTextQZV",
     .dataSize      = 0,
-    .constructor   = InstanceCallback(NSTextViewConstructor),
+    .constructor   = NSTEXT_INSTANCE_CALLBACK(NSTextViewConstructor),
     .properties    = sNSTextViewProperties,
     .propertyCount = std::size(sNSTextViewProperties),
     .methods       = sNSTextViewMethods,

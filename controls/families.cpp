@@ -23,28 +23,30 @@ constexpr std::int32_t kTextViewScrollviewOffset = 32;
 constexpr HostWord kTextViewDataSize = 40;
 
 // The View property: a read-only instance field the host reads itself.
-PropertyEntry View(members::CheckedType type, std::int32_t offset) {
-  return InGroup("Appearance", DirectProperty("View", type, kViewPropertyFlags, offset, Access::kReadOnly));
-}
+#define VIEW_PROPERTY(TYPE, OFFSET) \
+  NSTEXT_DIRECT_READONLY_PROPERTY_IN("Appearance", "View", TYPE, kViewPropertyFlags, OFFSET)
 
-PropertyEntry sTextViewProperties[] = {
-    View("NSTextViewQZV", kTextViewViewOffset),
-    InGroup("Appearance", DirectProperty("Scrollview", "Variant", kViewPropertyFlags, kTextViewScrollviewOffset, Access::kReadOnly)),
-    InGroup("",           DirectProperty("AcceptTabs", "Boolean", kControlPropertyFlags, kTextViewAcceptTabsOffset)),
+// clang-format off
+NSTEXT_TABLE PropertyEntry sTextViewProperties[] = {
+    VIEW_PROPERTY("NSTextViewQZV", kTextViewViewOffset),
+    NSTEXT_DIRECT_READONLY_PROPERTY_IN("Appearance", "Scrollview", "Variant", kViewPropertyFlags,    kTextViewScrollviewOffset),
+    NSTEXT_DIRECT_PROPERTY_IN(         "",           "AcceptTabs", "Boolean", kControlPropertyFlags, kTextViewAcceptTabsOffset),
 };
-PropertyEntry sTextFieldProperties[] = {View("NSTextFieldQZV", kFieldViewOffset)};
-PropertyEntry sSecureFieldProperties[] = {
-    View("NSSecureTextFieldQZV", kFieldViewOffset),
-    InGroup("Appearance", NSTEXT_PROPERTY("echosBullets", "Boolean", kControlPropertyFlags, ReturnFalse, DoNothing)),
+NSTEXT_TABLE PropertyEntry sTextFieldProperties[] = {VIEW_PROPERTY("NSTextFieldQZV", kFieldViewOffset)};
+NSTEXT_TABLE PropertyEntry sSecureFieldProperties[] = {
+    VIEW_PROPERTY("NSSecureTextFieldQZV", kFieldViewOffset),
+    NSTEXT_PROPERTY_IN("Appearance", "echosBullets", "Boolean", kControlPropertyFlags, ReturnFalse, DoNothing),
 };
-PropertyEntry sSearchFieldProperties[] = {View("NSSearchFieldQZV", kFieldViewOffset)};
+NSTEXT_TABLE PropertyEntry sSearchFieldProperties[] = {VIEW_PROPERTY("NSSearchFieldQZV", kFieldViewOffset)};
+#undef VIEW_PROPERTY
+// clang-format on
 
 // Each family keeps its own copy of its event list, since the host fills the
 // entries' hostSlot.
-EventListB sTextViewEvents = kEventListB;
-EventListA sTextFieldEvents = kEventListA;
-EventListA sSecureFieldEvents = kEventListA;
-EventListA sSearchFieldEvents = kEventListA;
+NSTEXT_TABLE EventListB sTextViewEvents = kEventListB;
+NSTEXT_TABLE EventListA sTextFieldEvents = kEventListA;
+NSTEXT_TABLE EventListA sSecureFieldEvents = kEventListA;
+NSTEXT_TABLE EventListA sSearchFieldEvents = kEventListA;
 
 // clang-format off
 constexpr LifecycleLabels kTextViewLabels    = {"NSTextViewControlInitializer",        "NSTextViewControlFinalizer",        "set NSTextViewControlControl.forSystemUse",        "set DesktopNSTextViewControlControl.forSystemUse"};
@@ -60,10 +62,10 @@ HostInteger NSSearchFieldControlHandleGetter(REALcontrolInstance instance) noexc
 }
 
 // clang-format off
-constinit ControlBehaviour sTextViewBehaviour    = BehaviourTable<Lifecycle<kTextViewLabels,    gNSTextViewControlQZV,        gDesktopNSTextViewControlQZV,        false>, Forwarders<sTextViewEvents>>(NoHandle);
-constinit ControlBehaviour sTextFieldBehaviour   = BehaviourTable<Lifecycle<kTextFieldLabels,   gNSTextFieldControlQZV,       gDesktopNSTextFieldControlQZV,       false>, Forwarders<sTextFieldEvents>>(NoHandle);
-constinit ControlBehaviour sSecureFieldBehaviour = BehaviourTable<Lifecycle<kSecureFieldLabels, gNSSecureTextFieldControlQZV, gDesktopNSSecureTextFieldControlQZV, false>, Forwarders<sSecureFieldEvents>>(NoHandle);
-constinit ControlBehaviour sSearchFieldBehaviour = BehaviourTable<Lifecycle<kSearchFieldLabels, gNSSearchFieldControlQZV,     gDesktopNSSearchFieldControlQZV,     true>,  Forwarders<sSearchFieldEvents>>(NSSearchFieldControlHandleGetter);
+NSTEXT_TABLE ControlBehaviour sTextViewBehaviour    = BehaviourTable<Lifecycle<kTextViewLabels,    gNSTextViewControlQZV,        gDesktopNSTextViewControlQZV,        false>, Forwarders<sTextViewEvents>>(NoHandle);
+NSTEXT_TABLE ControlBehaviour sTextFieldBehaviour   = BehaviourTable<Lifecycle<kTextFieldLabels,   gNSTextFieldControlQZV,       gDesktopNSTextFieldControlQZV,       false>, Forwarders<sTextFieldEvents>>(NoHandle);
+NSTEXT_TABLE ControlBehaviour sSecureFieldBehaviour = BehaviourTable<Lifecycle<kSecureFieldLabels, gNSSecureTextFieldControlQZV, gDesktopNSSecureTextFieldControlQZV, false>, Forwarders<sSecureFieldEvents>>(NoHandle);
+NSTEXT_TABLE ControlBehaviour sSearchFieldBehaviour = BehaviourTable<Lifecycle<kSearchFieldLabels, gNSSearchFieldControlQZV,     gDesktopNSSearchFieldControlQZV,     true>,  Forwarders<sSearchFieldEvents>>(NSSearchFieldControlHandleGetter);
 
 constexpr ControlFamily kTextView    = {.name = kTextViewCaption,    .desktopName = "DesktopNSTextViewControlQZV",        .dataSize = kTextViewDataSize, .paletteIcon = kPaletteTextView,    .defaultWidth = 200, .defaultHeight = 200, .properties = sTextViewProperties,    .propertyCount = std::size(sTextViewProperties),    .events = sTextViewEvents.data(),    .eventCount = sTextViewEvents.size(),    .behaviour = &sTextViewBehaviour};
 constexpr ControlFamily kTextField   = {.name = kTextFieldCaption,   .desktopName = "DesktopNSTextFieldControlQZV",       .dataSize = kFieldDataSize,    .paletteIcon = kPaletteTextField,   .defaultWidth = 100, .defaultHeight = 22,  .properties = sTextFieldProperties,   .propertyCount = std::size(sTextFieldProperties),   .events = sTextFieldEvents.data(),   .eventCount = sTextFieldEvents.size(),   .behaviour = &sTextFieldBehaviour};
@@ -74,14 +76,14 @@ constexpr ControlFamily kSearchField = {.name = kSearchFieldCaption, .desktopNam
 }  // namespace
 
 // clang-format off
-constinit ControlDefinition gNSTextViewControlQZV               = ClassicRecord(kTextView);
-constinit ControlDefinition gNSTextFieldControlQZV              = ClassicRecord(kTextField);
-constinit ControlDefinition gNSSecureTextFieldControlQZV        = ClassicRecord(kSecureField);
-constinit ControlDefinition gNSSearchFieldControlQZV            = ClassicRecord(kSearchField);
-constinit ControlDefinition gDesktopNSTextViewControlQZV        = DesktopRecord(kTextView);
-constinit ControlDefinition gDesktopNSTextFieldControlQZV       = DesktopRecord(kTextField);
-constinit ControlDefinition gDesktopNSSecureTextFieldControlQZV = DesktopRecord(kSecureField);
-constinit ControlDefinition gDesktopNSSearchFieldControlQZV     = DesktopRecord(kSearchField);
+NSTEXT_TABLE ControlDefinition gNSTextViewControlQZV               = ClassicRecord(kTextView);
+NSTEXT_TABLE ControlDefinition gNSTextFieldControlQZV              = ClassicRecord(kTextField);
+NSTEXT_TABLE ControlDefinition gNSSecureTextFieldControlQZV        = ClassicRecord(kSecureField);
+NSTEXT_TABLE ControlDefinition gNSSearchFieldControlQZV            = ClassicRecord(kSearchField);
+NSTEXT_TABLE ControlDefinition gDesktopNSTextViewControlQZV        = DesktopRecord(kTextView);
+NSTEXT_TABLE ControlDefinition gDesktopNSTextFieldControlQZV       = DesktopRecord(kTextField);
+NSTEXT_TABLE ControlDefinition gDesktopNSSecureTextFieldControlQZV = DesktopRecord(kSecureField);
+NSTEXT_TABLE ControlDefinition gDesktopNSSearchFieldControlQZV     = DesktopRecord(kSearchField);
 
 namespace textview    { void InstallPlaceholderDrawing() { PlaceholderDrawing<kTextViewCaption,    false>::Install(sTextViewBehaviour); } }
 namespace textfield   { void InstallPlaceholderDrawing() { PlaceholderDrawing<kTextFieldCaption,   false>::Install(sTextFieldBehaviour); } }

@@ -110,14 +110,23 @@ void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& e
   handler(instance, factor);
 }
 
+// Atomic word by word (relaxed), since a host may create controls of one
+// family on several threads at once: each copy moves a value the host wrote,
+// and two initializers that copy at once write the same value. (The
+// compiler's atomic builtins: not every edition's C++ runtime has
+// std::atomic_ref.)
 void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
                       const char* classicLabel, const char* desktopLabel) noexcept {
-  if (classic.forSystemUse == 0) {
-    classic.forSystemUse = desktop.forSystemUse;
-    Debug(TraceInt64, classicLabel, static_cast<std::int64_t>(classic.forSystemUse));
-  } else if (desktop.forSystemUse == 0) {
-    desktop.forSystemUse = classic.forSystemUse;
-    Debug(TraceInt64, desktopLabel, static_cast<std::int64_t>(desktop.forSystemUse));
+  const auto load = [](const HostWord& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); };
+  const auto store = [](HostWord& word, HostWord value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); };
+  const HostWord classicValue = load(classic.forSystemUse);
+  if (classicValue == 0) {
+    const HostWord copied = load(desktop.forSystemUse);
+    store(classic.forSystemUse, copied);
+    Debug(TraceInt64, classicLabel, static_cast<std::int64_t>(copied));
+  } else if (load(desktop.forSystemUse) == 0) {
+    store(desktop.forSystemUse, classicValue);
+    Debug(TraceInt64, desktopLabel, static_cast<std::int64_t>(classicValue));
   }
 }
 

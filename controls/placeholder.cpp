@@ -14,9 +14,6 @@ namespace nstext {
 
 namespace {
 
-constexpr double kDoubleFormsFrom = host_version::kDoubleGraphics;  // lines, text, text size
-constexpr double kFontSizeFrom = host_version::kFontSize;
-
 constexpr const char* kDrawLineDouble =
     "DrawLine( x1 as Double, y1 as Double, x2 as Double, y2 as Double )";
 constexpr const char* kDrawLineInteger =
@@ -48,7 +45,7 @@ HostInteger Truncated(double value) noexcept {
 
 bool GraphicsDrawLine(REALobject graphics, double x1, double y1, double x2, double y2) noexcept {
   if (!graphics) return false;
-  if (gHostVersion >= kDoubleFormsFrom) {
+  if (gHostVersion >= host_version::kDoubleGraphics) {
     void* method = REALLoadObjectMethod(graphics, kDrawLineDouble);
     if (auto line = reinterpret_cast<DrawLineDouble>(method)) {
       line(graphics, x1, y1, x2, y2);
@@ -81,9 +78,9 @@ bool GraphicsSetUnderline(REALobject graphics, std::int32_t flag) noexcept {
 
 bool GraphicsSetTextSize(REALobject graphics, double size) noexcept {
   if (!graphics) return false;
-  if (gHostVersion >= kFontSizeFrom && REALSetPropValueDouble(graphics, "FontSize", size))
+  if (gHostVersion >= host_version::kFontSize && REALSetPropValueDouble(graphics, "FontSize", size))
     return true;
-  if (gHostVersion >= kDoubleFormsFrom && REALSetPropValueDouble(graphics, "TextSize", size))
+  if (gHostVersion >= host_version::kDoubleGraphics && REALSetPropValueDouble(graphics, "TextSize", size))
     return true;
   return REALSetPropValueInteger(graphics, "TextSize", Truncated(size));
 }

@@ -69,8 +69,8 @@ struct Builder {
   Callback fn() {
     switch (in.ConsumeIntegralInRange<int>(0, 2)) {
       case 0: return nullptr;
-      case 1: return directAccess();
-      default: return callback(+[]() noexcept {});
+      case 1: return NSTEXT_DIRECT_ACCESS;
+      default: return NSTEXT_CALLBACK(+[]() noexcept {});
     }
   }
   AttributeEntry* attributes(nstext::HostWord& n) {

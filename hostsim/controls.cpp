@@ -365,7 +365,7 @@ void drawString(REALobject g, REALstring s, double x, double y, double width, bo
 // A form the host's version does not offer is misuse.
 void checkForm(bool doubles) {
   const double version = Host::current().options().version;
-  if (doubles ? version < kDoubleDrawStringFrom : version >= kDoubleDrawStringFrom)
+  if (doubles ? version < nstext::host_version::kDoubleGraphics : version >= nstext::host_version::kDoubleGraphics)
     V().addError(std::string(std::string(entry::RuntimeGraphicsDrawStringInteger::kName) + " in its ") +
                  (doubles ? "double" : "integer") + " form at host version " +
                  std::to_string(version));
@@ -547,7 +547,7 @@ Controls::Controls(Host& host) : host_(host) {
   host_.provide<entry::GetEventInstance>(&EntryGetEventInstance);
   host_.provide<entry::REALLoadObjectMethod>(&EntryLoadObjectMethod);
   // One name, two signatures: the host's version decides which it offers.
-  if (host_.options().version < kDoubleDrawStringFrom)
+  if (host_.options().version < nstext::host_version::kDoubleGraphics)
     host_.provide<entry::RuntimeGraphicsDrawStringInteger>(&EntryDrawStringInteger);
   else
     host_.provide<entry::RuntimeGraphicsDrawStringDouble>(&EntryDrawStringDouble);

@@ -66,7 +66,6 @@ struct Pen {
 // current version (a host's version may change while it runs).
 inline constexpr char kDrawStringIntegerForm[] = "string drawing, Integer form";
 inline constexpr char kDrawStringDoubleForm[] = "string drawing, Double form";
-inline constexpr double kDoubleDrawStringFrom = nstext::host_version::kDoubleGraphics;
 
 // One thing drawn on a graphics object, with the object's properties as set
 // at that moment, so that a renderer can replay the drawing.

@@ -475,6 +475,19 @@ Host::CaptureScope::~CaptureScope() {
 void Host::beginCapture() {}
 void Host::endCapture() {}
 #else
+// A sanitizer's runtime, when the process has one (weak: null otherwise).
+extern "C" void __sanitizer_set_report_fd(void* fd) __attribute__((weak));
+
+namespace {
+// Sends a sanitizer's reports to `fd`, so that a report about the plugin
+// reaches the real standard error and not the capture file, which nobody
+// reads once the report has ended the process.
+void SanitizerReportsTo(int fd) {
+  if (__sanitizer_set_report_fd)
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+}
+}  // namespace
+
 // Standard error goes to a temporary file while the plugin runs; each line
 // the plugin wrote ends in "\n".
 void Host::beginCapture() {
@@ -484,6 +497,7 @@ void Host::beginCapture() {
   int fd = ::open(captureFile_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return;
   savedStderr_ = dup(STDERR_FILENO);
+  SanitizerReportsTo(savedStderr_);
   dup2(fd, STDERR_FILENO);
   close(fd);
 }
@@ -491,6 +505,7 @@ void Host::beginCapture() {
 void Host::endCapture() {
   if (savedStderr_ < 0) return;
   std::fflush(stderr);
+  SanitizerReportsTo(STDERR_FILENO);
   dup2(savedStderr_, STDERR_FILENO);
   close(savedStderr_);
   savedStderr_ = -1;

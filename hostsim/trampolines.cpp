@@ -84,7 +84,7 @@ const std::vector<Row>& Rows() {
 
 void* TrampolineFor(const std::string& name, double version) {
   if (name == entry::RuntimeGraphicsDrawStringInteger::kName)
-    return version < kDoubleDrawStringFrom ? AddressOf<entry::RuntimeGraphicsDrawStringInteger>()
+    return version < nstext::host_version::kDoubleGraphics ? AddressOf<entry::RuntimeGraphicsDrawStringInteger>()
                                            : AddressOf<entry::RuntimeGraphicsDrawStringDouble>();
   for (const Row& row : Rows())
     if (name == row.name) return row.address;

@@ -18,9 +18,6 @@ constexpr std::uint64_t kMaxByteCount = 0x7FFFFFFF;
 // UTF-32 text of fewer code points is converted on the stack.
 constexpr std::uint64_t kStackCodePoints = 200;
 
-constexpr double kVersionEncodedBuild = host_version::kInterface10;  // REALBuildStringWithEncoding
-constexpr double kVersionUTF32 = host_version::kInterface11;  // the host converts UTF-32 itself
-
 // True when every byte is 0x7F or below.
 bool IsAscii(const void* data, std::int64_t count) {
   const auto* bytes = static_cast<const unsigned char*>(data);
@@ -33,7 +30,7 @@ bool IsAscii(const void* data, std::int64_t count) {
 // version allows; null when the host could not build it. `count` is in
 // 0..kMaxByteCount.
 REALstring BuildWithEncoding(const void* data, std::int32_t count, std::uint32_t encoding) {
-  if (gHostVersion >= kVersionEncodedBuild)
+  if (gHostVersion >= host_version::kInterface10)
     return REALBuildStringWithEncoding(data, count, encoding);
   REALstring built = REALBuildString(data, count);
   if (built) REALSetStringEncoding(built, encoding);
@@ -113,7 +110,7 @@ REALstring REALBuildUnicodeString(const void* data, std::int64_t byteCount,
 REALstring REALBuildUnicodeStringUTF16(const void* data, std::uint64_t byteCount) {
   if (!data || byteCount > kMaxByteCount) return nullptr;
   auto count = static_cast<std::int32_t>(byteCount);
-  if (gHostVersion >= kVersionEncodedBuild)
+  if (gHostVersion >= host_version::kInterface10)
     return ConvertAndRelease(REALBuildStringWithEncoding(data, count, kEncodingUTF16));
   REALstring intermediate = REALBuildString(data, count);
   if (!intermediate) {
@@ -130,7 +127,7 @@ REALstring REALBuildUnicodeStringUTF16(const void* data, std::uint64_t byteCount
 // code points, in a block from 200 on, which is freed on every way out.
 REALstring REALBuildUnicodeStringUTF32(const void* data, std::uint64_t byteCount) {
   if (!data || byteCount > kMaxByteCount) return nullptr;
-  if (gHostVersion >= kVersionUTF32)
+  if (gHostVersion >= host_version::kInterface11)
     return ConvertAndRelease(REALBuildStringWithEncoding(
         data, static_cast<std::int32_t>(byteCount), kEncodingUTF32));
 

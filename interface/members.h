@@ -3,13 +3,13 @@
 // its declaration says on this target's data model (ValueShape) does not
 // build. The one road from a typed callback into a member table.
 //
-//   MethodEntry sMethods[] = {
+//   NSTEXT_TABLE MethodEntry sMethods[] = {
 //       NSTEXT_METHOD(ConstructorFrame,    "Constructor(left as double, top as double)", kFlags),
 //       NSTEXT_PAIR(ReturnZero, DoNothing, "selectedRange as NSRangeQZV",                kFlags),
 //   };
-//   PropertyEntry sProperties[] = {
+//   NSTEXT_TABLE PropertyEntry sProperties[] = {
 //       NSTEXT_PROPERTY("Bold", "Boolean", kFlags, GetBold, SetBold),
-//       DirectProperty("Handle", "Integer", kFlags, 0),
+//       NSTEXT_DIRECT_PROPERTY("Handle", "Integer", kFlags, 0),
 //   };
 //
 // The host calls a method with the instance first, then the declared
@@ -25,6 +25,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 #include "interface/declared_types.h"
@@ -198,13 +199,14 @@ consteval const char* Declared(const char* text) {
   return members::Checked<kRole, F, kSetterRole, S>(text).text;
 }
 
-// The rows of a member table, each naming its callback once. (Macros, since
+// The rows of a member table, each naming its callback once: macros, since
 // only an entry written out in the table's own braces, with the function's
-// name in it, is laid out by every compiler at compile time.)
+// name in it, is laid out by every compiler at compile time (see
+// NSTEXT_CALLBACK and NSTEXT_TABLE).
 //
 // A method: `FUNCTION` receives the instance, then the declared parameters.
 #define NSTEXT_METHOD(FUNCTION, DECLARATION, FLAGS)                                            \
-  {.function = ::nstext::callback(FUNCTION),                                                   \
+  {.function = NSTEXT_CALLBACK(FUNCTION),                                                      \
    .declaration = ::nstext::Declared<::nstext::MemberRole::kMethod, decltype(FUNCTION)>(DECLARATION), \
    .flags = (FLAGS)}
 
@@ -212,67 +214,67 @@ consteval const char* Declared(const char* text) {
 // (instance, parameters), assigning calls `SETTER` (instance, parameters,
 // value).
 #define NSTEXT_PAIR(GETTER, SETTER, DECLARATION, FLAGS)                                        \
-  {.function = ::nstext::callback(GETTER), .setterFunction = ::nstext::callback(SETTER),      \
+  {.function = NSTEXT_CALLBACK(GETTER), .setterFunction = NSTEXT_CALLBACK(SETTER),            \
    .declaration = ::nstext::Declared<::nstext::MemberRole::kPairGetter, decltype(GETTER),      \
                                      ::nstext::MemberRole::kPairSetter, decltype(SETTER)>(DECLARATION), \
    .flags = (FLAGS)}
 
-// A property of type `TYPE` with a setter: the getter receives the
-// instance, the setter the instance and the value.
-#define NSTEXT_PROPERTY(NAME, TYPE, FLAGS, GETTER, SETTER)                                     \
-  {.name = (NAME),                                                                             \
+// A property of type `TYPE` with a setter, listed by the IDE under `GROUP`
+// (nullptr: none): the getter receives the instance, the setter the instance
+// and the value.
+#define NSTEXT_PROPERTY_IN(GROUP, NAME, TYPE, FLAGS, GETTER, SETTER)                           \
+  {.group = (GROUP), .name = (NAME),                                                           \
    .type = ::nstext::Declared<::nstext::MemberRole::kPropertyGetter, decltype(GETTER),         \
                               ::nstext::MemberRole::kPropertySetter, decltype(SETTER)>(TYPE),  \
-   .flags = (FLAGS), .getter = ::nstext::callback(GETTER), .setter = ::nstext::callback(SETTER)}
+   .flags = (FLAGS), .getter = NSTEXT_CALLBACK(GETTER), .setter = NSTEXT_CALLBACK(SETTER)}
+#define NSTEXT_PROPERTY(NAME, TYPE, FLAGS, GETTER, SETTER) \
+  NSTEXT_PROPERTY_IN(nullptr, NAME, TYPE, FLAGS, GETTER, SETTER)
 
 // A read-only property.
 #define NSTEXT_READONLY_PROPERTY(NAME, TYPE, FLAGS, GETTER)                                    \
   {.name = (NAME),                                                                             \
    .type = ::nstext::Declared<::nstext::MemberRole::kPropertyGetter, decltype(GETTER)>(TYPE),  \
-   .flags = (FLAGS), .getter = ::nstext::callback(GETTER)}
+   .flags = (FLAGS), .getter = NSTEXT_CALLBACK(GETTER)}
 
-// A shared property: the getter takes nothing, the setter the value only.
-template <class G, class S>
-constexpr PropertyEntry SharedProperty(
-    const char* name,
-    std::type_identity_t<members::Checked<MemberRole::kSharedGetter, G,
-                                          MemberRole::kSharedSetter, S>> type,
-    std::uint32_t flags, G* getter, S* setter) {
-  return {.name = name, .type = type.text, .flags = flags, .getter = callback(getter),
-          .setter = callback(setter)};
-}
+// A property the host reads and writes itself in the instance data, at byte
+// `OFFSET`, with no callback; and one it only reads.
+#define NSTEXT_DIRECT_PROPERTY_IN(GROUP, NAME, TYPE, FLAGS, OFFSET)                            \
+  {.group = (GROUP), .name = (NAME), .type = ::nstext::DirectType(TYPE), .flags = (FLAGS),     \
+   .getter = NSTEXT_DIRECT_ACCESS, .setter = NSTEXT_DIRECT_ACCESS, .param = (OFFSET)}
+#define NSTEXT_DIRECT_PROPERTY(NAME, TYPE, FLAGS, OFFSET) \
+  NSTEXT_DIRECT_PROPERTY_IN(nullptr, NAME, TYPE, FLAGS, OFFSET)
+#define NSTEXT_DIRECT_READONLY_PROPERTY_IN(GROUP, NAME, TYPE, FLAGS, OFFSET)                   \
+  {.group = (GROUP), .name = (NAME), .type = ::nstext::DirectType(TYPE), .flags = (FLAGS),     \
+   .getter = NSTEXT_DIRECT_ACCESS, .param = (OFFSET)}
 
-enum class Access : std::uint8_t { kReadOnly, kReadWrite };
-
-// A property the host reads (and writes) itself in the instance data, at
-// byte `offset`, with no callback.
-inline PropertyEntry DirectProperty(const char* name, members::CheckedType type,
-                                       std::uint32_t flags, std::int32_t offset,
-                                       Access access = Access::kReadWrite) {
-  return {.name = name, .type = type.text, .flags = flags, .getter = directAccess(),
-          .setter = access == Access::kReadWrite ? directAccess() : nullptr, .param = offset};
-}
-
-// The same entry listed by the IDE under `group`.
-constexpr PropertyEntry InGroup(const char* group, PropertyEntry entry) {
-  entry.group = group;
-  return entry;
-}
-
-// The same entry with these attributes.
-template <std::size_t N>
-constexpr PropertyEntry WithAttributes(PropertyEntry entry, AttributeEntry (&attributes)[N]) {
-  entry.attributeCount = N;
-  entry.attributes = attributes;
-  return entry;
-}
+// A shared property with these attributes (an array): the getter takes
+// nothing, the setter the value only.
+#define NSTEXT_SHARED_PROPERTY(NAME, TYPE, FLAGS, GETTER, SETTER, ATTRIBUTES)                  \
+  {.name = (NAME),                                                                             \
+   .type = ::nstext::Declared<::nstext::MemberRole::kSharedGetter, decltype(GETTER),           \
+                              ::nstext::MemberRole::kSharedSetter, decltype(SETTER)>(TYPE),    \
+   .flags = (FLAGS), .getter = NSTEXT_CALLBACK(GETTER), .setter = NSTEXT_CALLBACK(SETTER),    \
+   .attributeCount = std::size(ATTRIBUTES), .attributes = (ATTRIBUTES)}
 
 // A class's constructor or destructor: the host passes the instance only.
+#define NSTEXT_INSTANCE_CALLBACK(FUNCTION) \
+  reinterpret_cast<::nstext::InstanceCallbackOf<decltype(FUNCTION)>>(FUNCTION)
+
+// The type text of a direct-access property, checked at compile time.
+consteval const char* DirectType(const char* type) { return members::CheckedType(type).text; }
+
+namespace detail {
+template <class F>
+struct InstanceCallbackType;
 template <class R, class... A>
   requires(sizeof...(A) <= 1 && (std::is_pointer_v<A> && ...))
-constexpr Callback InstanceCallback(R (*function)(A...) noexcept) {
-  return callback(function);
-}
+struct InstanceCallbackType<R(A...) noexcept> {
+  using type = Callback;
+};
+}  // namespace detail
+// Callback, for a function that takes at most the instance and cannot throw.
+template <class F>
+using InstanceCallbackOf = typename detail::InstanceCallbackType<std::remove_pointer_t<F>>::type;
 
 // True when the plugin may call a user's handler of the event with this
 // declaration through a pointer of type F (every declared parameter, the

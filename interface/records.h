@@ -10,28 +10,61 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "interface/types.h"
 
 namespace nstext {
 
 // Generic callback type of the member tables, whose signature a declaration
-// text fixes. `callback()` is the one place that converts a typed function to
-// it, and it takes only functions that cannot throw: no exception may reach
-// the host.
+// text fixes.
 using Callback = void (*)();
 
-template <class R, class... Args>
-constexpr Callback callback(R (*f)(Args...) noexcept) {
-  return reinterpret_cast<Callback>(f);
-}
+namespace detail {
+// Defined only for functions that cannot throw: no exception may reach the
+// host.
+template <class F>
+struct NoThrowCallback;
+template <class R, class... A>
+struct NoThrowCallback<R(A...) noexcept> {
+  using type = Callback;
+};
+}  // namespace detail
+template <class F>
+using CallbackOf = typename detail::NoThrowCallback<std::remove_pointer_t<F>>::type;
 
-// Getter/setter value that tells the host to access the instance field at
-// PropertyEntry::param itself.
-inline Callback directAccess() { return reinterpret_cast<Callback>(~std::uintptr_t{0}); }
-inline bool isDirectAccess(Callback c) {
-  return reinterpret_cast<std::uintptr_t>(c) == ~std::uintptr_t{0};
-}
+// NSTEXT_CALLBACK(f): the one conversion of a function the host calls to the
+// records' generic callback type, for a function that cannot throw. A cast of
+// the function's name written out in the record's own initializer is the one
+// form every compiler lays out as data; a conversion inside a function is
+// never a constant expression and would build the table at load time.
+#define NSTEXT_CALLBACK(FUNCTION) reinterpret_cast<::nstext::CallbackOf<decltype(FUNCTION)>>(FUNCTION)
+
+// NSTEXT_DIRECT_ACCESS: the getter or setter value that tells the host to
+// access the instance field at PropertyEntry::param itself (all bits set).
+#define NSTEXT_DIRECT_ACCESS reinterpret_cast<::nstext::Callback>(UINTPTR_MAX)
+inline bool isDirectAccess(Callback c) { return reinterpret_cast<std::uintptr_t>(c) == UINTPTR_MAX; }
+
+// NSTEXT_TABLE: a member table or record the compiler must lay out as data.
+// GCC holds every one to it with constinit. Clang does not take the callback
+// cast in a constant expression (though it lays it out as data): its builds
+// compile the plugin with -Werror=global-constructors, which refuses any
+// table built at load time.
+#if defined(__clang__)
+#define NSTEXT_TABLE
+#else
+#define NSTEXT_TABLE constinit
+#endif
+
+// NSTEXT_PADDING(name): the 4 bytes that follow a 32-bit field before a word
+// on 64-bit targets, named so that they are zero in every record however it
+// is made (a record copied from a temporary would copy whatever its padding
+// held). 32-bit targets have none.
+#if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+#define NSTEXT_PADDING(name) std::uint32_t name;
+#else
+#define NSTEXT_PADDING(name)
+#endif
 
 inline constexpr std::uint32_t kCurrentRecordVersion = 15;
 
@@ -69,6 +102,7 @@ struct MethodEntry {
   Callback setterFunction;
   const char* declaration;
   std::uint32_t flags;
+  NSTEXT_PADDING(flagsPadding)
   HostWord attributeCount;
   AttributeEntry* attributes;
 };
@@ -78,9 +112,11 @@ struct PropertyEntry {
   const char* name;
   const char* type;
   std::uint32_t flags;
+  NSTEXT_PADDING(flagsPadding)
   Callback getter;
   Callback setter;
-  std::int32_t param;  // direct access: the field's byte offset (padded to 8 on 64-bit)
+  std::int32_t param;  // direct access: the field's byte offset
+  NSTEXT_PADDING(paramPadding)  // a host may read param as a 64-bit word
   void* editor;
   HostWord enumCount;
   const char** enumEntries;
@@ -99,6 +135,7 @@ struct ConstantEntry {
   const char* declaration;
   void* reserved;
   std::uint32_t flags;
+  NSTEXT_PADDING(flagsPadding)
   HostWord attributeCount;
   AttributeEntry* attributes;
 };
@@ -108,6 +145,7 @@ struct EnumEntry {
   const char* name;
   const char* type;
   std::uint32_t flags;
+  NSTEXT_PADDING(flagsPadding)
   const char** fields;  // "Name" or "Name = value" texts
   HostWord fieldCount;
   HostWord attributeCount;
@@ -116,6 +154,7 @@ struct EnumEntry {
 
 struct ClassDefinition {
   std::uint32_t version;
+  NSTEXT_PADDING(versionPadding)
   const char* name;
   const char* superName;
   HostWord dataSize;
@@ -136,6 +175,7 @@ struct ClassDefinition {
   ConstantEntry* constants;
   HostWord constantCount;
   std::uint32_t flags;
+  NSTEXT_PADDING(flagsPadding)
   PropertyEntry* sharedProperties;
   HostWord sharedPropertyCount;
   MethodEntry* sharedMethods;
@@ -222,6 +262,7 @@ inline constexpr int kBehaviourSlots = 32;
 
 struct ControlDefinition {
   std::uint32_t version;
+  NSTEXT_PADDING(versionPadding)
   const char* name;
   HostWord dataSize;
   std::uint32_t flags;
@@ -229,6 +270,7 @@ struct ControlDefinition {
   std::uint32_t paletteIconDown;  // the same when pressed (toolbarDownPICT)
   std::uint32_t defaultWidth;
   std::uint32_t defaultHeight;
+  NSTEXT_PADDING(heightPadding)
   PropertyEntry* properties;
   HostWord propertyCount;
   MethodEntry* methods;
@@ -256,6 +298,7 @@ struct ControlDefinition {
 
 struct ModuleDefinition {
   std::uint32_t version;
+  NSTEXT_PADDING(versionPadding)
   const char* name;
   MethodEntry* methods;
   HostWord methodCount;
@@ -281,6 +324,7 @@ struct ModuleDefinition {
   ControlDefinition** controls;
   HostWord controlCount;
   std::uint32_t flags;
+  NSTEXT_PADDING(flagsPadding)
   MobileControlDefinition** mobileControls;
   HostWord mobileControlCount;
 };
@@ -288,6 +332,17 @@ struct ModuleDefinition {
 // ---- the layout, byte for byte, per data model ----
 static_assert(sizeof(HostWord) == sizeof(void*) && sizeof(HostInteger) == sizeof(void*));
 static_assert(sizeof(Callback) == sizeof(void*));
+// No byte of a record is left to chance: every padding word is a field.
+static_assert(std::has_unique_object_representations_v<AttributeEntry>);
+static_assert(std::has_unique_object_representations_v<MethodEntry>);
+static_assert(std::has_unique_object_representations_v<PropertyEntry>);
+static_assert(std::has_unique_object_representations_v<EventEntry>);
+static_assert(std::has_unique_object_representations_v<ConstantEntry>);
+static_assert(std::has_unique_object_representations_v<EnumEntry>);
+static_assert(std::has_unique_object_representations_v<ClassDefinition>);
+static_assert(std::has_unique_object_representations_v<ControlBehaviour>);
+static_assert(std::has_unique_object_representations_v<ControlDefinition>);
+static_assert(std::has_unique_object_representations_v<ModuleDefinition>);
 
 #if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
 // 64-bit targets (Windows x86-64, Linux x86-64, Linux arm64): 8-byte words;
@@ -299,6 +354,7 @@ static_assert(sizeof(MethodEntry) == 48);
 static_assert(offsetof(MethodEntry, setterFunction) == 8);
 static_assert(offsetof(MethodEntry, declaration) == 16);
 static_assert(offsetof(MethodEntry, flags) == 24);
+static_assert(offsetof(MethodEntry, flagsPadding) == 28);
 static_assert(offsetof(MethodEntry, attributeCount) == 32);
 static_assert(offsetof(MethodEntry, attributes) == 40);
 
@@ -306,9 +362,11 @@ static_assert(sizeof(PropertyEntry) == 96);
 static_assert(offsetof(PropertyEntry, name) == 8);
 static_assert(offsetof(PropertyEntry, type) == 16);
 static_assert(offsetof(PropertyEntry, flags) == 24);
+static_assert(offsetof(PropertyEntry, flagsPadding) == 28);
 static_assert(offsetof(PropertyEntry, getter) == 32);
 static_assert(offsetof(PropertyEntry, setter) == 40);
 static_assert(offsetof(PropertyEntry, param) == 48);
+static_assert(offsetof(PropertyEntry, paramPadding) == 52);
 static_assert(offsetof(PropertyEntry, editor) == 56);
 static_assert(offsetof(PropertyEntry, enumCount) == 64);
 static_assert(offsetof(PropertyEntry, enumEntries) == 72);
@@ -323,11 +381,13 @@ static_assert(offsetof(EventEntry, attributes) == 24);
 static_assert(sizeof(ConstantEntry) == 40);
 static_assert(offsetof(ConstantEntry, reserved) == 8);
 static_assert(offsetof(ConstantEntry, flags) == 16);
+static_assert(offsetof(ConstantEntry, flagsPadding) == 20);
 static_assert(offsetof(ConstantEntry, attributeCount) == 24);
 static_assert(offsetof(ConstantEntry, attributes) == 32);
 
 static_assert(sizeof(EnumEntry) == 56);
 static_assert(offsetof(EnumEntry, flags) == 16);
+static_assert(offsetof(EnumEntry, flagsPadding) == 20);
 static_assert(offsetof(EnumEntry, fields) == 24);
 static_assert(offsetof(EnumEntry, fieldCount) == 32);
 static_assert(offsetof(EnumEntry, attributeCount) == 40);
@@ -335,6 +395,7 @@ static_assert(offsetof(EnumEntry, attributes) == 48);
 
 static_assert(sizeof(ClassDefinition) == 232);
 static_assert(offsetof(ClassDefinition, name) == 8);
+static_assert(offsetof(ClassDefinition, versionPadding) == 4);
 static_assert(offsetof(ClassDefinition, superName) == 16);
 static_assert(offsetof(ClassDefinition, dataSize) == 24);
 static_assert(offsetof(ClassDefinition, forSystemUse) == 32);
@@ -354,6 +415,7 @@ static_assert(offsetof(ClassDefinition, attributeCount) == 136);
 static_assert(offsetof(ClassDefinition, constants) == 144);
 static_assert(offsetof(ClassDefinition, constantCount) == 152);
 static_assert(offsetof(ClassDefinition, flags) == 160);
+static_assert(offsetof(ClassDefinition, flagsPadding) == 164);
 static_assert(offsetof(ClassDefinition, sharedProperties) == 168);
 static_assert(offsetof(ClassDefinition, sharedPropertyCount) == 176);
 static_assert(offsetof(ClassDefinition, sharedMethods) == 184);
@@ -383,12 +445,14 @@ static_assert(offsetof(ControlBehaviour, reserved31) == 31 * 8);
 
 static_assert(sizeof(ControlDefinition) == 232);
 static_assert(offsetof(ControlDefinition, name) == 8);
+static_assert(offsetof(ControlDefinition, versionPadding) == 4);
 static_assert(offsetof(ControlDefinition, dataSize) == 16);
 static_assert(offsetof(ControlDefinition, flags) == 24);
 static_assert(offsetof(ControlDefinition, paletteIcon) == 28);
 static_assert(offsetof(ControlDefinition, paletteIconDown) == 32);
 static_assert(offsetof(ControlDefinition, defaultWidth) == 36);
 static_assert(offsetof(ControlDefinition, defaultHeight) == 40);
+static_assert(offsetof(ControlDefinition, heightPadding) == 44);
 static_assert(offsetof(ControlDefinition, properties) == 48);
 static_assert(offsetof(ControlDefinition, propertyCount) == 56);
 static_assert(offsetof(ControlDefinition, methods) == 64);
@@ -415,6 +479,7 @@ static_assert(offsetof(ControlDefinition, enumCount) == 224);
 
 static_assert(sizeof(ModuleDefinition) == 216);
 static_assert(offsetof(ModuleDefinition, name) == 8);
+static_assert(offsetof(ModuleDefinition, versionPadding) == 4);
 static_assert(offsetof(ModuleDefinition, methods) == 16);
 static_assert(offsetof(ModuleDefinition, methodCount) == 24);
 static_assert(offsetof(ModuleDefinition, constants) == 32);
@@ -438,6 +503,7 @@ static_assert(offsetof(ModuleDefinition, moduleCount) == 168);
 static_assert(offsetof(ModuleDefinition, controls) == 176);
 static_assert(offsetof(ModuleDefinition, controlCount) == 184);
 static_assert(offsetof(ModuleDefinition, flags) == 192);
+static_assert(offsetof(ModuleDefinition, flagsPadding) == 196);
 static_assert(offsetof(ModuleDefinition, mobileControls) == 200);
 static_assert(offsetof(ModuleDefinition, mobileControlCount) == 208);
 

@@ -15,26 +15,13 @@ namespace nstext {
 
 namespace {
 
-constexpr double kLegacyTargetsBefore = host_version::kTargetFlags;  // older: ConsoleSafe for 0x308
-constexpr double kConsoleSafeFrom = host_version::kConsoleSafeRequest;  // a request becomes ConsoleSafe
 constexpr std::uint32_t kTargetsButConsoleSafe = kTargetMask & ~kFlagConsoleSafe;  // 0x708
 
-// The count rule's verdict. True, with the value to show, when the array is
-// present without a count (0), absent with a count, or the count exceeds the
-// limit (the count).
-bool CountFinding(HostWord count, const void* array, HostWord limit, int& shown) {
-  if (count == 0) {
-    shown = 0;
-    return array != nullptr;
-  }
-  shown = Shown(count);
-  return array == nullptr || count > limit;
-}
-
 // The count rule for a pair inside a member entry; the message names the
-// owner and the member.
-void CheckMemberCount(const char* owner, const char* member, HostWord count,
-                      const void* array, const char* message) {
+// owner and the member. Most pairs are empty: those cost one test here.
+inline void CheckMemberCount(const char* owner, const char* member, HostWord count,
+                             const void* array, const char* message) {
+  if (count == 0 && !array) return;
   int shown = 0;
   if (CountFinding(count, array, kCountLimit, shown))
     LogError(message, Text(owner), Text(member), shown);
@@ -200,11 +187,11 @@ void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries,
 // Rewrites the target bits an older host does not know. A second pass over
 // the same word changes nothing.
 void AdaptFlagWord(std::uint32_t& word, double hostVersion) {
-  if (hostVersion < kLegacyTargetsBefore && (word & kTargetsButConsoleSafe) == kLegacyTargetSet)
+  if (hostVersion < host_version::kTargetFlags && (word & kTargetsButConsoleSafe) == kLegacyTargetSet)
     word = (word & ~kLegacyTargetSet) | kFlagConsoleSafe;
   if (word & kConsoleSafeRequest) {
     word &= ~kConsoleSafeRequest;
-    if (hostVersion >= kConsoleSafeFrom) word |= kFlagConsoleSafe;
+    if (hostVersion >= host_version::kConsoleSafeRequest) word |= kFlagConsoleSafe;
   }
 }
 

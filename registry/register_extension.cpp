@@ -18,11 +18,6 @@ namespace nstext {
 
 namespace {
 
-// Host versions that take the extension record itself: before the first
-// that takes modules, and from the one that would take it again.
-constexpr double kFirstModuleHost = host_version::kInterface11;
-constexpr double kFirstClassExtensionHostAgain = host_version::kClassExtensionsAgain;
-
 // The member kinds a class extension may and may not have, in the order of
 // the lines; then what it should not have, as warnings.
 using C = ClassDefinition;
@@ -161,7 +156,6 @@ char* WriteSetter(const char* text, std::size_t length, char* out) {
 bool SetterFits(std::size_t length) { return length + kSetterGrowth < kDeclarationCapacity; }
 
 namespace {
-
 
 // What BuildExtensionModule has made so far: the module record, its method
 // array and the one block that holds every text of the module (its
@@ -431,7 +425,9 @@ void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* modu
   CheckPropertyOffsets(name, record->properties, record->propertyCount, record->dataSize);
   AdaptClassFlags(*record);
 
-  if (gHostVersion < kFirstModuleHost || gHostVersion >= kFirstClassExtensionHostAgain) {
+  // Hosts before the first that takes modules, and from the one that would
+  // take class extensions again, take the extension record itself.
+  if (gHostVersion < host_version::kInterface11 || gHostVersion >= host_version::kClassExtensionsAgain) {
     record->version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
     PluginRegisterClassExtension(record);
   } else {

@@ -36,11 +36,23 @@ inline HostWord RoundedDataSize(HostWord size) {
   return size > std::numeric_limits<HostWord>::max() - step ? size : size + step;
 }
 
+// The count rule's verdict. True, with the value to show, when the array is
+// present without a count (0), absent with a count, or the count exceeds the
+// limit (the count).
+inline bool CountFinding(HostWord count, const void* array, HostWord limit, int& shown) {
+  if (count == 0) {
+    shown = 0;
+    return array != nullptr;
+  }
+  shown = Shown(count);
+  return array == nullptr || count > limit;
+}
+
 // --- count-and-array fields as data ----------------------------------------
 
 // One rule over a count-and-array pair of a record, with its message (the
 // record's name and a "%d" for the value):
-//   kCounted  the count rule with a limit (CheckArrayCount);
+//   kCounted  the count rule with a limit (as CheckArrayCount);
 //   kAbsent   a kind the record must not have: written when the count is not
 //             zero or the array is set, with the count;
 //   kPresent  a warning written when the count is not zero, with the count.
@@ -86,9 +98,10 @@ template <const auto& Rules, std::size_t I, class Record>
 void CheckField(const Record& record, const char* name) {
   constexpr const auto& rule = Rules[I];
   const HostWord count = record.*rule.count;
-  if constexpr (rule.kind == FieldRule<Record>::kCounted)
-    CheckArrayCount(name, count, rule.array(record), rule.limit, rule.message);
-  else if constexpr (rule.kind == FieldRule<Record>::kAbsent) {
+  if constexpr (rule.kind == FieldRule<Record>::kCounted) {
+    int shown = 0;  // CheckArrayCount, written out
+    if (CountFinding(count, rule.array(record), rule.limit, shown)) LogError(rule.message, name, shown);
+  } else if constexpr (rule.kind == FieldRule<Record>::kAbsent) {
     if (count != 0 || rule.array(record)) LogError(rule.message, name, Shown(count));
   } else {
     if (count != 0) LogError(rule.message, name, Shown(count));

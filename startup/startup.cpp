@@ -115,12 +115,27 @@ void PluginStartup() {
 
 }  // namespace nstext
 
+namespace {
+// Whether the start-up sequence has run in this image.
+bool gStartedUp = false;
+}  // namespace
+
+// A host that opens the same file twice gets the same image, already started:
+// it holds every record of the first start-up and writes into them, so the
+// second call registers nothing and changes no record (a second pass would
+// register every record twice and rewrite records the host holds). With the
+// switch on it says so in one line.
 NSTEXT_EXPORT void REALPluginMain(nstext::Resolver resolver) noexcept {
   using namespace nstext;
+  if (gStartedUp) {
+    Debug(Trace, "REALPluginMain called again: everything is registered already; nothing is registered again");
+    return;
+  }
   AttachHost(resolver);
   if (!resolver) return;
   using Report = entry::RegisterPluginVersion;
   if (auto report = reinterpret_cast<Report::Signature*>(resolver(Report::kName)))
     report(gPluginInterfaceVersion);
+  gStartedUp = true;
   PluginStartup();
 }

@@ -66,11 +66,11 @@ void Say(void*) noexcept {
 }
 
 MethodEntry sMethods[] = {
-    {.function = callback(Crash),        .declaration = "Crash"},
-    {.function = callback(Hang),         .declaration = "Hang"},
-    {.function = callback(Leak),         .declaration = "Leak"},
-    {.function = callback(NewException), .declaration = "NewException as RuntimeException"},
-    {.function = callback(Say),          .declaration = "Say"},
+    {.function = NSTEXT_CALLBACK(Crash),        .declaration = "Crash"},
+    {.function = NSTEXT_CALLBACK(Hang),         .declaration = "Hang"},
+    {.function = NSTEXT_CALLBACK(Leak),         .declaration = "Leak"},
+    {.function = NSTEXT_CALLBACK(NewException), .declaration = "NewException as RuntimeException"},
+    {.function = NSTEXT_CALLBACK(Say),          .declaration = "Say"},
 };
 
 ClassDefinition sTrouble = {

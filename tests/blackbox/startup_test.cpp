@@ -13,6 +13,7 @@
 using hostsim::Host;
 using testsupport::PluginPath;
 using testsupport::ScopedEnv;
+using Lines = std::vector<std::string>;
 
 namespace {
 
@@ -113,6 +114,35 @@ TEST(Startup, NoLineEndsWithATerminator) {
     ASSERT_FALSE(line.empty());
     EXPECT_NE(line.back(), '\r');
     EXPECT_NE(line.back(), '\n');
+  }
+}
+
+// A host that opens the same file twice gets the same image, already
+// started: the second REALPluginMain registers nothing and leaves every
+// record as the first left it (no false finding, no second event drop), and
+// with the switch on says so in one line.
+TEST(Startup, ASecondStartUpOfTheSameImageRegistersNothing) {
+  for (bool debug : {false, true}) {
+    ScopedEnv env("QZVDEBUG", debug ? "1" : nullptr);
+    Host host({.version = 2021.03});
+    host.load(PluginPath());
+    const std::size_t registered = host.registrations().size();
+    const nstext::ControlDefinition before = *host.findControl("DesktopNSTextViewControlQZV");
+    auto main = reinterpret_cast<hostsim::PluginMain>(host.symbol("REALPluginMain"));
+    ASSERT_NE(main, nullptr);
+    host.clearLog();
+    host.clearCalls();
+    host.run([&] { main(&Host::resolve); });
+    EXPECT_EQ(host.registrations().size(), registered);
+    EXPECT_TRUE(host.calls().empty());
+    const nstext::ControlDefinition& after = *host.findControl("DesktopNSTextViewControlQZV");
+    EXPECT_EQ(after.eventCount, before.eventCount);
+    EXPECT_EQ(after.events, before.events);
+    EXPECT_EQ(after.version, before.version);
+    const Lines expected = debug ? testsupport::Traced({"REALPluginMain called again: everything is "
+                                                        "registered already; nothing is registered again"})
+                                 : Lines{};
+    EXPECT_EQ(host.log(), expected);
   }
 }
 

@@ -58,7 +58,7 @@ TEST(ByVersion, AControlAt10HasNoDelegates) {
 }
 
 TEST(Nested, ListsOfPointersToRecords) {
-  MethodEntry ping[] = {{nullptr, nullptr, "Ping()", 0, 0, nullptr}};
+  MethodEntry ping[] = {{.declaration = "Ping()"}};
   ClassDefinition inner{};
   inner.version = 14;
   inner.name = "Inner";
@@ -91,7 +91,7 @@ TEST(Kinds, StructuresDelegatesAndEnumsInFull) {
   const char* fields[] = {"x as Double", "y as Double"};
   StructureEntry structures[] = {{"Point", fields, 2, 0x40, 0, nullptr}};
   DelegateEntry delegates[] = {{"Callback", "(v as Integer) as Boolean", 0x40, 0, nullptr}};
-  EnumEntry enums[] = {{"Shade", nullptr, 0, nullptr, 0, 0, nullptr}};
+  EnumEntry enums[] = {{.name = "Shade"}};
   ModuleDefinition m{};
   m.version = 14;
   m.name = "Geometry";

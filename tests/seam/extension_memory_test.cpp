@@ -57,10 +57,10 @@ TEST(ExtensionMemory, TextThatCannotBeAllocatedReleasesEverythingBuiltSoFar) {
     const nstext::ClassDefinition* record;
   };
   nstext::MethodEntry setterOnly[] = {
-      {.setterFunction = nstext::callback(nstext::DoNothing),
+      {.setterFunction = NSTEXT_CALLBACK(nstext::DoNothing),
        .declaration = "Level as Integer",
        .flags = 0x200},
-      {.function = nstext::callback(nstext::ReturnZero),
+      {.function = NSTEXT_CALLBACK(nstext::ReturnZero),
        .declaration = "Count as Integer",
        .flags = 0x200}};
   const nstext::ClassDefinition setterRecord = {

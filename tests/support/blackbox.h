@@ -55,10 +55,14 @@ struct DebugValue {
   const char* value;  // null: not set
   bool on;
 };
+// The long ones reach the plugin's buffer for the value (8 bytes with its
+// end): one that just fits, one as long as the buffer, one past it.
 inline constexpr DebugValue kDebugValues[] = {
     {"1", true},      {"true", true}, {"True", true}, {"YES", true}, {"yes", true},
     {"yes ", false},  {" 1", false},  {"0", false},   {"on", false}, {"no", false},
     {"", false},      {"truex", false}, {nullptr, false},
+    {"1234567", false}, {"12345678", false}, {"123456789", false},
+    {"1111111111111111111111111111111111111111111111111111111111111111", false},
 };
 
 }  // namespace testsupport

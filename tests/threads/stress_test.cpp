@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "classes/classes.h"
+#include "controls/controls.h"
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
@@ -376,6 +377,51 @@ TEST(Threads, CallbacksRaceTheSwitchAndALateEntryPointAndEveryLineArrivesWhole) 
     }
   }
   EXPECT_FALSE(nstext::Debugging());
+}
+
+// Controls of one family created on several threads at once: the
+// initializers pair the classic and desktop forSystemUse as the host left
+// them (one record at 0, as every host before 2021.03 leaves the desktop
+// one), and the pair ends with the host's value in both.
+TEST(Threads, ControlsCreatedOnManyThreadsPairForSystemUseWithoutARace) {
+  struct Pair {
+    nstext::ControlDefinition& classic;
+    nstext::ControlDefinition& desktop;
+  };
+  const Pair families[] = {
+      {nstext::gNSTextViewControlQZV, nstext::gDesktopNSTextViewControlQZV},
+      {nstext::gNSTextFieldControlQZV, nstext::gDesktopNSTextFieldControlQZV},
+      {nstext::gNSSecureTextFieldControlQZV, nstext::gDesktopNSSecureTextFieldControlQZV},
+      {nstext::gNSSearchFieldControlQZV, nstext::gDesktopNSSearchFieldControlQZV},
+  };
+  struct Start {
+    nstext::HostWord classic, desktop, both;
+  };
+  for (const Start start : {Start{7, 0, 7}, Start{0, 9, 9}}) {
+    for (const Pair& family : families) {
+      family.classic.forSystemUse = start.classic;
+      family.desktop.forSystemUse = start.desktop;
+    }
+    std::latch go(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        alignas(8) unsigned char instance[64] = {};
+        auto self = reinterpret_cast<nstext::REALcontrolInstance>(instance);
+        go.arrive_and_wait();
+        for (int round = 0; round < kRounds; ++round)
+          for (const Pair& family : families) {
+            const nstext::ControlDefinition& record = t % 2 ? family.desktop : family.classic;
+            record.behaviour->initializer(self);
+          }
+      });
+    for (std::thread& thread : threads) thread.join();
+    for (const Pair& family : families) {
+      EXPECT_EQ(family.classic.forSystemUse, start.both) << family.classic.name;
+      EXPECT_EQ(family.desktop.forSystemUse, start.both) << family.desktop.name;
+      family.classic.forSystemUse = family.desktop.forSystemUse = 0;
+    }
+  }
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ namespace {
 nstext::HostInteger Answer() noexcept { return 0; }
 void Assign() noexcept {}
 
-const Callback kGet = nstext::callback(Answer);
-const Callback kSet = nstext::callback(Assign);
+const Callback kGet = NSTEXT_CALLBACK(Answer);
+const Callback kSet = NSTEXT_CALLBACK(Assign);
 
 class ExtensionTest : public testing::Test {
  protected:
@@ -392,8 +392,8 @@ TEST_F(ExtensionTest, ModuleNameUpTo99Characters) {
 nstext::ConstantEntry sConstant[] = {{.declaration = "Limit = 3"}};
 nstext::EventEntry sEvent[] = {{.declaration = "Changed()"}};
 nstext::PropertyEntry sProperty[] = {
-    {.name = "Level", .type = "Integer", .flags = 0x200, .getter = nstext::callback(Answer)}};
-MethodEntry sSharedMethod[] = {{.function = nstext::callback(Answer),
+    {.name = "Level", .type = "Integer", .flags = 0x200, .getter = NSTEXT_CALLBACK(Answer)}};
+MethodEntry sSharedMethod[] = {{.function = NSTEXT_CALLBACK(Answer),
                                 .declaration = "Make() as Integer",
                                 .flags = 0x200}};
 nstext::AttributeEntry sAttribute[] = {{"Hidden", ""}};

@@ -75,7 +75,7 @@ double Mixed(void* self, nstext::HostInteger a, double b, nstext::HostInteger c,
 
 TEST(HostDynamicCalls, PassIntegersAndDoublesInTheirOrder) {
   int self = 0;
-  Value r = hostsim::Invoke(nstext::callback(Mixed), Passing::kDouble,
+  Value r = hostsim::Invoke(NSTEXT_CALLBACK(Mixed), Passing::kDouble,
                             {Value::Address(&self), Value::Integer(-3), Value::Double(1.25),
                              Value::Integer(std::numeric_limits<nstext::HostInteger>::max()), Value::Double(-8.5), Value::Boolean(true)});
   EXPECT_EQ(r.real, 2.5);
@@ -85,7 +85,7 @@ TEST(HostDynamicCalls, PassIntegersAndDoublesInTheirOrder) {
   EXPECT_EQ(gSeen.c, std::numeric_limits<nstext::HostInteger>::max());
   EXPECT_EQ(gSeen.d, -8.5);
   EXPECT_TRUE(gSeen.e);
-  EXPECT_THROW(hostsim::Invoke(nstext::callback(Mixed), Passing::kNone,
+  EXPECT_THROW(hostsim::Invoke(NSTEXT_CALLBACK(Mixed), Passing::kNone,
                                std::vector<Value>(7, Value::Integer(0))),
                std::invalid_argument);
 }
@@ -101,21 +101,21 @@ std::int32_t Narrow(void*) noexcept { return 0; }
 
 TEST(HostDynamicCalls, Pass64BitIntegersAndSeeTheUpperHalfOfEvery64BitResult) {
   int self = 0;
-  Value wide = hostsim::Invoke(nstext::callback(Wide), Passing::kInt64,
+  Value wide = hostsim::Invoke(NSTEXT_CALLBACK(Wide), Passing::kInt64,
                                {Value::Address(&self), Value::Integer(1), Value::Int64(0x100000000),
                                 Value::Double(2.0), Value::Int64(-0x200000000)});
   EXPECT_EQ(wide.integer, 1 + 0x100000000 + 2 - 0x200000000);
 
   // On the 32-bit targets the register of the upper half holds the host's
   // pattern, dynamic call or typed; read at the declared 32 bits it is gone.
-  Value narrow = hostsim::Invoke(nstext::callback(Narrow), Passing::kInt64, {Value::Address(&self)});
-  std::int64_t typed = hostsim::CallAs<std::int64_t>(nstext::callback(Narrow), static_cast<void*>(&self));
+  Value narrow = hostsim::Invoke(NSTEXT_CALLBACK(Narrow), Passing::kInt64, {Value::Address(&self)});
+  std::int64_t typed = hostsim::CallAs<std::int64_t>(NSTEXT_CALLBACK(Narrow), static_cast<void*>(&self));
   if (sizeof(void*) == 4) {
     EXPECT_EQ(static_cast<std::uint64_t>(narrow.integer) >> 32, hostsim::kUpperHalfPattern);
     EXPECT_EQ(static_cast<std::uint64_t>(typed) >> 32, hostsim::kUpperHalfPattern);
   }
-  EXPECT_EQ(hostsim::Invoke(nstext::callback(Narrow), Passing::kInt32, {Value::Address(&self)}).integer, 0);
-  EXPECT_THROW(hostsim::Invoke(nstext::callback(Narrow), Passing::kNone,
+  EXPECT_EQ(hostsim::Invoke(NSTEXT_CALLBACK(Narrow), Passing::kInt32, {Value::Address(&self)}).integer, 0);
+  EXPECT_THROW(hostsim::Invoke(NSTEXT_CALLBACK(Narrow), Passing::kNone,
                                {Value::Address(&self), {Passing::kSingle, 0, 1.0}}),
                std::invalid_argument);
 }
@@ -140,20 +140,20 @@ bool GetShared() noexcept { return gShared; }
 void SetShared(bool value) noexcept { gShared = value; }
 
 nstext::MethodEntry sBaseMethods[] = {
-    {.function = nstext::callback(Scale),
+    {.function = NSTEXT_CALLBACK(Scale),
      .declaration = "Scale(by as integer, factor as double) as integer"},
 };
 nstext::PropertyEntry sBaseShared[] = {
     {.name = "Shared",
      .type = "Boolean",
-     .getter = nstext::callback(GetShared),
-     .setter = nstext::callback(SetShared)},
+     .getter = NSTEXT_CALLBACK(GetShared),
+     .setter = NSTEXT_CALLBACK(SetShared)},
 };
 nstext::ClassDefinition sBase = {
     .name = "Base",
     .dataSize = 8,
-    .constructor = nstext::callback(BaseConstructor),
-    .destructor = nstext::callback(BaseDestructor),
+    .constructor = NSTEXT_CALLBACK(BaseConstructor),
+    .destructor = NSTEXT_CALLBACK(BaseDestructor),
     .methods = sBaseMethods,
     .methodCount = std::size(sBaseMethods),
     .sharedProperties = sBaseShared,
@@ -163,21 +163,21 @@ nstext::ClassDefinition sBase = {
 nstext::PropertyEntry sLeafProperties[] = {
     {.name = "Field",
      .type = "Integer",
-     .getter = nstext::directAccess(),
-     .setter = nstext::directAccess(),
+     .getter = NSTEXT_DIRECT_ACCESS,
+     .setter = NSTEXT_DIRECT_ACCESS,
      .param = 8},
 };
 nstext::MethodEntry sLeafMethods[] = {
-    {.function = nstext::callback(GetMapping),
-     .setterFunction = nstext::callback(SetMapping),
+    {.function = NSTEXT_CALLBACK(GetMapping),
+     .setterFunction = NSTEXT_CALLBACK(SetMapping),
      .declaration = "Mapping(index as integer) as integer"},
 };
 nstext::ClassDefinition sLeaf = {
     .name = "Leaf",
     .superName = "Base",
     .dataSize = 16,
-    .constructor = nstext::callback(LeafConstructor),
-    .destructor = nstext::callback(LeafDestructor),
+    .constructor = NSTEXT_CALLBACK(LeafConstructor),
+    .destructor = NSTEXT_CALLBACK(LeafDestructor),
     .properties = sLeafProperties,
     .propertyCount = std::size(sLeafProperties),
     .methods = sLeafMethods,

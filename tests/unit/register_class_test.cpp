@@ -98,7 +98,7 @@ TEST_F(Registering, FaultyClassWritesEveryFindingInOrderAndIsRegistered) {
   AttributeEntry attributes[] = {{.name = nullptr, .value = "v"}};
   MethodEntry methods[] = {{.function = nullptr, .declaration = "m()"}};
   PropertyEntry properties[] = {
-      {.name = "p", .type = "Integer", .getter = directAccess(), .param = 6}};
+      {.name = "p", .type = "Integer", .getter = NSTEXT_DIRECT_ACCESS, .param = 6}};
   ConstantEntry constants[] = {{.declaration = nullptr}};
   EventEntry events[] = {{.declaration = nullptr}};
   MethodEntry sharedMethods[] = {{.function = kFn, .declaration = nullptr}};

@@ -77,7 +77,7 @@ TEST_F(RegisteringControls, NullRecordOrNoPluginNameStopsWithOneLine) {
 TEST_F(RegisteringControls, FaultyRecordWritesEveryFindingInOrderAndIsRegistered) {
   MethodEntry methods[] = {{.function = nullptr, .declaration = "m()", .flags = 0x204}};
   PropertyEntry properties[] = {
-      {.name = "p", .type = "Integer", .flags = 0x200, .getter = directAccess(), .param = 6},
+      {.name = "p", .type = "Integer", .flags = 0x200, .getter = NSTEXT_DIRECT_ACCESS, .param = 6},
       {.name = "q", .type = "Double", .flags = 0, .getter = kFn}};
   ConstantEntry constants[] = {{.declaration = nullptr}};
   EventEntry events[] = {{.declaration = nullptr}};
@@ -160,7 +160,7 @@ TEST_F(RegisteringControls, EdgeCasesWriteExactlyTheirLines) {
   static std::uint64_t eventInstances[1];
   static MethodEntry methods[] = {{.function = kFn, .declaration = "m", .flags = 0}};
   static PropertyEntry properties[] = {
-      {.name = "p", .type = "Integer", .flags = 0x200, .getter = directAccess(), .param = 37}};
+      {.name = "p", .type = "Integer", .flags = 0x200, .getter = NSTEXT_DIRECT_ACCESS, .param = 37}};
   const std::vector<EdgeCase> cases = {
       {"a valid record", [](ControlDefinition&) {}, {}},
       {"1000 properties pass",

@@ -20,7 +20,7 @@ namespace testsupport {
 using Lines = std::vector<std::string>;
 
 inline void Stub() noexcept {}
-inline const nstext::Callback kFn = nstext::callback(&Stub);
+inline const nstext::Callback kFn = NSTEXT_CALLBACK(&Stub);
 
 class RegistryTest : public testing::Test {
  protected:

@@ -89,25 +89,25 @@ void SetStep(void* self, HostInteger, HostInteger step) noexcept {
 }
 
 PropertyEntry sCounterProperties[] = {
-    {.name = "Value", .type = "Integer", .getter = directAccess(), .setter = directAccess(),
+    {.name = "Value", .type = "Integer", .getter = NSTEXT_DIRECT_ACCESS, .setter = NSTEXT_DIRECT_ACCESS,
      .param = offsetof(CounterData, value)},
-    {.name = "Step", .type = "Integer", .getter = callback(GetStep), .setter = callback(SetStep)},
+    {.name = "Step", .type = "Integer", .getter = NSTEXT_CALLBACK(GetStep), .setter = NSTEXT_CALLBACK(SetStep)},
 };
 
 MethodEntry sCounterMethods[] = {
-    {.function = callback(Add),       .declaration = "Add"},
-    {.function = callback(AddAmount), .declaration = "Add(amount as Integer)"},
-    {.function = callback(Reset),     .declaration = "Reset"},
-    {.function = callback(IsEven),    .declaration = "IsEven as Boolean"},
-    {.function = callback(Describe),  .declaration = "Describe as String"},
-    {.function = callback(Scaled),    .declaration = "Scaled(factor as Double) as Double"},
+    {.function = NSTEXT_CALLBACK(Add),       .declaration = "Add"},
+    {.function = NSTEXT_CALLBACK(AddAmount), .declaration = "Add(amount as Integer)"},
+    {.function = NSTEXT_CALLBACK(Reset),     .declaration = "Reset"},
+    {.function = NSTEXT_CALLBACK(IsEven),    .declaration = "IsEven as Boolean"},
+    {.function = NSTEXT_CALLBACK(Describe),  .declaration = "Describe as String"},
+    {.function = NSTEXT_CALLBACK(Scaled),    .declaration = "Scaled(factor as Double) as Double"},
 };
 
 ClassDefinition sCounter = {
     .version = 13,
     .name = "Counter",
     .dataSize = sizeof(CounterData),
-    .constructor = callback(CounterConstructor),
+    .constructor = NSTEXT_CALLBACK(CounterConstructor),
     .properties = sCounterProperties,
     .propertyCount = std::size(sCounterProperties),
     .methods = sCounterMethods,
@@ -120,8 +120,8 @@ HostInteger Twice(HostInteger x) noexcept { return 2 * x; }
 double Half(double x) noexcept { return x / 2; }
 
 MethodEntry sMathMethods[] = {
-    {.function = callback(Twice), .declaration = "Twice(x as Integer) as Integer"},
-    {.function = callback(Half),  .declaration = "Half(x as Double) as Double"},
+    {.function = NSTEXT_CALLBACK(Twice), .declaration = "Twice(x as Integer) as Integer"},
+    {.function = NSTEXT_CALLBACK(Half),  .declaration = "Half(x as Double) as Double"},
 };
 
 ModuleDefinition sMath = {
