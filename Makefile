@@ -51,7 +51,7 @@ WINE_ARM64 := scripts/wine-arm64.sh
 OLD := linux-old linux-x86-old linux-arm-old linux-arm64-old
 
 .PHONY: all everything deps build-linux build-asan build-tsan build-windows build-windows32 build-cross build-all \
-	build-fuzz build-fuzz-x86 help package dist-inspector show test fuzz fuzz-smoke bench wine-prefix clean \
+	build-fuzz build-fuzz-x86 help package dist-inspector show check test fuzz fuzz-smoke bench wine-prefix clean \
 	build-windows-arm64 wine-arm64-prefix FORCE \
 	$(addprefix build-,$(CROSS)) $(addprefix ctest-,$(SUITES)) \
 	test-old $(addprefix build-,$(OLD)) $(addprefix ctest-,$(OLD))
@@ -237,6 +237,15 @@ SUITE_JOBS ?= $(shell j=$$(( $(JOBS) / 3 )); [ $$j -ge 1 ] && echo $$j || echo 1
 # go; the guard releases the registrations and fails on a mount left in the
 # clone or the cache, however the run ends.
 GUARD := scripts/roots.sh guard $(CURDIR) --
+
+# The fast lane: the Linux x86-64 edition with the suites that need nothing
+# else (its linked sources', its black-box suite, the layer and literal
+# checks: ctest's label "check"), without the other editions, emulators,
+# roots or the package. CI runs it before `make test`, so that a plain fault
+# fails in minutes.
+check: deps
+	@$(STEP) check sh -c '{ [ build/linux/CMakeCache.txt -nt CMakePresets.json ] || cmake --preset linux; } && cmake --build --preset linux -j $(JOBS) --target check_suites'
+	ctest --preset linux -j $(JOBS) -L check
 
 test: deps wine-arm64-prefix build-all build-asan build-tsan build-fuzz build-fuzz-x86 package dist-inspector wine-prefix
 	$(GUARD) $(MAKE) --no-print-directory -O -j $(JOBS) $(addprefix ctest-,$(SUITES) $(OLD)) fuzz-smoke
