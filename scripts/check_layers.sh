@@ -4,10 +4,11 @@
 #
 # The plugin's layers, lowest first; each may include itself and those below.
 layers=(interface core hostvalues registry classes controls startup)
-# Beside the plugin: the simulated host stands on the interface alone, the
-# plugin test kit (kit/) and the tools on the simulated host. Tests,
-# benchmarks and fuzzers link the plugin's sources and may include any of it.
-declare -A beside=([hostsim]="interface" [kit]="interface hostsim" [tools]="interface hostsim")
+# Beside the plugin: the process runner stands on nothing of ours, the
+# simulated host on the interface alone, the plugin test kit (kit/) and the
+# tools on the simulated host and the runner. Tests, benchmarks and fuzzers
+# link the plugin's sources and may include any of it.
+declare -A beside=([runner]="" [hostsim]="interface" [kit]="interface hostsim runner" [tools]="interface hostsim runner")
 
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}

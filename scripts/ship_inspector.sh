@@ -43,7 +43,7 @@ cp "$root/interface/types.h" "$root/interface/declared_types.h" "$kit/interface/
 
 version=$(head -n 1 "$root/VERSION")
 "$zig" c++ -target x86_64-linux-gnu.2.17 -std=c++20 -O2 -DNDEBUG "-DNSTEXT_VERSION=\"$version\"" -I"$root" \
-  -I"$build/kit-include" "$root"/tools/inspector/*.cpp "$root"/kit/src/*.cpp "$root"/hostsim/*.cpp "$texts" \
+  -I"$build/kit-include" "$root"/tools/inspector/*.cpp "$root"/kit/src/*.cpp "$root"/hostsim/*.cpp "$root"/runner/*.cpp "$texts" \
   -ldl -s -o "$build/xojo-plugin-inspector"
 cp "$build/xojo-plugin-inspector" "$out/xojo-plugin-inspector"
 cp "$exe" "$out/xojo-plugin-inspector.exe"

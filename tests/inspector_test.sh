@@ -240,7 +240,7 @@ check "crash in redraw: status 3" test "$status" -eq 3
 check "crash in redraw: the report first" has "Control CrashingControl" "$out"
 check "crash in redraw: the missing method before it" has "  graphics method DrawPolygon(points() As Integer), asked once" "$out"
 check "crash in redraw: the step and control named" grep -qE \
-  "the plugin crashed: (signal 11 \(Segmentation fault\)|access violation \(0xC0000005\)) in the on-screen drawing \(redrawFunction\) of control CrashingControl" <<<"$err"
+  "the plugin crashed: (signal 11, Segmentation fault|access violation \(0xC0000005\)) in the on-screen drawing \(redrawFunction\) of control CrashingControl" <<<"$err"
 check "crash in redraw: not called start-up" test "$(count "start-up" "$err")" -eq 0
 run --format json --draw "$work/crash-redraw-json" "$f"
 check "crash in redraw json: status 3, valid, with the failure" \

@@ -465,7 +465,7 @@ struct Ran {
   ChildResult child;
   ChildRequest request;
   std::vector<std::string> logged;  // the plugin's lines
-  std::string what;                 // what went wrong: "crashed: signal 11 (...)"
+  std::string what;                 // what went wrong: "crashed: signal 11, Segmentation fault"
 };
 
 // Says on standard error why the run failed, with the plugin's lines and
