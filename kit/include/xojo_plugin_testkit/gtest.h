@@ -98,8 +98,11 @@ inline IsolatedRun RunTestIsolated(const std::string& suite, const std::string& 
 
 namespace internal {
 
-// In the child: writes the test's outcome to the result file as it ends.
+// In the child: writes the test it runs and its outcome to the result file.
 class IsolatedOutcome : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo& info) override {
+    NoteIsolatedTest(std::string(info.test_suite_name()) + "." + info.name());
+  }
   void OnTestEnd(const testing::TestInfo& info) override {
     const testing::TestResult& result = *info.result();
     std::string words;
@@ -108,6 +111,13 @@ class IsolatedOutcome : public testing::EmptyTestEventListener {
     NoteIsolatedOutcome(result.Skipped() ? "skipped" : result.Failed() ? "failed" : "passed", words);
   }
 };
+
+// Listening from the start in every child, also for a test that does not
+// isolate itself (RunTestIsolated runs any test).
+inline const bool kListeningInChild = InIsolatedChild() && [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new IsolatedOutcome);
+  return true;
+}();
 
 }  // namespace internal
 
@@ -121,18 +131,10 @@ struct ParentRun {
 };
 
 // In the parent: runs the current test again in a child and reports its
-// outcome here. In that child: notes the test and lets it go on.
+// outcome here. In that child: lets it go on.
 inline ParentRun RunThisTestIsolated(double seconds) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  if (InIsolatedChild()) {
-    static const bool listening = [] {
-      testing::UnitTest::GetInstance()->listeners().Append(new internal::IsolatedOutcome);
-      return true;
-    }();
-    (void)listening;
-    NoteIsolatedTest(std::string(info->test_suite_name()) + "." + info->name());
-    return {.inChild = true};
-  }
+  if (InIsolatedChild()) return {.inChild = true};
   const IsolatedRun run = RunTestIsolated(info->test_suite_name(), info->name(), seconds);
   if (run.outcome == IsolatedRun::kSkipped) return {.skipped = true, .words = run.skipped};
   if (run.outcome != IsolatedRun::kPassed) ADD_FAILURE() << Describe(run);
