@@ -413,8 +413,45 @@ if [ -z "$windows" ] && [ -z "$runner" ]; then
   check "hangs with a grandchild: status 3 at the timeout" test "$status-$(count "did not finish within 2 s" "$err")" = 3-1
   sleep 0.2
   check "hangs with a grandchild: the whole group is ended" gone "$(cat "$work/grandchild.pid")"
+  rm -f "$work/grandchild.pid"
+  run --timeout 20 "${fixture[hostile_setsid]}"
+  check "setsid: the report, status 0" test "$status-$(count "Class HostileClass" "$out")" = 0-1
+  sleep 0.2
+  check "setsid: a daemon that left the group and the session is ended" gone "$(cat "$work/grandchild.pid")"
+  # SIGINT, SIGTERM and SIGHUP while the plugin hangs: its group is ended,
+  # the temporary folder removed, and the inspector ends with the signal.
+  for sig in INT TERM HUP; do
+    rm -f "$work/grandchild.pid"
+    env --default-signal="$sig" "$inspector" --timeout 60 "${fixture[hostile_hangs_with_grandchild]}" \
+      >"$work/out" 2>"$work/err" </dev/null &
+    pid=$!
+    for _ in $(seq 100); do [ -s "$work/grandchild.pid" ] && break; sleep 0.1; done
+    kill -s "$sig" "$pid"
+    wait "$pid"
+    status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+    check "SIG$sig: the inspector ends with the signal's status" test "$status" -eq $((128 + $(kill -l "$sig")))
+    sleep 0.2
+    check "SIG$sig: the plugin's group is ended" gone "$(cat "$work/grandchild.pid" 2>/dev/null || echo 0)"
+    check "SIG$sig: nothing left in the temporary folder" test -z "$(leftovers)"
+    clear_leftovers
+  done
   unset NSTEXT_FIXTURE_PIDFILE
+  # A plugin that kills the inspector: its janitor ends the plugin's group
+  # and removes the temporary folder.
+  "$inspector" --timeout 20 "${fixture[hostile_kills_parent]}" >"$work/out" 2>"$work/err" </dev/null
+  status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+  for _ in $(seq 50); do [ -z "$(leftovers)" ] && break; sleep 0.1; done
+  check "kills its parent: the inspector is killed" test "$status" -eq 137
+  check "kills its parent: nothing left in the temporary folder" test -z "$(leftovers)"
+  clear_leftovers
 fi
+
+# A class name that points nowhere is reported as such, and the report kept.
+run "${fixture[hostile_wild_name]}"
+check "wild name: status 0, the report kept" test "$status-$(count "registered, in order: 1" "$out")" = 0-1
+check "wild name: said to be unreadable" has "' note: the text at 0x10 cannot be read whole" "$out"
+run --format json "${fixture[hostile_wild_name]}"
+check "wild name json: valid, the name's note kept" test "$(jq -c '[(.registered | length), .registered[0].notes[0]]' "$work/out")" = '[1,"the text at 0x10 cannot be read whole"]'
 
 # --- packages ---------------------------------------------------------------------------
 # One fixture in every edition's folder: the inspector takes its own.

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runner/runner.h"
 #include "xojo_plugin_testkit/testkit.h"
 #include "tools/inspector/binary.h"
 #include "tools/inspector/channel.h"
@@ -26,6 +27,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <cerrno>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -66,36 +69,9 @@ std::string Seconds(double seconds) {
 
 void Complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kToolName, text.c_str()); }
 
-// A private temporary directory, removed with everything in it when it goes.
-class PrivateDir {
- public:
-  PrivateDir() {
-    std::error_code error;
-    const fs::path base = fs::temp_directory_path(error);
-#if defined(_WIN32)
-    const unsigned long id = GetCurrentProcessId();
-#else
-    const unsigned long id = static_cast<unsigned long>(getpid());
-#endif
-    for (int n = 0; n < 1000 && path_.empty(); ++n) {
-      fs::path candidate = base / (std::string(kToolName) + "-" + std::to_string(id) + "-" + std::to_string(n));
-      if (fs::create_directory(candidate, error)) path_ = candidate.string();
-    }
-#if !defined(_WIN32)
-    if (!path_.empty()) fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, error);
-#endif
-  }
-  ~PrivateDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  PrivateDir(const PrivateDir&) = delete;
-  PrivateDir& operator=(const PrivateDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+// The run's private temporary folder, which the children are told of (its
+// janitor ends their groups should the inspector be killed).
+runner::TempFolder* gFolder = nullptr;
 
 // --- the child's arguments ---------------------------------------------------------------
 
@@ -509,6 +485,7 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
   ChildLimits limits;
   limits.stepSeconds = s.timeout;
   limits.tempDir = temp;
+  limits.folder = gFolder;
   limits.mostFileBytes = t.facts.size + (256u << 20);
   ran.child = RunChild(&ChildMain, ChildArguments(request), limits, [&](const Message& m) {
     ran.progress.add(m);
@@ -521,6 +498,11 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
   std::error_code ignored;
   fs::remove(request.logFile, ignored);
 
+  if (child.outcome == ChildResult::kInterrupted) {
+    // Told to stop: the child is ended; the caller cleans up and goes.
+    outcome.status = kPluginFailed;
+    return ran;
+  }
   if (child.outcome == ChildResult::kFailed) {
     Complain(child.problem);
     outcome.status = kPluginFailed;
@@ -627,6 +609,7 @@ int Probe(const Settings& s, const Target& t, const std::string& temp, const std
     // Until the first item the child runs the plugin's start-up: a failure
     // there is the plugin's, reported as such; after it, only that item's.
     Ran ran = RunPlugin(s, t, temp, request, collect, /*quiet=*/true);
+    if (ran.child.outcome == ChildResult::kInterrupted) return kPluginFailed;
     if (ran.progress.done && ran.outcome.status == kOk) break;
     if (item < 0 || static_cast<std::size_t>(item) < from || ran.what.empty()) {
       if (!ran.what.empty()) Explain(s, t, ran);
@@ -706,7 +689,14 @@ int RunAndWait(const std::vector<std::string>& command) {
     _exit(127);
   }
   int status = 0;
+  bool told = false;
   while (waitpid(pid, &status, 0) < 0) {
+    if (errno == EINTR && runner::StopSignal() && !told) {
+      kill(pid, runner::StopSignal());  // it cleans up after itself as this one does
+      told = true;
+    } else if (errno != EINTR) {
+      break;
+    }
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : kPluginFailed;
 }
@@ -777,12 +767,19 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
     // under its emulator, where both are at hand.
     HandToForeignInspector(check.facts.machine, self, words, s.path, s.path, true);
   }
-  PrivateDir temp;
+  // Everything the run makes lies in a folder of its own, removed however
+  // the run ends: here, at a stop signal (main exits after this returns),
+  // and by its janitor should the inspector be killed.
+  runner::TempFolder temp(kToolName);
   if (temp.path().empty()) {
-    std::error_code error;
-    Complain("cannot create a temporary directory in " + fs::temp_directory_path(error).string());
+    Complain("cannot create a temporary directory: " + temp.problem());
     return kPluginFailed;
   }
+  temp.guard();
+  gFolder = &temp;
+  struct Forget {
+    ~Forget() { gFolder = nullptr; }
+  } forget;
   if (check.facts.kind == BinaryFacts::kZip) {
     // A package: the edition of this inspector's system and architecture, or the one asked for.
     OpenFile file = OpenForReading(s.path);
