@@ -468,6 +468,22 @@ run "$work/Fixture.xojo_plugin"
 check "package: named in the text report" has "package $work/Fixture.xojo_plugin: editions " "$out"
 run --edition "Mac arm64" "$work/Fixture.xojo_plugin"
 check "package: an edition it lacks" test "$status-$(count "the package has no edition \"Mac arm64\"; it has \"" "$err")" = 2-1
+# An edition larger than any plugin could be is refused before it is
+# inflated (600 MB of zeros, a sparse file, zipped into 600 KB); one that
+# begins no library is refused after its first bytes.
+mkdir -p "$work/huge/Huge/Build Resources/Linux x86-64"
+truncate -s 600M "$work/huge/Huge/Build Resources/Linux x86-64/Huge.so"
+(cd "$work/huge" && zip -q -1 -r "$work/Huge.xojo_plugin" Huge)
+rm -rf "$work/huge"
+run --edition "Linux x86-64" "$work/Huge.xojo_plugin"
+check "package: a huge edition is refused, not inflated" \
+  test "$status-$(count "Huge.so is 629145600 bytes, larger than any plugin could be (at most 536870912)" "$err")" = 2-1
+mkdir -p "$work/zeros/Zeros/Build Resources/Linux x86-64"
+truncate -s 1M "$work/zeros/Zeros/Build Resources/Linux x86-64/Zeros.so"
+(cd "$work/zeros" && zip -q -r "$work/Zeros.xojo_plugin" Zeros)
+run --edition "Linux x86-64" "$work/Zeros.xojo_plugin"
+check "package: an edition that begins no library is refused" \
+  test "$status-$(count "Zeros.so is not a library (no ELF or PE header at its start)" "$err")" = 2-1
 printf 'PK\003\004 not really' >"$work/broken.xojo_plugin"
 run "$work/broken.xojo_plugin"
 check "package: a broken zip" test "$status-$(count "broken.xojo_plugin: not a zip package" "$err")" = 2-1

@@ -69,6 +69,15 @@ std::string Seconds(double seconds) {
 
 void Complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kToolName, text.c_str()); }
 
+// Whether `head`, the first bytes of a file, may begin an ELF or a PE file.
+bool MayBeginALibrary(const std::string& head) {
+  const auto begins = [&](const std::string& magic) {
+    const std::size_t n = std::min(head.size(), magic.size());
+    return head.compare(0, n, magic, 0, n) == 0;
+  };
+  return begins(std::string("\x7f" "ELF", 4)) || begins("MZ");
+}
+
 // The run's private temporary folder, which the children are told of (its
 // janitor ends their groups should the inspector be killed).
 runner::TempFolder* gFolder = nullptr;
@@ -802,18 +811,34 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
       return kBadInput;
     }
     target.edition = edition->folder;
-    const std::string bytes = EntryBytes(file.read, file.size, package.entries[edition->entry], 1ull << 32, problem);
-    if (!problem.empty()) {
-      Complain(s.path + ": " + problem);
-      return kBadInput;
-    }
     const fs::path folder = fs::path(temp.path()) / "edition";
     if (!MakeDirectories(folder.string(), problem)) {
       Complain("cannot create " + folder.string() + ": " + problem);
       return kPluginFailed;
     }
     target.path = (folder / edition->file).string();
-    std::ofstream(target.path, std::ios::binary) << bytes;
+    {
+      // Inflated as it is written, never held whole; its first bytes must
+      // begin a library of some system before the rest is inflated.
+      std::ofstream out(target.path, std::ios::binary | std::ios::trunc);
+      std::string head;
+      bool notALibrary = false;
+      const PackageEntry& entry = package.entries[edition->entry];
+      const bool whole = EntryTo(file.read, file.size, entry, kMostEditionBytes, [&](const char* bytes, std::size_t n) {
+        if (head.size() < 4) {
+          head.append(bytes, std::min<std::size_t>(n, 4 - head.size()));
+          if (!MayBeginALibrary(head)) return notALibrary = true, false;
+        }
+        out.write(bytes, static_cast<std::streamsize>(n));
+        return static_cast<bool>(out);
+      }, problem);
+      if (notALibrary) problem = "its entry " + entry.name + " is not a library (no ELF or PE header at its start)";
+      else if (!whole && problem.empty()) problem = "cannot write " + target.path;
+      if (!problem.empty()) {
+        Complain(s.path + ": " + problem);
+        return kBadInput;
+      }
+    }
     target.shown = s.path + " (" + edition->folder + ")";
     check = CheckFile(target.path);
     if (check.problem.empty() && !MachineMismatch(check.facts.machine).empty()) {
