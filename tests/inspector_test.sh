@@ -527,7 +527,12 @@ for case in "${bad_cases[@]}"; do
   run "${words[@]}"
   check "bad input ${words[*]}: status 2 and the message" test "$status-$(count "$want" "$err")" = 2-1
 done
+run --host-version 2099r1 "$plugin"
+check "--host-version of a release no host had: reported, with a warning naming the newest known" \
+  test "$status-$(count "warning: host version 2099r1 is no release this inspector knows (the newest it knows is 2021.03 (2021r3))" "$err")" = 0-1
 run --help
+check "--help says what --probe does: one child, a new one after a crash or hang" \
+  has "a member that crashes or hangs is named on"$'\n'"                        its page, and a new child goes on after it" "$out"
 check "--help: the usage on standard output, status 0" test "$status-$(count "usage: xojo-plugin-inspector" "$out")-$(count usage "$err")" = 0-1-0
 run --version
 check "--version" grep -qxE "xojo-plugin-inspector [0-9.]+" <<<"$out"

@@ -760,6 +760,8 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
     std::printf("%s %s\n", kToolName, kToolVersion);
     return kOk;
   }
+  for (const double version : s.diff ? std::vector<double>{s.diffFrom, s.diffTo} : std::vector<double>{s.version})
+    if (const std::string warning = UnknownReleaseWarning(version); !warning.empty()) Complain("warning: " + warning);
   for (const std::string* dir : {&s.outDir, &s.drawDir}) {
     const PathKind kind = dir->empty() ? PathKind::kMissing : KindOf(*dir);
     if (kind != PathKind::kMissing && kind != PathKind::kDirectory) {
