@@ -36,6 +36,10 @@ namespace {
 
 Host* gCurrent = nullptr;
 
+thread_local bool tInPlugin = false;
+thread_local bool tHostsThread = false;  // the thread that made the live host
+thread_local const char* tEntry = nullptr;
+
 // A record's name as the host keeps it: "" for none or one it cannot read.
 std::string NameOf(const char* text) {
   if (!text) return "";
@@ -258,6 +262,7 @@ Host::Host(Options options) : options_(options) {
     captureFile_ = (std::filesystem::path(folder_) / "debug-lines.log").string();
   }
   gCurrent = this;
+  tHostsThread = true;
   provide<entry::REALGetRBVersion>(&EntryGetRBVersion);
   provide<entry::RegisterPluginVersion>(&EntryRegisterPluginVersion);
   provide<entry::REALinRuntime>(&EntryInRuntime);
@@ -294,6 +299,19 @@ Host::~Host() {
   std::error_code ignored;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   gCurrent = nullptr;
+  tHostsThread = false;
+}
+
+bool InPluginCode() { return tInPlugin || (gCurrent && !tHostsThread); }
+const char* EntryPointUnderWay() { return tInPlugin ? nullptr : tEntry; }
+
+CodeScope::CodeScope(bool plugin, const char* entryPoint) : savedPlugin_(tInPlugin), savedEntry_(tEntry) {
+  tInPlugin = plugin;
+  if (!plugin) tEntry = entryPoint;
+}
+CodeScope::~CodeScope() {
+  tInPlugin = savedPlugin_;
+  tEntry = savedEntry_;
 }
 
 Host& Host::current() {
@@ -334,7 +352,10 @@ void Host::open(const std::string& path) {
   HANDLE copy = CreateFileA(libraryCopy_.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (copy != INVALID_HANDLE_VALUE) copyHandle_ = copy;
-  library_ = LoadLibraryA(libraryCopy_.c_str());
+  {
+    CodeScope plugin(true);  // its initializers run
+    library_ = LoadLibraryA(libraryCopy_.c_str());
+  }
   if (!library_) {
     char text[512] = {};
     const DWORD code = GetLastError();
@@ -345,7 +366,10 @@ void Host::open(const std::string& path) {
                              (n ? ": " + std::string(text) : std::string()) + ")");
   }
 #else
-  library_ = dlopen(libraryCopy_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  {
+    CodeScope plugin(true);  // its initializers run
+    library_ = dlopen(libraryCopy_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   if (!library_) {
     // The loader names the copy; the user knows the file by the path given.
     std::string cause = dlerror();
@@ -522,9 +546,11 @@ void Host::sayOnRealStderr(const std::string& text) {
 
 Host::CaptureScope::CaptureScope(Host& host) : host_(host) {
   if (host_.captureDepth_++ == 0) host_.beginCapture();
+  code_.emplace(true);
 }
 
 Host::CaptureScope::~CaptureScope() {
+  code_.reset();
   if (--host_.captureDepth_ == 0) host_.endCapture();
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -107,6 +108,28 @@ struct Missing {
   std::string name;
   int count = 0;     // how often it was asked for
   bool operator==(const Missing&) const = default;
+};
+
+// Whose code this thread runs now: the plugin's inside a call the host made
+// into it (run(), and the loading of its binary) and outside the host's
+// entry points it called back (through trampolines), and always on a thread
+// other than the host's own; the host's elsewhere. A crash in the host's
+// code is a defect of the host's, not the plugin's. Safe in a signal handler.
+bool InPluginCode();
+// The entry point whose call this thread is serving now, or null.
+const char* EntryPointUnderWay();
+
+// Marks the code of its lifetime as the plugin's (true) or the host's.
+class CodeScope {
+ public:
+  explicit CodeScope(bool plugin, const char* entryPoint = nullptr);
+  ~CodeScope();
+  CodeScope(const CodeScope&) = delete;
+  CodeScope& operator=(const CodeScope&) = delete;
+
+ private:
+  bool savedPlugin_;
+  const char* savedEntry_;
 };
 
 class Values;
@@ -242,6 +265,7 @@ class Host {
 
    private:
     Host& host_;
+    std::optional<CodeScope> code_;
   };
   void beginCapture();
   void endCapture();

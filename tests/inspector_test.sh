@@ -446,6 +446,13 @@ if [ -z "$windows" ] && [ -z "$runner" ]; then
   clear_leftovers
 fi
 
+# A crash in the simulated host's own code is ours, and said to be.
+run "${fixture[hostile_wild_record]}"
+check "host crash: status 3, said to be the host's own, in the entry point it served" \
+  test "$status-$(grep -cE "the inspector's simulated host itself crashed \((signal 11, Segmentation fault|access violation \(0xC0000005\))\) in its entry point PluginRegisterClass during start-up, not the plugin" <<<"$err")" = 3-1
+run "$crash"
+check "a crash of the plugin's is not the host's" test "$(count "simulated host itself" "$err")" -eq 0
+
 # A class name that points nowhere is reported as such, and the report kept.
 run "${fixture[hostile_wild_name]}"
 check "wild name: status 0, the report kept" test "$status-$(count "registered, in order: 1" "$out")" = 0-1

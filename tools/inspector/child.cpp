@@ -1,9 +1,15 @@
 #include "tools/inspector/child.h"
 
+#include "hostsim/host.h"
 #include "runner/runner.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace inspector {
 
@@ -21,12 +27,44 @@ std::string Take(std::vector<std::string>& args, const std::string& name) {
   return "";
 }
 
+// A crash outside the plugin's code is the simulated host's own: the parent
+// is told before the child dies of it.
+void TellOfHostCrash() {
+  if (!hostsim::InPluginCode()) Channel::SendInHandler("host-crashed", hostsim::EntryPointUnderWay());
+}
+
+#if defined(_WIN32)
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS*) {
+  TellOfHostCrash();
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+#else
+void OnCrash(int sig) {
+  TellOfHostCrash();
+  signal(sig, SIG_DFL);
+  raise(sig);  // at once (SA_NODEFER): the child ends of the same signal
+}
+#endif
+
+void WatchForHostCrashes() {
+#if defined(_WIN32)
+  SetUnhandledExceptionFilter(OnUnhandledException);
+#else
+  struct sigaction action {};
+  action.sa_handler = OnCrash;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NODEFER;
+  for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) sigaction(sig, &action, nullptr);
+#endif
+}
+
 }  // namespace
 
 std::vector<std::string> ChildSetup(const std::vector<std::string>& given) {
   std::vector<std::string> args = given;
   const std::string channel = Take(args, "channel");
   if (!channel.empty()) Channel::Open(static_cast<std::intptr_t>(std::strtoll(channel.c_str(), nullptr, 10)));
+  WatchForHostCrashes();
   return args;
 }
 

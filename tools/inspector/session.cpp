@@ -315,10 +315,16 @@ struct Progress {
   std::vector<Wrote> wrote;
   std::vector<std::string> noDrawingSlot, pages;
   std::vector<kit::Missing> missingBefore, missingAfter;  // before and after the report
+  // The child crashed in the simulated host's own code, serving this entry
+  // point ("" for none).
+  bool hostCrashed = false;
+  std::string hostEntry;
 
   void add(const Message& f) {
     if (f.empty()) return;
-    if (f[0] == "begin" && f.size() >= 3) {
+    if (f[0] == "host-crashed") {
+      hostCrashed = true, hostEntry = f.size() >= 2 ? f[1] : "";
+    } else if (f[0] == "begin" && f.size() >= 3) {
       inStep = true, step = f[1], control = f[2];
     } else if (f[0] == "end") {
       inStep = false;
@@ -519,6 +525,16 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
   }
   if (child.outcome == ChildResult::kTimedOut) ran.what = "did not finish within " + Seconds(s.timeout) + " s";
   if (child.outcome == ChildResult::kCrashed) ran.what = "crashed: " + child.signal;
+  if (child.outcome == ChildResult::kCrashed && progress.hostCrashed) {
+    // Not the plugin's fault but ours: said so, and never as the plugin's.
+    Complain(t.shown + ": the inspector's simulated host itself crashed (" + child.signal + ")" +
+             (progress.hostEntry.empty() ? "" : " in its entry point " + progress.hostEntry) + " during " +
+             (progress.step.empty() ? "start-up" : StepText(progress)) +
+             ", not the plugin: a defect of the inspector's, which its authors would like to hear of");
+    for (const auto& line : ran.logged) std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
+    outcome.status = kPluginFailed;
+    return ran;
+  }
   if (child.outcome == ChildResult::kExited && child.exitCode == kOk && !progress.done)
     ran.what = "ended the process";
   // The child itself ends only with 0 or, having said why, 2: any other
