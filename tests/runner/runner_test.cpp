@@ -16,8 +16,11 @@
 #include "runner/runner.h"
 
 #if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -29,6 +32,10 @@ namespace fs = std::filesystem;
 // The test binary started again does one thing, named by RUNNER_TEST_ACT,
 // before GoogleTest runs.
 int Act(const std::string& act) {
+#if defined(_WIN32)
+  _setmode(_fileno(stdout), _O_BINARY);  // lines end in "\n" on both systems
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
   if (act == "exit3") return 3;
   if (act == "crash") {
     volatile int* nowhere = nullptr;
@@ -183,49 +190,46 @@ TEST(TempFolder, PrivateAndRemovedWithEverythingInIt) {
 #if !defined(_WIN32)
 
 // Works run in a forked child.
-int Daemon(const std::vector<std::string>& args) {
-  // A grandchild that leaves the group and the session, and says who it is.
+int Daemon(const std::vector<std::string>&) {
+  // A grandchild that leaves the group and the session, says who it is,
+  // and waits for ever, its parent gone.
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
     if (fork() == 0) {
+      std::printf("%d", static_cast<int>(getpid()));
+      std::fflush(stdout);
+      close(1);
       for (;;) pause();
     }
     _exit(0);
   }
   waitpid(pid, nullptr, 0);
-  (void)args;
   return 0;
 }
 
-// The pids of this process's children.
-std::vector<pid_t> Children() {
-  std::vector<pid_t> kids;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    char state;
-    long parent;
-    if (std::sscanf(text.c_str() + close + 1, " %c %ld", &state, &parent) == 2 && parent == getpid())
-      kids.push_back(std::stoi(name));
-  }
-  return kids;
+// Whether the process is gone (a zombie not yet reaped counts).
+bool Gone(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, 6, "State:") == 0) return line.find('Z') != std::string::npos;
+  return true;
 }
 
 TEST(Runner, EndsWhatTheChildStartedEvenOutsideItsGroupAndSession) {
+  if (prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0)
+    GTEST_SKIP() << "this system keeps no subreaper (a user-mode emulator)";
   runner::Spec spec;
   spec.work = &Daemon;
   spec.seconds = 30;
   spec.endDescendants = true;
   const runner::Result r = runner::Run(spec);
   EXPECT_EQ(r.outcome, runner::Result::kExited);
+  ASSERT_FALSE(r.output.empty());
+  const pid_t daemon = std::stoi(r.output);
   // As the subreaper, this process got the daemon when its parent ended,
-  // and ended it: no child is left.
-  EXPECT_TRUE(Children().empty());
+  // and ended it.
+  EXPECT_TRUE(Gone(daemon)) << daemon;
 }
 
 int WritesAndCloses(const std::vector<std::string>&) {
