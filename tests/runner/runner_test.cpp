@@ -71,6 +71,12 @@ const int kActed = [] {
   return 0;
 }();
 
+#if defined(RUNNER_NO_CHILDREN)
+#define SKIP_WITHOUT_CHILDREN() GTEST_SKIP() << "a child of this test would not run under its emulator"
+#else
+#define SKIP_WITHOUT_CHILDREN() (void)0
+#endif
+
 runner::Spec Self(const std::string& act, double seconds = 60) {
   runner::Spec spec;
   spec.command = {runner::SelfPath()};
@@ -115,6 +121,7 @@ struct Ending {
 class Endings : public testing::TestWithParam<Ending> {};
 
 TEST_P(Endings, EachIsToldAsSuch) {
+  SKIP_WITHOUT_CHILDREN();
   const Ending& e = GetParam();
   const runner::Result r = runner::Run(Self(e.act, e.seconds));
   ASSERT_EQ(r.outcome, e.outcome) << r.problem << r.output;
@@ -136,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Runner, Endings,
                          [](const testing::TestParamInfo<Ending>& p) { return std::string(p.param.act); });
 
 TEST(Runner, OutputAndErrorAreCapturedTogetherOrApart) {
+  SKIP_WITHOUT_CHILDREN();
   runner::Result r = runner::Run(Self("print"));
   EXPECT_EQ(r.output, "to standard output\nto standard error\n");
   runner::Spec apart = Self("print");
@@ -147,6 +155,7 @@ TEST(Runner, OutputAndErrorAreCapturedTogetherOrApart) {
 }
 
 TEST(Runner, TheChildsEnvironmentAndTemporaryFolder) {
+  SKIP_WITHOUT_CHILDREN();
   runner::TempFolder folder("runner-test");
   ASSERT_FALSE(folder.path().empty()) << folder.problem();
   runner::Spec spec = Self("environment");
