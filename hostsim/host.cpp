@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -36,9 +37,22 @@ namespace {
 
 Host* gCurrent = nullptr;
 
-thread_local bool tInPlugin = false;
-thread_local bool tHostsThread = false;  // the thread that made the live host
-thread_local const char* tEntry = nullptr;
+// Whose code runs: kept for the thread that made the live host alone (no
+// thread-local storage, which not every toolchain here gives a static
+// program), and written by that thread only.
+std::atomic<std::uintptr_t> gHostsThread{0};
+bool gInPlugin = false;
+const char* gEntry = nullptr;
+
+std::uintptr_t ThisThread() {
+#if defined(_WIN32)
+  return static_cast<std::uintptr_t>(GetCurrentThreadId()) + 1;
+#else
+  return reinterpret_cast<std::uintptr_t>(reinterpret_cast<void*>(pthread_self())) | 1;
+#endif
+}
+
+bool OnHostsThread() { return gHostsThread.load(std::memory_order_relaxed) == ThisThread(); }
 
 // A record's name as the host keeps it: "" for none or one it cannot read.
 std::string NameOf(const char* text) {
@@ -262,7 +276,7 @@ Host::Host(Options options) : options_(options) {
     captureFile_ = (std::filesystem::path(folder_) / "debug-lines.log").string();
   }
   gCurrent = this;
-  tHostsThread = true;
+  gHostsThread = ThisThread();
   provide<entry::REALGetRBVersion>(&EntryGetRBVersion);
   provide<entry::RegisterPluginVersion>(&EntryRegisterPluginVersion);
   provide<entry::REALinRuntime>(&EntryInRuntime);
@@ -291,27 +305,35 @@ Host::~Host() {
   if (library_) FreeLibrary(static_cast<HMODULE>(library_));
   if (copyHandle_) CloseHandle(copyHandle_);
   if (captureStream_) std::fclose(static_cast<std::FILE*>(captureStream_));
+  if (!libraryCopy_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(libraryCopy_, ignored);  // unless it is pinned, when the process ends
+  }
 #else
   if (library_) dlclose(library_);
 #endif
-  // A plugin that pins itself (Windows) keeps its copy, and so the folder,
-  // until the process ends.
   std::error_code ignored;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   gCurrent = nullptr;
-  tHostsThread = false;
+  gHostsThread = 0;
 }
 
-bool InPluginCode() { return tInPlugin || (gCurrent && !tHostsThread); }
-const char* EntryPointUnderWay() { return tInPlugin ? nullptr : tEntry; }
+bool InPluginCode() {
+  if (gHostsThread.load(std::memory_order_relaxed) == 0) return false;
+  return !OnHostsThread() || gInPlugin;
+}
+const char* EntryPointUnderWay() { return OnHostsThread() && !gInPlugin ? gEntry : nullptr; }
 
-CodeScope::CodeScope(bool plugin, const char* entryPoint) : savedPlugin_(tInPlugin), savedEntry_(tEntry) {
-  tInPlugin = plugin;
-  if (!plugin) tEntry = entryPoint;
+CodeScope::CodeScope(bool plugin, const char* entryPoint)
+    : mine_(OnHostsThread()), savedPlugin_(gInPlugin), savedEntry_(gEntry) {
+  if (!mine_) return;
+  gInPlugin = plugin;
+  if (!plugin) gEntry = entryPoint;
 }
 CodeScope::~CodeScope() {
-  tInPlugin = savedPlugin_;
-  tEntry = savedEntry_;
+  if (!mine_) return;
+  gInPlugin = savedPlugin_;
+  gEntry = savedEntry_;
 }
 
 Host& Host::current() {
@@ -335,7 +357,15 @@ void Host::open(const std::string& path) {
   if (!std::filesystem::is_regular_file(source, error))
     throw std::runtime_error(path + ": no such file");
   std::string extension = std::filesystem::path(source).extension().string();
+#if defined(_WIN32)
+  // Beside the folder: a plugin that pins itself keeps its copy mapped until
+  // the process ends, which deletes the copy (opened so, below) but could
+  // not remove a folder it lay in.
+  (void)copies_;
+  libraryCopy_ = UniqueTempPath("hostsim-plugin", extension);
+#else
   libraryCopy_ = (std::filesystem::path(folder_) / ("plugin-" + std::to_string(copies_++) + extension)).string();
+#endif
   // Copied by plain reads and writes: the C++ library's own copy needs
   // system calls that older systems and some file systems lack.
   {

@@ -128,6 +128,7 @@ class CodeScope {
   CodeScope& operator=(const CodeScope&) = delete;
 
  private:
+  bool mine_;  // on the host's thread: only there is anything kept
   bool savedPlugin_;
   const char* savedEntry_;
 };
@@ -221,7 +222,9 @@ class Host {
   // It holds at least the lines of the last call into the plugin.
   const std::string& captureFile() const { return captureFile_; }
   // The host's private temporary folder, where its copy of the plugin and
-  // the capture file lie; removed when the host ends.
+  // the capture file lie (on Windows the copy lies beside it, deleted when
+  // its last mapping goes, for a plugin may pin itself); removed when the
+  // host ends.
   const std::string& folder() const { return folder_; }
   // Writes `text` on the process's real standard error, also while the
   // debug channel is captured.

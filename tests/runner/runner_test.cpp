@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,8 +39,13 @@ int Act(const std::string& act) {
 #endif
   if (act == "exit3") return 3;
   if (act == "crash") {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    // A fault as the system reports it, past any sanitizer's checks.
+#if defined(_WIN32)
+    RaiseException(EXCEPTION_ACCESS_VIOLATION, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+#else
+    std::signal(SIGSEGV, SIG_DFL);
+    std::raise(SIGSEGV);
+#endif
   }
   if (act == "hang")
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -77,9 +83,15 @@ const int kActed = [] {
 #define SKIP_WITHOUT_CHILDREN() (void)0
 #endif
 
+// This binary started again, through RUNNER_TEST_EMULATOR (words
+// separated by blanks) where it runs under a user-mode emulator.
 runner::Spec Self(const std::string& act, double seconds = 60) {
   runner::Spec spec;
-  spec.command = {runner::SelfPath()};
+  if (const char* emulator = std::getenv("RUNNER_TEST_EMULATOR")) {
+    std::istringstream words(emulator);
+    for (std::string word; words >> word;) spec.command.push_back(word);
+  }
+  spec.command.push_back(runner::SelfPath());
   spec.environment.push_back({"RUNNER_TEST_ACT", act});
   spec.seconds = seconds;
   return spec;
@@ -201,7 +213,9 @@ TEST(TempFolder, PrivateAndRemovedWithEverythingInIt) {
 // Works run in a forked child.
 int Daemon(const std::vector<std::string>&) {
   // A grandchild that leaves the group and the session, says who it is,
-  // and waits for ever, its parent gone.
+  // and waits for ever, its parent gone; its parent ends once it has said.
+  int said[2];
+  if (pipe(said) != 0) return 1;
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -209,8 +223,13 @@ int Daemon(const std::vector<std::string>&) {
       std::printf("%d", static_cast<int>(getpid()));
       std::fflush(stdout);
       close(1);
+      ssize_t ignored = write(said[1], "x", 1);
+      (void)ignored;
       for (;;) pause();
     }
+    char byte;
+    ssize_t ignored = read(said[0], &byte, 1);
+    (void)ignored;
     _exit(0);
   }
   waitpid(pid, nullptr, 0);
