@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <random>
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -261,14 +262,19 @@ Host::Host(Options options) : options_(options) {
   // removes the child's whole temporary folder).
   {
     std::error_code error;
+    std::string tried;
     for (int tries = 0; tries < 100 && folder_.empty(); ++tries) {
-      const std::string candidate = UniqueTempPath("hostsim");
-      if (std::filesystem::create_directory(candidate, error)) folder_ = candidate;
-      else if (error) break;
+      // A random part too: under Wine process ids repeat from run to run,
+      // and a run that crashed leaves its folder.
+      char random[16];
+      std::snprintf(random, sizeof random, "%08x", static_cast<unsigned>(std::random_device{}()));
+      tried = UniqueTempPath(std::string("hostsim-") + random);
+      if (std::filesystem::create_directory(tried, error)) folder_ = tried;
+      else if (error && !std::filesystem::exists(tried)) break;  // not merely taken (a process ids' reuse)
     }
     if (folder_.empty())
-      throw std::runtime_error("cannot create the host's temporary folder in " +
-                               std::filesystem::temp_directory_path(error).string());
+      throw std::runtime_error("cannot create the host's temporary folder " + tried +
+                               (error ? ": " + error.message() : std::string(": taken")));
 #if !defined(_WIN32)
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                  error);

@@ -40,7 +40,7 @@ std::string CrashCodeName(std::uint32_t code);
 // everything in it when the object goes.
 class TempFolder {
  public:
-  // "<temporary folder>/<stem>-<process id>-<n>"; path() is empty (and
+  // "<temporary folder>/<stem>-<process id>-<n>-<random>"; path() is empty (and
   // problem() says why) when none could be made.
   explicit TempFolder(const std::string& stem);
   ~TempFolder();

@@ -1,6 +1,8 @@
 // A private temporary folder, and (Linux) the janitor that removes it when
 // its owner dies first.
 #include <atomic>
+#include <cstdio>
+#include <random>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -36,9 +38,14 @@ TempFolder::TempFolder(const std::string& stem) {
   const unsigned long id = static_cast<unsigned long>(getpid());
 #endif
   for (int tries = 0; tries < 1000 && path_.empty(); ++tries) {
-    const fs::path candidate = base / (stem + "-" + std::to_string(id) + "-" + std::to_string(counter++));
+    // A random part too: under Wine process ids repeat from run to run, and
+    // a run that was killed may have left its folder.
+    char random[16];
+    std::snprintf(random, sizeof random, "%08x", static_cast<unsigned>(std::random_device{}()));
+    const fs::path candidate =
+        base / (stem + "-" + std::to_string(id) + "-" + std::to_string(counter++) + "-" + random);
     if (fs::create_directory(candidate, error)) path_ = candidate.string();
-    else if (error) break;  // not merely taken
+    else if (error && !fs::exists(candidate)) break;  // not merely taken (a process ids' reuse)
   }
   if (path_.empty()) {
     problem_ = "cannot create a folder in " + base.string() + (error ? ": " + error.message() : "");
