@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #if defined(_WIN32)
@@ -39,9 +40,9 @@ class PrivateTemp : public testing::Environment {
 #else
     const unsigned long id = static_cast<unsigned long>(getpid());
 #endif
-    folder_ = base / ("suite-temp-" + std::to_string(id));
-    fs::create_directories(folder_, error);
-    ASSERT_FALSE(error) << folder_.string() << ": " << error.message();
+    // A random part too: under Wine process ids repeat from run to run.
+    folder_ = base / ("suite-temp-" + std::to_string(id) + "-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(fs::create_directory(folder_, error)) << folder_.string() << ": " << error.message();
     SetTemp(folder_.string());
   }
   void TearDown() override {
