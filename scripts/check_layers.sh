@@ -11,13 +11,13 @@
 # The plugin's layers, lowest first; each may include itself and those below.
 layers=(interface core hostvalues registry classes controls startup)
 # Beside the plugin, what each folder may include besides itself: the
-# simulated host stands on the interface alone, the plugin test kit on the
-# simulated host; the tools (the inspector) and the example plugin on the
-# kit's public headers, and the inspector's child on the simulated host's
-# process plumbing. Tests, benchmarks and fuzzers link the plugin's sources
-# and may include any of it.
-declare -A beside=([hostsim]="interface" [kit]="hostsim interface"
-                   [tools]="kit/include hostsim interface" [examples]="kit/include interface")
+# process runner stands on nothing of ours, the simulated host on the
+# interface alone, the plugin test kit on the simulated host and the runner;
+# the tools (the inspector) on the kit's public headers, the simulated host
+# and the runner, and the example plugin on the kit's public headers. Tests,
+# benchmarks and fuzzers link the plugin's sources and may include any of it.
+declare -A beside=([runner]="" [hostsim]="interface" [kit]="hostsim interface runner"
+                   [tools]="kit/include hostsim interface runner" [examples]="kit/include interface")
 
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -41,7 +41,7 @@ while IFS='|' read -r _ folder includes _; do
   folder=$(folders_of <<<"$folder" | head -n 1 | cut -d/ -f1)
   [ -n "${beside[$folder]+set}" ] || continue
   told[$folder]=1
-  [ "$(folders_of <<<"$includes" | sort | tr '\n' ' ')" = "$(tr ' ' '\n' <<<"${beside[$folder]}" | sort | tr '\n' ' ')" ] ||
+  [ "$(folders_of <<<"$includes" | sort | tr '\n' ' ')" = "$(tr ' ' '\n' <<<"${beside[$folder]}" | sed '/^$/d' | sort | tr '\n' ' ')" ] ||
     fail "$readme says $folder/ includes \"$(folders_of <<<"$includes" | tr '\n' ' ')\", this check \"${beside[$folder]}\""
 done <<<"$rows"
 for folder in "${!beside[@]}"; do

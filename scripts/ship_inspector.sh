@@ -14,8 +14,8 @@ out=${1:-$root/dist/xojo-plugin-inspector}
 case $out in /*|--inputs) ;; *) out=$PWD/$out ;; esac
 cd "$root"
 # What it compiles, and what those include.
-sources=(tools/inspector/*.cpp kit/src/*.cpp hostsim/*.cpp)
-headers=(tools/inspector/*.h kit/src/*.h kit/include/xojo_plugin_testkit/*.h hostsim/*.h interface/*.h)
+sources=(tools/inspector/*.cpp kit/src/*.cpp hostsim/*.cpp runner/*.cpp)
+headers=(tools/inspector/*.h kit/src/*.h kit/include/xojo_plugin_testkit/*.h hostsim/*.h runner/*.h interface/*.h)
 texts=(tools/inspector/templates/help.txt tools/inspector/templates/texts.cpp.in)
 if [ "${1:-}" = --inputs ]; then
   printf '%s\n' "${sources[@]}" "${headers[@]}" "${texts[@]}" VERSION editions.txt \
