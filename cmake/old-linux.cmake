@@ -10,15 +10,25 @@
 # had.
 set(NSTEXT_OLD_SUITE bullseye)
 set(NSTEXT_OLD_GLIBC 2.31)
-set(NSTEXT_GLIBC_FLOOR 2.17)
 # Debian architecture, Zig's target, CMake's processor.
 set(NSTEXT_OLD_ARCHES
   "amd64 x86_64-linux-gnu x86_64"
   "i386 x86-linux-gnu i686"
   "armhf arm-linux-gnueabihf arm"
   "arm64 aarch64-linux-gnu aarch64")
-# try_compile projects read this file again; they need the architecture too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES NSTEXT_OLD_ARCH)
+# The glibc floor of the edition under test, as editions.txt gives it.
+# try_compile projects read this file again; they are handed the
+# architecture and the floor.
+if(NOT NSTEXT_GLIBC_FLOOR)
+  get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+  file(RELATIVE_PATH binary ${source_dir} ${NSTEXT_PLUGIN_UNDER_TEST})
+  set(editions ${source_dir}/scripts/editions.sh)
+  execute_process(COMMAND ${editions} find binary ${binary} OUTPUT_VARIABLE edition
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${editions} floor ${edition} glibc OUTPUT_VARIABLE NSTEXT_GLIBC_FLOOR
+    OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES NSTEXT_OLD_ARCH NSTEXT_GLIBC_FLOOR)
 
 foreach(row ${NSTEXT_OLD_ARCHES})
   string(REPLACE " " ";" row "${row}")

@@ -2,8 +2,6 @@
 // control families.
 #include "controls/family.h"
 
-#include <atomic>
-
 #include "core/host.h"
 #include "core/log.h"
 
@@ -112,20 +110,22 @@ void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& e
   handler(instance, factor);
 }
 
-// Atomic word by word, since a host may create controls of one family on
-// several threads at once: each copy moves a value the host wrote, and two
-// initializers that copy at once write the same value.
+// Atomic word by word (relaxed), since a host may create controls of one
+// family on several threads at once: each copy moves a value the host wrote,
+// and two initializers that copy at once write the same value. (The
+// compiler's atomic builtins: not every edition's C++ runtime has
+// std::atomic_ref.)
 void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
                       const char* classicLabel, const char* desktopLabel) noexcept {
-  std::atomic_ref<HostWord> classicWord(classic.forSystemUse);
-  std::atomic_ref<HostWord> desktopWord(desktop.forSystemUse);
-  const HostWord classicValue = classicWord.load(std::memory_order_relaxed);
+  const auto load = [](const HostWord& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); };
+  const auto store = [](HostWord& word, HostWord value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); };
+  const HostWord classicValue = load(classic.forSystemUse);
   if (classicValue == 0) {
-    const HostWord copied = desktopWord.load(std::memory_order_relaxed);
-    classicWord.store(copied, std::memory_order_relaxed);
+    const HostWord copied = load(desktop.forSystemUse);
+    store(classic.forSystemUse, copied);
     Debug(TraceInt64, classicLabel, static_cast<std::int64_t>(copied));
-  } else if (desktopWord.load(std::memory_order_relaxed) == 0) {
-    desktopWord.store(classicValue, std::memory_order_relaxed);
+  } else if (load(desktop.forSystemUse) == 0) {
+    store(desktop.forSystemUse, classicValue);
     Debug(TraceInt64, desktopLabel, static_cast<std::int64_t>(classicValue));
   }
 }

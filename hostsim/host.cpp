@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <random>
 #include <atomic>
 #include <cstring>
 #include <iterator>
@@ -16,7 +17,7 @@
 
 #include "hostsim/classes.h"
 #include "hostsim/controls.h"
-#include "hostsim/readable.h"
+#include "hostsim/peek.h"
 #include "hostsim/trampolines.h"
 #include "hostsim/values.h"
 #include "interface/host_classes.h"
@@ -25,8 +26,10 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -35,6 +38,53 @@ namespace hostsim {
 namespace {
 
 Host* gCurrent = nullptr;
+
+// Whose code runs: kept for the thread that made the live host alone (no
+// thread-local storage, which not every toolchain here gives a static
+// program), and written by that thread only.
+std::atomic<std::uintptr_t> gHostsThread{0};
+bool gInPlugin = false;
+const char* gEntry = nullptr;
+
+std::uintptr_t ThisThread() {
+#if defined(_WIN32)
+  return static_cast<std::uintptr_t>(GetCurrentThreadId()) + 1;
+#else
+  return reinterpret_cast<std::uintptr_t>(reinterpret_cast<void*>(pthread_self())) | 1;
+#endif
+}
+
+bool OnHostsThread() { return gHostsThread.load(std::memory_order_relaxed) == ThisThread(); }
+
+// A record's name as the host keeps it: "" for none or one it cannot read.
+std::string NameOf(const char* text) {
+  if (!text) return "";
+  const PeekedText peeked = PeekText(text, 4096);
+  return peeked.readable ? *peeked.text : "";
+}
+
+// Whether `size` bytes at `address` can be read (false for null), one byte
+// of each page: a page is readable whole or not at all.
+bool Readable(const void* address, std::size_t size) {
+  if (!address) return false;
+  constexpr std::uintptr_t kPage = 4096;
+  const auto first = reinterpret_cast<std::uintptr_t>(address);
+  const std::uintptr_t last = first + (size ? size - 1 : 0);
+  if (last < first) return false;
+  char byte;
+  for (std::uintptr_t page = first & ~(kPage - 1); page <= last; page += kPage) {
+    if (!Peek(reinterpret_cast<const void*>(page < first ? first : page), &byte, 1)) return false;
+    if (page + kPage < page) break;  // the top of the address space
+  }
+  return true;
+}
+
+// Whether the text at `text` can be read to its terminator (false for null).
+bool ReadableText(const char* text) {
+  if (!text) return false;
+  const PeekedText peeked = PeekText(text);
+  return peeked.readable && peeked.text && peeked.text->size() < (1u << 16);
+}
 
 }  // namespace
 
@@ -77,8 +127,10 @@ int EntryInRuntime() {
 constexpr nstext::HostWord kMostEntries = 100000;  // a longer array is not believed
 
 // What of a record cannot be read, in words ("" when all of it can): the
-// record's own bytes as far as its version goes, its name and the texts and
-// arrays the host reads of it. A nil array is none, whatever its count.
+// record's own bytes as far as its version goes, and the arrays and the
+// texts of their entries that the host reads. A nil array is none, whatever
+// its count. (Its names are read with NameOf: one that cannot be read is
+// journalled as such and taken as no name.)
 class RecordCheck {
  public:
   bool ok() const { return problem_.empty(); }
@@ -130,7 +182,6 @@ class RecordCheck {
 // as its version goes, then what the host reads of it.
 template <class Record>
 void CheckMembers(RecordCheck& check, const Record& r, bool shared) {
-  check.text("its name", r.name);
   check.properties("its properties", r.properties, r.propertyCount);
   check.methods("its methods", r.methods, r.methodCount);
   check.events("its events", r.events, r.eventCount);
@@ -150,9 +201,7 @@ std::string UnreadablePart(Registration::Kind kind, const void* record) {
   std::memcpy(&version, record, sizeof version);
   if (kind == Registration::kClass || kind == Registration::kClassExtension) {
     if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kClass, version))) return check.problem();
-    const auto& c = *static_cast<const ClassDefinition*>(record);
-    check.text("its superclass name", c.superName);
-    CheckMembers(check, c, true);
+    CheckMembers(check, *static_cast<const ClassDefinition*>(record), true);
   } else if (kind == Registration::kControl) {
     if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kControl, version))) return check.problem();
     const auto& c = *static_cast<const ControlDefinition*>(record);
@@ -161,7 +210,6 @@ std::string UnreadablePart(Registration::Kind kind, const void* record) {
   } else {
     if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kModule, version))) return check.problem();
     const auto& m = *static_cast<const ModuleDefinition*>(record);
-    check.text("its name", m.name);
     check.methods("its methods", m.methods, m.methodCount);
     check.properties("its properties", m.properties, m.propertyCount);
     check.constants("its constants", m.constants, m.constantCount);
@@ -185,7 +233,7 @@ bool Refused(Host& host, const char* entryName, Registration::Kind kind, const v
 // for a class without (known) superclass, after the superclass's data else.
 nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* record) {
   if (record->superName) {
-    if (ClassDefinition* super = host.findClass(record->superName))
+    if (ClassDefinition* super = host.findClass(NameOf(record->superName)))
       return super->forSystemUse + super->dataSize;
   }
   return kObjectHeader;
@@ -198,7 +246,7 @@ void EntryRegisterClass(ClassDefinition* record) {
   if (!record) return host.values().addError(std::string(entry::PluginRegisterClass::kName) + " without a record");
   if (refused) return;
   record->forSystemUse = instanceDataOffset(host, record);
-  host.addRegistration({Registration::kClass, record, record->name ? record->name : ""});
+  host.addRegistration({Registration::kClass, record, NameOf(record->name)});
 }
 
 void EntryRegisterClassExtension(ClassDefinition* record) {
@@ -207,7 +255,7 @@ void EntryRegisterClassExtension(ClassDefinition* record) {
   host.record(entry::PluginRegisterClassExtension::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterClassExtension::kName) + " without a record");
   if (refused) return;
-  host.addRegistration({Registration::kClassExtension, record, record->name ? record->name : ""});
+  host.addRegistration({Registration::kClassExtension, record, NameOf(record->name)});
 }
 
 void EntryRegisterControl(ControlDefinition* record) {
@@ -216,7 +264,7 @@ void EntryRegisterControl(ControlDefinition* record) {
   host.record(entry::PluginRegisterControl::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterControl::kName) + " without a record");
   if (refused) return;
-  host.addRegistration({Registration::kControl, record, record->name ? record->name : ""});
+  host.addRegistration({Registration::kControl, record, NameOf(record->name)});
 }
 
 // Like the real host, keeps every module it was handed for the life of the
@@ -233,7 +281,7 @@ void EntryRegisterModule(ModuleDefinition* record) {
   if (!record) return host.values().addError(std::string(entry::PluginRegisterModule::kName) + " without a record");
   if (refused) return;
   RetainForever(record);
-  host.addRegistration({Registration::kModule, record, record->name ? record->name : ""});
+  host.addRegistration({Registration::kModule, record, NameOf(record->name)});
 }
 
 // Registration entry points of the record kinds the host takes without
@@ -291,7 +339,7 @@ void EntryRegisterOther(void* record) {
   host.record(kOtherKinds[I].entry, [&] { return quoted(name); });
   if (!record) return host.values().addError(std::string(kOtherKinds[I].entry) + " without a record");
   host.addOtherRegistration(
-      {kOtherKinds[I].kind, kOtherKinds[I].entry, name ? name : "", record, host.registrations().size()});
+      {kOtherKinds[I].kind, kOtherKinds[I].entry, NameOf(name), record, host.registrations().size()});
   if (mobile)
     host.controls().registerMobile(*static_cast<nstext::MobileControlDefinition*>(record));
 }
@@ -396,8 +444,12 @@ int BooleanAnswer(const Options& options, bool yes) {
 }
 
 std::string quoted(const char* text) {
-  return text ? "\"" + std::string(text) + "\"" : std::string("nil");
+  if (!text) return "nil";
+  const PeekedText peeked = PeekText(text, 4096);
+  if (!peeked.readable) return "<unreadable text at " + hex(reinterpret_cast<std::uintptr_t>(text)) + ">";
+  return "\"" + *peeked.text + "\"";
 }
+
 
 std::string hex(std::uint64_t value) {
   char buffer[32];
@@ -407,7 +459,33 @@ std::string hex(std::uint64_t value) {
 
 Host::Host(Options options) : options_(options) {
   if (gCurrent) throw std::logic_error("only one simulated host may be live at a time");
+  // What the host makes lies in a folder of its own: its copy of the
+  // plugin and the capture file. Removed when the host ends; one that
+  // crashed leaves it to whoever outlives it (an isolated test's parent
+  // removes the child's whole temporary folder).
+  {
+    std::error_code error;
+    std::string tried;
+    for (int tries = 0; tries < 100 && folder_.empty(); ++tries) {
+      // A random part too: under Wine process ids repeat from run to run,
+      // and a run that crashed leaves its folder.
+      char random[16];
+      std::snprintf(random, sizeof random, "%08x", static_cast<unsigned>(std::random_device{}()));
+      tried = UniqueTempPath(std::string("hostsim-") + random);
+      if (std::filesystem::create_directory(tried, error)) folder_ = tried;
+      else if (error && !std::filesystem::exists(tried)) break;  // not merely taken (a process ids' reuse)
+    }
+    if (folder_.empty())
+      throw std::runtime_error("cannot create the host's temporary folder " + tried +
+                               (error ? ": " + error.message() : std::string(": taken")));
+#if !defined(_WIN32)
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                                 error);
+#endif
+    captureFile_ = (std::filesystem::path(folder_) / "debug-lines.log").string();
+  }
   gCurrent = this;
+  gHostsThread = ThisThread();
   provide<entry::REALGetRBVersion>(&EntryGetRBVersion);
   provide<entry::RegisterPluginVersion>(&EntryRegisterPluginVersion);
   provide<entry::REALinRuntime>(&EntryInRuntime);
@@ -436,14 +514,36 @@ Host::~Host() {
   gHandler = nullptr;
   if (library_) FreeLibrary(static_cast<HMODULE>(library_));
   if (copyHandle_) CloseHandle(copyHandle_);
+  if (captureStream_) std::fclose(static_cast<std::FILE*>(captureStream_));
+  if (!libraryCopy_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove(libraryCopy_, ignored);  // unless it is pinned, when the process ends
+  }
 #else
   if (library_) dlclose(library_);
 #endif
-  if (!libraryCopy_.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove(libraryCopy_, ignored);
-  }
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   gCurrent = nullptr;
+  gHostsThread = 0;
+}
+
+bool InPluginCode() {
+  if (gHostsThread.load(std::memory_order_relaxed) == 0) return false;
+  return !OnHostsThread() || gInPlugin;
+}
+const char* EntryPointUnderWay() { return OnHostsThread() && !gInPlugin ? gEntry : nullptr; }
+
+CodeScope::CodeScope(bool plugin, const char* entryPoint)
+    : mine_(OnHostsThread()), savedPlugin_(gInPlugin), savedEntry_(gEntry) {
+  if (!mine_) return;
+  gInPlugin = plugin;
+  if (!plugin) gEntry = entryPoint;
+}
+CodeScope::~CodeScope() {
+  if (!mine_) return;
+  gInPlugin = savedPlugin_;
+  gEntry = savedEntry_;
 }
 
 Host& Host::current() {
@@ -467,7 +567,15 @@ void Host::open(const std::string& path) {
   if (!std::filesystem::is_regular_file(source, error))
     throw std::runtime_error(path + ": no such file");
   std::string extension = std::filesystem::path(source).extension().string();
+#if defined(_WIN32)
+  // Beside the folder: a plugin that pins itself keeps its copy mapped until
+  // the process ends, which deletes the copy (opened so, below) but could
+  // not remove a folder it lay in.
+  (void)copies_;
   libraryCopy_ = UniqueTempPath("hostsim-plugin", extension);
+#else
+  libraryCopy_ = (std::filesystem::path(folder_) / ("plugin-" + std::to_string(copies_++) + extension)).string();
+#endif
   // Copied by plain reads and writes: the C++ library's own copy needs
   // system calls that older systems and some file systems lack.
   {
@@ -484,7 +592,10 @@ void Host::open(const std::string& path) {
   HANDLE copy = CreateFileA(libraryCopy_.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (copy != INVALID_HANDLE_VALUE) copyHandle_ = copy;
-  library_ = LoadLibraryA(libraryCopy_.c_str());
+  {
+    CodeScope plugin(true);  // its initializers run
+    library_ = LoadLibraryA(libraryCopy_.c_str());
+  }
   if (!library_) {
     char text[512] = {};
     const DWORD code = GetLastError();
@@ -495,7 +606,10 @@ void Host::open(const std::string& path) {
                              (n ? ": " + std::string(text) : std::string()) + ")");
   }
 #else
-  library_ = dlopen(libraryCopy_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  {
+    CodeScope plugin(true);  // its initializers run
+    library_ = dlopen(libraryCopy_.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   if (!library_) {
     // The loader names the copy; the user knows the file by the path given.
     std::string cause = dlerror();
@@ -660,6 +774,14 @@ void Host::onRegister(std::function<void(const Registration&)> listener) {
 
 void Host::appendLine(std::string line) {
   std::lock_guard<std::mutex> lock(linesMutex_);
+#if defined(_WIN32)
+  // Each line also into the capture file as it comes, to outlive a crash.
+  if (!captureStream_) captureStream_ = std::fopen(captureFile_.c_str(), "wb");
+  if (auto* file = static_cast<std::FILE*>(captureStream_)) {
+    std::fprintf(file, "%s\n", line.c_str());
+    std::fflush(file);
+  }
+#endif
   lines_.push_back(std::move(line));
   if (lineListener_) lineListener_(lines_.back());
 }
@@ -671,11 +793,28 @@ void Host::addRegistration(Registration registration) {
 
 // --- debug channel capture --------------------------------------------------
 
+void Host::sayOnRealStderr(const std::string& text) {
+#if defined(_WIN32)
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+#else
+  const int fd = savedStderr_ >= 0 ? savedStderr_ : options_.realStderr >= 0 ? options_.realStderr : STDERR_FILENO;
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+#endif
+}
+
 Host::CaptureScope::CaptureScope(Host& host) : host_(host) {
   if (host_.captureDepth_++ == 0) host_.beginCapture();
+  code_.emplace(true);
 }
 
 Host::CaptureScope::~CaptureScope() {
+  code_.reset();
   if (--host_.captureDepth_ == 0) host_.endCapture();
 }
 
@@ -696,15 +835,20 @@ void SanitizerReportsTo(int fd) {
 }
 }  // namespace
 
-// Standard error goes to a temporary file while the plugin runs; each line
-// the plugin wrote ends in "\n".
+// Standard error goes to the capture file while the plugin runs; each line
+// the plugin wrote ends in "\n". The file keeps the lines of earlier calls
+// (up to 1 MiB), so that after a crash it holds the plugin's last words.
 void Host::beginCapture() {
   if (!options_.capture) return;
-  if (captureFile_.empty()) captureFile_ = UniqueTempPath("hostsim-stderr", ".log");
   std::fflush(stderr);
-  int fd = ::open(captureFile_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  int fd = ::open(captureFile_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
-  savedStderr_ = dup(STDERR_FILENO);
+  off_t size = lseek(fd, 0, SEEK_END);
+  if (size > (1 << 20)) {
+    if (ftruncate(fd, 0) == 0) size = 0;
+  }
+  captureFrom_ = size < 0 ? 0 : static_cast<std::uint64_t>(size);
+  savedStderr_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
   SanitizerReportsTo(savedStderr_);
   dup2(fd, STDERR_FILENO);
   close(fd);
@@ -718,10 +862,9 @@ void Host::endCapture() {
   close(savedStderr_);
   savedStderr_ = -1;
   std::ifstream in(captureFile_, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(captureFrom_));
   std::string line;
   while (std::getline(in, line)) appendLine(line);
-  in.close();
-  std::remove(captureFile_.c_str());
 }
 #endif
 

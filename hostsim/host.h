@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,9 +47,14 @@ struct Options {
   std::uint32_t booleanNoise = 0x5A5A5A00;
   // Strict: every misuse the host sees (a dead or unknown value handed to
   // it, a release of a dead value, an argument outside the contract of the
-  // NSText library) is printed and aborts the process, instead of being
-  // listed in Values::errors().
+  // NSText library) is printed on the process's real standard error (not
+  // the capture) and aborts the process, instead of being listed in
+  // Values::errors().
   bool strict = false;
+  // Linux: the descriptor that stands for the process's real standard
+  // error when something else has taken descriptor 2 for the host's life
+  // (the kit's log file); -1: descriptor 2 as it is outside a capture.
+  int realStderr = -1;
   // The resolver hands out trampolines (hostsim/trampolines.h), which
   // forward to whatever the entry point is at the moment of each call, so
   // that an entry point a plugin has already resolved can vanish and come
@@ -118,6 +124,29 @@ struct Missing {
 
 // Why the host lacks what the plugin asked for (Missing::why).
 std::string WhyMissing(const std::string& kind, const std::string& name);
+
+// Whose code this thread runs now: the plugin's inside a call the host made
+// into it (run(), and the loading of its binary) and outside the host's
+// entry points it called back (through trampolines), and always on a thread
+// other than the host's own; the host's elsewhere. A crash in the host's
+// code is a defect of the host's, not the plugin's. Safe in a signal handler.
+bool InPluginCode();
+// The entry point whose call this thread is serving now, or null.
+const char* EntryPointUnderWay();
+
+// Marks the code of its lifetime as the plugin's (true) or the host's.
+class CodeScope {
+ public:
+  explicit CodeScope(bool plugin, const char* entryPoint = nullptr);
+  ~CodeScope();
+  CodeScope(const CodeScope&) = delete;
+  CodeScope& operator=(const CodeScope&) = delete;
+
+ private:
+  bool mine_;  // on the host's thread: only there is anything kept
+  bool savedPlugin_;
+  const char* savedEntry_;
+};
 
 class Values;
 class Classes;
@@ -202,6 +231,19 @@ class Host {
     return body();
   }
   const std::vector<std::string>& log() const { return lines_; }
+  // The file the plugin's debug lines are written into as they come (the
+  // capture of standard error on Linux, a copy of each line on Windows),
+  // which outlives a crash: its last lines are the plugin's last words.
+  // It holds at least the lines of the last call into the plugin.
+  const std::string& captureFile() const { return captureFile_; }
+  // The host's private temporary folder, where its copy of the plugin and
+  // the capture file lie (on Windows the copy lies beside it, deleted when
+  // its last mapping goes, for a plugin may pin itself); removed when the
+  // host ends.
+  const std::string& folder() const { return folder_; }
+  // Writes `text` on the process's real standard error, also while the
+  // debug channel is captured.
+  void sayOnRealStderr(const std::string& text);
   void clearLog() { lines_.clear(); }
   void appendLine(std::string line);
   // Called with every captured line as it arrives (Windows) or when the
@@ -248,6 +290,7 @@ class Host {
 
    private:
     Host& host_;
+    std::optional<CodeScope> code_;
   };
   void beginCapture();
   void endCapture();
@@ -277,10 +320,14 @@ class Host {
   std::int32_t nextTask_ = 1;
   int captureDepth_ = 0;
   int savedStderr_ = -1;
+  std::string folder_;
   std::string captureFile_;
+  std::uint64_t captureFrom_ = 0;  // Linux: where the current call's lines begin
   void* library_ = nullptr;
   std::string libraryCopy_;
+  int copies_ = 0;
   void* copyHandle_ = nullptr;  // Windows: the copy, opened to be deleted on close
+  void* captureStream_ = nullptr;  // Windows: the capture file, written line by line
   std::unique_ptr<Values> values_;
   std::unique_ptr<Classes> classes_;
   std::unique_ptr<Controls> controls_;
@@ -296,7 +343,9 @@ std::string ClassNameOf(Host& host, nstext::REALclassRef ref);
 // A fresh file name in the temporary directory: stem, process id, counter.
 std::string UniqueTempPath(const std::string& stem, const std::string& extension = "");
 
-// Formats journal arguments.
+// Formats journal arguments. A text of the plugin's is read without
+// trusting its address: one that cannot be read is "<unreadable text at
+// 0x...>", never a fault of the host's.
 std::string quoted(const char* text);
 std::string hex(std::uint64_t value);
 

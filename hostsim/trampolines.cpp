@@ -47,6 +47,7 @@ struct Trampoline;
 template <class E, class R, class... A>
 struct Trampoline<E, R(A...)> {
   static R call(A... args) {
+    CodeScope inHost(false, E::kName);  // a crash from here on is the host's
     Host& host = Host::current();
     void* target = host.presentNow(E::kName) ? host.entry(TargetOf<E>()) : nullptr;
     if (!target) return Missing<R>(host);

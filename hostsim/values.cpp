@@ -413,8 +413,9 @@ void Values::release(REALstring s) {
 
 void Values::addError(std::string error) {
   if (host_.options().strict) {
-    std::fprintf(stderr, "hostsim: misuse: %s\n", error.c_str());
-    std::fflush(stderr);
+    // Said where the user sees it, not into the capture of the plugin's
+    // lines (standard error is redirected while the plugin runs).
+    host_.sayOnRealStderr("hostsim: misuse: " + error + "\n");
     std::abort();
   }
   errors_.push_back(std::move(error));

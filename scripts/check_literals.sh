@@ -4,7 +4,8 @@
 # interface/host_versions.h. Fails, naming the file and the literal, when the
 # product folders, the simulated host or the tools write one out again (a
 # string literal that is, or begins with, an entry point's name; a number of
-# the form YYYY.NN in the code). Comments may mention either; tests, fuzzers
+# the form YYYY.NN in the code, or a whole year YYYY on a line that names a
+# version). Comments may mention either; tests, fuzzers
 # and benchmarks may use any host version they need.
 #   scripts/check_literals.sh ROOT
 set -euo pipefail
@@ -32,8 +33,13 @@ while IFS= read -r file; do
       found=$((found + 1))
     fi
   done <<<"$names"
-  versions=$(sed -E 's/"([^"\\]|\\.)*"//g' <<<"$code" | grep -oE '\b(19|20|30)[0-9]{2}\.[0-9]+\b' | sort -u || true)
-  for v in $versions; do
+  unquoted=$(sed -E 's/"([^"\\]|\\.)*"//g' <<<"$code")
+  versions=$(grep -oE '\b(19|20|30)[0-9]{2}\.[0-9]*' <<<"$unquoted" | sort -u || true)
+  # A host version written as a whole year (gHostVersion >= 2020): a whole
+  # number from 1900 to 3099 on a line that names a version.
+  years=$(grep -iE 'version' <<<"$unquoted" | grep -oE '(^|[^0-9.A-Za-z_])(19|20|30)[0-9]{2}[uUlL]*([^0-9.A-Za-z_]|$)' |
+    grep -oE '(19|20|30)[0-9]{2}' | sort -u || true)
+  for v in $versions $years; do
     echo "$file: the host version $v outside interface/host_versions.h" >&2
     found=$((found + 1))
   done

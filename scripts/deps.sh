@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 # As root it runs apt-get; otherwise it prints the exact command and fails.
+# With --check it only says, by its status, whether one is missing.
+#   scripts/deps.sh [--check] [PACKAGE...]
 set -euo pipefail
+check=
+[ "${1:-}" != --check ] || { check=1; shift; }
 # Everything `make` and `make test` compile or run against. Compilers by
 # their versioned names, as the presets call them.
 # The editions beyond x86-64: MinGW i686 for Windows 32-bit, Debian's cross
@@ -26,6 +30,7 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+[ -z "$check" ] || exit 1
 # An i386 package needs the architecture enabled before apt-get update.
 add_i386=
 case " ${missing[*]} " in

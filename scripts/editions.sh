@@ -3,11 +3,19 @@
 #   scripts/editions.sh folders        one folder name a line, in order
 #   scripts/editions.sh pairs          'FOLDER=BINARY' ..., quoted for a shell
 #   scripts/editions.sh get FOLDER COLUMN
-#                                      preset, binary, strip, machine, budget or inspector
-# Fails, naming the line, on a row without its seven columns.
+#                                      preset, binary, strip, machine, budget, floor
+#                                      or inspector
+#   scripts/editions.sh column COLUMN  every edition's COLUMN, one a line
+#   scripts/editions.sh find COLUMN VALUE
+#                                      the folder of the edition whose COLUMN
+#                                      is VALUE
+#   scripts/editions.sh floor FOLDER NAME
+#                                      the version that follows NAME (glibc,
+#                                      gcc, windows) in the edition's floor
+# Fails, naming the line, on a row without its eight columns.
 set -euo pipefail
 list=$(cd "$(dirname "$0")/.." && pwd)/editions.txt
-columns=(folder preset binary strip machine budget inspector)
+columns=(folder preset binary strip machine budget floor inspector)
 
 rows() {
   local n=0 line
@@ -40,5 +48,20 @@ case "${1:-}" in
     value=$(rows | awk -F'\t' -v f="$2" -v c="$c" '$1 == f {print $c}')
     [ -n "$value" ] || { echo "scripts/editions.sh: no edition $2" >&2; exit 1; }
     echo "$value" ;;
-  *) echo "usage: scripts/editions.sh folders | pairs | get FOLDER COLUMN" >&2; exit 2 ;;
+  column)
+    [ $# -eq 2 ] || { echo "usage: scripts/editions.sh column COLUMN" >&2; exit 2; }
+    c=$(column "$2")
+    rows | cut -f"$c" ;;
+  find)
+    [ $# -eq 3 ] || { echo "usage: scripts/editions.sh find COLUMN VALUE" >&2; exit 2; }
+    c=$(column "$2")
+    value=$(rows | awk -F'\t' -v v="$3" -v c="$c" '$c == v {print $1}')
+    [ -n "$value" ] || { echo "scripts/editions.sh: no edition whose $2 is $3" >&2; exit 1; }
+    echo "$value" ;;
+  floor)
+    [ $# -eq 3 ] || { echo "usage: scripts/editions.sh floor FOLDER NAME" >&2; exit 2; }
+    value=$("$0" get "$2" floor | awk -v n="$3" '{for (i = 1; i < NF; i += 2) if ($i == n) print $(i + 1)}')
+    [ -n "$value" ] || { echo "scripts/editions.sh: the floor of $2 names no $3" >&2; exit 1; }
+    echo "$value" ;;
+  *) echo "usage: scripts/editions.sh folders | pairs | get FOLDER COLUMN | column COLUMN | find COLUMN VALUE | floor FOLDER NAME" >&2; exit 2 ;;
 esac

@@ -5,6 +5,7 @@
 # "NSText/IDE Resources/".
 #
 #   scripts/package.sh OUT [--ide-resources DIR] FOLDER=BINARY...
+#   scripts/package.sh --date     prints the time the entries would carry
 #
 # FOLDER is one of the host's folder names in editions.txt, exactly, each
 # given once; the binary is NSText.dll for the Windows folders and NSText.so
@@ -15,6 +16,14 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 usage() { echo "usage: $0 OUT [--ide-resources DIR] FOLDER=BINARY..." >&2; exit 2; }
+# Outside a git checkout (a source archive, which dates every file by its
+# commit), the time is that of VERSION.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$here/.." log -1 --format=%ct 2>/dev/null || true)
+  [ -n "$SOURCE_DATE_EPOCH" ] || SOURCE_DATE_EPOCH=$(stat -c %Y "$here/../VERSION" 2>/dev/null || true)
+  [ -n "$SOURCE_DATE_EPOCH" ] || { echo "$0: no commit or VERSION file to date the entries by; set SOURCE_DATE_EPOCH" >&2; exit 1; }
+fi
+[ "${1:-}" != --date ] || { echo "$SOURCE_DATE_EPOCH"; exit 0; }
 mapfile -t targets < <("$here/editions.sh" folders)
 [ $# -ge 1 ] || usage
 out=$1; shift
@@ -37,14 +46,6 @@ done
 for target in "${targets[@]}"; do
   [ -n "${binary[$target]+set}" ] || { echo "$0: no binary for \"$target\"" >&2; exit 2; }
 done
-# Outside a git checkout (a source archive, which dates every file by its
-# commit), the time is that of VERSION.
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$here/.." log -1 --format=%ct 2>/dev/null || true)
-  [ -n "$SOURCE_DATE_EPOCH" ] || SOURCE_DATE_EPOCH=$(stat -c %Y "$here/../VERSION" 2>/dev/null || true)
-  [ -n "$SOURCE_DATE_EPOCH" ] || { echo "$0: no commit or VERSION file to date the entries by; set SOURCE_DATE_EPOCH" >&2; exit 1; }
-fi
-
 stage=$(mktemp -d)
 out_abs=
 trap 'rm -rf "$stage"; [ -z "$out_abs" ] || rm -f "$out_abs.partial"' EXIT

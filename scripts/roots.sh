@@ -43,8 +43,11 @@ binfmt=/proc/sys/fs/binfmt_misc
 prefix=nstext-qemu-
 # The registrations outlive the namespace that made them on most kernels, and
 # every run under QEMU shares them: each such run holds this lock shared, and
-# release removes them only when it can hold it alone.
-lock=$cache/.binfmt.lock
+# release removes them only when it can hold it alone. They belong to the
+# machine, not to a cache, so the lock does too: runs with different caches
+# share it.
+lock=/run/lock/nstext-binfmt.lock
+[ -d /run/lock ] || lock=/tmp/nstext-binfmt.lock
 
 die() { echo "scripts/roots.sh: $*" >&2; exit 1; }
 # Stops with MESSAGE and the errors that debootstrap logged in LOG (the
@@ -52,7 +55,7 @@ die() { echo "scripts/roots.sh: $*" >&2; exit 1; }
 die_log() { die "$1; see $2"$'\n'"$(grep -E '^(E|W): ' "$2" | tail -n 5)"; }
 # Holds the lock on the QEMU registrations shared, on descriptor 9, for as
 # long as this process and the ones it starts live.
-hold_binfmt() { mkdir -p "$cache"; exec 9>>"$lock"; flock -s 9; }
+hold_binfmt() { exec 9>>"$lock"; flock -s 9; }
 # Runs a command in a mount namespace of its own, whose mounts reach no other
 # namespace. Where "/" is no mount point (inside a chroot, as on a machine
 # made by chroot) it cannot be made private as a whole: each mount the
@@ -89,16 +92,21 @@ qemu_arch() {
 
 # Prints the bash lines that, inside a mount namespace of our own, make
 # the kernel run programs of ARCH (Debian name) under QEMU user mode, unless
-# it runs them already. binfmt_misc is mounted in the namespace only; on
-# kernels whose registrations live as long as that mount, they end with the
-# namespace, and `release` removes them on older ones.
+# it runs them already. binfmt_misc is mounted in the namespace only, unless
+# the namespace has it already (the machine mounts it, and the namespace
+# starts as a copy of the machine's mounts); on kernels whose registrations
+# live as long as that mount, they end with the namespace, and `release`
+# removes them on older ones.
 binfmt_lines() {
   local q; q=$(qemu_arch "$1")
   [ -n "$q" ] || return 0
   [ -f "/usr/lib/binfmt.d/qemu-$q.conf" ] ||
     die "QEMU for $1 is missing (package: qemu-user-static; command: apt-get install qemu-user-static)"
-  echo "mount -t binfmt_misc binfmt_misc $binfmt; \"$self\" _register $q"
+  echo "$(mount_binfmt); \"$self\" _register $q"
 }
+
+# The command that mounts binfmt_misc where it is not mounted yet.
+mount_binfmt() { echo "mountpoint -q $binfmt || mount -t binfmt_misc binfmt_misc $binfmt"; }
 
 # With binfmt_misc mounted: registers qemu-Q under our name (its interpreter
 # opened at once, flag F, so that it serves programs inside a chroot without
@@ -215,14 +223,12 @@ cmd_run() {
 
 cmd_release() {
   [ "$(id -u)" -eq 0 ] || return 0
-  mkdir -p "$cache"
   exec 9>>"$lock"
   if ! flock -n -x 9; then
-    echo "scripts/roots.sh: QEMU registrations kept: another run in $cache still uses them" >&2
+    echo "scripts/roots.sh: QEMU registrations kept: another run on this machine still uses them" >&2
     return 0
   fi
-  private_ns bash -c \
-    "mount -t binfmt_misc binfmt_misc $binfmt && exec \"$self\" _release"
+  private_ns bash -c "set -e; $(mount_binfmt); exec \"$self\" _release"
 }
 
 cmd_check_mounts() {

@@ -10,12 +10,13 @@
 # say what each member does in plain sentences, the index shows the version
 # of VERSION, the host versions and the systems, and the help text's own
 # pages are linked; without --probe, what its records say; two runs write
-# the same bytes; record texts arrive escaped; the help of a plugin of
+# the same bytes; the pages the package ships are a probed run's; record texts arrive escaped; the help of a plugin of
 # someone else's holds no word of NSText's; a plugin that registers nothing
 # gets an index that says so. The screenshot of index.html goes to
 # OUTDIR/help-index.png for a person to see.
+#   tests/help_test.sh INSPECTOR PLUGIN EMPTY_PLUGIN ESCAPE_PLUGIN OUTDIR [SHIPPED]
 set -euo pipefail
-inspector=$1 plugin=$2 empty=$3 escape=$4 outdir=$5
+inspector=$1 plugin=$2 empty=$3 escape=$4 outdir=$5 shipped=${6:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v chromium >/dev/null || fail "chromium is missing (scripts/deps.sh installs it)"
 command -v xmllint >/dev/null || fail "xmllint is missing (scripts/deps.sh installs libxml2-utils)"
@@ -158,12 +159,17 @@ cases=(
   "index.dom|<h3><a href=\"companions.html\">Companion types</a></h3>"
   "index.dom|<li>From 2021r3: also "
   "index.dom|<li>On hosts that take class extensions: the class extensions of "
-  "index.dom|<td><code>Linux x86-64</code></td><td>glibc 2.17</td>"
 )
 for case in "${cases[@]}"; do
   file=${case%%|*} want=${case#*|}
   grep -qF -- "$want" <<<"$(cat "$help/$file")" || fail "$file lacks: $want"
 done
+# Each Linux edition's row of the systems promises the glibc of its floor.
+while read -r folder; do
+  floor=$("$root/scripts/editions.sh" floor "$folder" glibc 2>/dev/null) || continue
+  grep -qE "<td><code>$folder</code>[^<]*</td><td>glibc ${floor//./\\.}</td>" "$help/index.dom" ||
+    fail "the index's systems do not promise $folder glibc $floor, its floor in editions.txt"
+done < <("$root/scripts/editions.sh" folders)
 grep -qF "<p class=\"version\">Version $version</p>" "$help/index.html" ||
   fail "the index's version is not VERSION's $version: $(grep -o '<p class="version">[^<]*' "$help/index.html")"
 # The placeholder events stand apart: in no events table, and the desktop
@@ -203,6 +209,20 @@ rm -f "$shot"
 [ "$(identify -format '%w x %h' "$shot")" = "1000 x 1400" ] || fail "screenshot: $(identify "$shot" 2>&1)"
 [ "$(convert "$shot" -format '%k' info:)" -gt 50 ] || fail "screenshot is blank"
 pass
+
+# --- the package's pages -----------------------------------------------------------
+# The help the package ships (SHIPPED, as `make package` wrote it) says what
+# each member answered: its pages are, byte for byte, those a probed run
+# writes from the package's help text (scripts/help_text.sh).
+if [ -n "$shipped" ]; then
+  [ -f "$shipped/index.html" ] || fail "$shipped holds no help (make package)"
+  "$root/scripts/help_text.sh" "$work/package-help.txt"
+  "$inspector" --format html --probe --help-text "$work/package-help.txt" --out "$work/Shipped" "$plugin" >/dev/null ||
+    fail "the probed run of the package's help failed"
+  diff -r "$work/Shipped" "$shipped" >"$work/diff" ||
+    fail "the package's help ($shipped) is not what a probed run writes (< probed, > shipped): $(head -n 6 "$work/diff")"
+  pass
+fi
 
 # --- a plugin whose records need escaping ---------------------------------------------
 odd=$work/odd

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The controls' Library icons as scripts/icons.sh renders them: every palette
 # number a control of the plugin carries has its four files; each TIFF holds
-# the 1x image at 72 dpi and the 2x image at 144 dpi; each BMP is 16x16 24-bit
+# the 1x image at 72 dpi and the 2x image at 144 dpi, each its own source
+# (the small or the large SVG) drawn at its size; each BMP is 16x16 24-bit
 # with a mask of the same size, black exactly where the icon is drawn; no
 # picture is blank; and two renderings are byte for byte the same.
 #
@@ -51,6 +52,18 @@ for n in $used; do
     got=$(tiff_images "$f")
     [ "$got" = "$expected" ] || fail "$f holds: $got"
     for i in 0 1; do not_blank "$f[$i]" || fail "$f image $i is blank"; done
+    # Each image is its own source drawn at its size: the small ones from
+    # <number>.svg (16-unit grid), the large ones from <number>-large.svg
+    # (48-unit grid) where there is one.
+    source=$root/icons/$n.svg
+    [ "$1" = small ] || [ ! -f "$root/icons/$n-large.svg" ] || source=$root/icons/$n-large.svg
+    i=0
+    for size in "$2" "$3"; do
+      rsvg-convert --width "$size" --height "$size" --keep-aspect-ratio --output "$work/drawn.png" "$source"
+      differ=$(compare -metric AE -fuzz 1% "$f[$i]" "$work/drawn.png" null: 2>&1 || true)
+      [ "$differ" = 0 ] || fail "$f image $i differs from $(basename "$source") drawn at $size pixels in $differ pixels"
+      i=$((i + 1))
+    done
   done
   for f in "$n.bmp" "${n}mask.bmp"; do
     [ -f "$f" ] || fail "$f is missing"

@@ -240,7 +240,7 @@ check "crash in redraw: status 3" test "$status" -eq 3
 check "crash in redraw: the report first" has "Control CrashingControl" "$out"
 check "crash in redraw: the missing method before it" has "  graphics method DrawPolygon(points() As Integer), asked once" "$out"
 check "crash in redraw: the step and control named" grep -qE \
-  "the plugin crashed: (signal 11 \(Segmentation fault\)|access violation \(0xC0000005\)) in the on-screen drawing \(redrawFunction\) of control CrashingControl" <<<"$err"
+  "the plugin crashed: (signal 11, Segmentation fault|access violation \(0xC0000005\)) in the on-screen drawing \(redrawFunction\) of control CrashingControl" <<<"$err"
 check "crash in redraw: not called start-up" test "$(count "start-up" "$err")" -eq 0
 run --format json --draw "$work/crash-redraw-json" "$f"
 check "crash in redraw json: status 3, valid, with the failure" \
@@ -413,8 +413,52 @@ if [ -z "$windows" ] && [ -z "$runner" ]; then
   check "hangs with a grandchild: status 3 at the timeout" test "$status-$(count "did not finish within 2 s" "$err")" = 3-1
   sleep 0.2
   check "hangs with a grandchild: the whole group is ended" gone "$(cat "$work/grandchild.pid")"
+  rm -f "$work/grandchild.pid"
+  run --timeout 20 "${fixture[hostile_setsid]}"
+  check "setsid: the report, status 0" test "$status-$(count "Class HostileClass" "$out")" = 0-1
+  sleep 0.2
+  check "setsid: a daemon that left the group and the session is ended" gone "$(cat "$work/grandchild.pid")"
+  # SIGINT, SIGTERM and SIGHUP while the plugin hangs: its group is ended,
+  # the temporary folder removed, and the inspector ends with the signal.
+  for sig in INT TERM HUP; do
+    rm -f "$work/grandchild.pid"
+    env --default-signal="$sig" "$inspector" --timeout 60 "${fixture[hostile_hangs_with_grandchild]}" \
+      >"$work/out" 2>"$work/err" </dev/null &
+    pid=$!
+    for _ in $(seq 100); do [ -s "$work/grandchild.pid" ] && break; sleep 0.1; done
+    kill -s "$sig" "$pid"
+    wait "$pid"
+    status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+    check "SIG$sig: the inspector ends with the signal's status" test "$status" -eq $((128 + $(kill -l "$sig")))
+    sleep 0.2
+    check "SIG$sig: the plugin's group is ended" gone "$(cat "$work/grandchild.pid" 2>/dev/null || echo 0)"
+    check "SIG$sig: nothing left in the temporary folder" test -z "$(leftovers)"
+    clear_leftovers
+  done
   unset NSTEXT_FIXTURE_PIDFILE
+  # A plugin that kills the inspector: its janitor ends the plugin's group
+  # and removes the temporary folder.
+  "$inspector" --timeout 20 "${fixture[hostile_kills_parent]}" >"$work/out" 2>"$work/err" </dev/null
+  status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+  for _ in $(seq 50); do [ -z "$(leftovers)" ] && break; sleep 0.1; done
+  check "kills its parent: the inspector is killed" test "$status" -eq 137
+  check "kills its parent: nothing left in the temporary folder" test -z "$(leftovers)"
+  clear_leftovers
 fi
+
+# A crash in the simulated host's own code is ours, and said to be.
+run "${fixture[hostile_wild_record]}"
+check "host crash: status 3, said to be the host's own, in the entry point it served" \
+  test "$status-$(grep -cE "the inspector's simulated host itself crashed \((signal 11, Segmentation fault|access violation \(0xC0000005\))\) in its entry point PluginGetStringData during start-up, not the plugin" <<<"$err")" = 3-1
+run "$crash"
+check "a crash of the plugin's is not the host's" test "$(count "simulated host itself" "$err")" -eq 0
+
+# A class name that points nowhere is reported as such, and the report kept.
+run "${fixture[hostile_wild_name]}"
+check "wild name: status 0, the report kept" test "$status-$(count "registered, in order: 1" "$out")" = 0-1
+check "wild name: said to be unreadable" has "' note: the text at 0x10 cannot be read whole" "$out"
+run --format json "${fixture[hostile_wild_name]}"
+check "wild name json: valid, the name's note kept" test "$(jq -c '[(.registered | length), .registered[0].notes[0]]' "$work/out")" = '[1,"the text at 0x10 cannot be read whole"]'
 
 # --- packages ---------------------------------------------------------------------------
 # One fixture in every edition's folder: the inspector takes its own.
@@ -431,6 +475,22 @@ run "$work/Fixture.xojo_plugin"
 check "package: named in the text report" has "package $work/Fixture.xojo_plugin: editions " "$out"
 run --edition "Mac arm64" "$work/Fixture.xojo_plugin"
 check "package: an edition it lacks" test "$status-$(count "the package has no edition \"Mac arm64\"; it has \"" "$err")" = 2-1
+# An edition larger than any plugin could be is refused before it is
+# inflated (600 MB of zeros, a sparse file, zipped into 600 KB); one that
+# begins no library is refused after its first bytes.
+mkdir -p "$work/huge/Huge/Build Resources/Linux x86-64"
+truncate -s 600M "$work/huge/Huge/Build Resources/Linux x86-64/Huge.so"
+(cd "$work/huge" && zip -q -1 -r "$work/Huge.xojo_plugin" Huge)
+rm -rf "$work/huge"
+run --edition "Linux x86-64" "$work/Huge.xojo_plugin"
+check "package: a huge edition is refused, not inflated" \
+  test "$status-$(count "Huge.so is 629145600 bytes, larger than any plugin could be (at most 536870912)" "$err")" = 2-1
+mkdir -p "$work/zeros/Zeros/Build Resources/Linux x86-64"
+truncate -s 1M "$work/zeros/Zeros/Build Resources/Linux x86-64/Zeros.so"
+(cd "$work/zeros" && zip -q -r "$work/Zeros.xojo_plugin" Zeros)
+run --edition "Linux x86-64" "$work/Zeros.xojo_plugin"
+check "package: an edition that begins no library is refused" \
+  test "$status-$(count "Zeros.so is not a library (no ELF or PE header at its start)" "$err")" = 2-1
 printf 'PK\003\004 not really' >"$work/broken.xojo_plugin"
 run "$work/broken.xojo_plugin"
 check "package: a broken zip" test "$status-$(count "broken.xojo_plugin: not a zip package" "$err")" = 2-1
@@ -474,7 +534,12 @@ for case in "${bad_cases[@]}"; do
   run "${words[@]}"
   check "bad input ${words[*]}: status 2 and the message" test "$status-$(count "$want" "$err")" = 2-1
 done
+run --host-version 2099r1 "$plugin"
+check "--host-version of a release no host had: reported, with a warning naming the newest known" \
+  test "$status-$(count "warning: host version 2099r1 is no release this inspector knows (the newest it knows is 2021.03 (2021r3))" "$err")" = 0-1
 run --help
+check "--help says what --probe does: one child, a new one after a crash or hang" \
+  has "a member that crashes or hangs is named on"$'\n'"                        its page, and a new child goes on after it" "$out"
 check "--help: the usage on standard output, status 0" test "$status-$(count "usage: xojo-plugin-inspector" "$out")-$(count usage "$err")" = 0-1-0
 run --version
 check "--version" grep -qxE "xojo-plugin-inspector [0-9.]+" <<<"$out"

@@ -2,8 +2,9 @@
 # The licence and notices page against the real links. Each shipped binary's
 # link map (NSText.map beside it: GNU ld's and lld's -Map, or for the Zig
 # build the members its linker loaded) says from which runtime libraries the
-# binary took code; the page's row for that edition must name exactly those
-# runtimes, and the page must carry the project's LICENSE word for word.
+# binary took code; the page's row for that edition must show exactly those
+# runtimes, each a visible link to its notice, and the page must carry the
+# project's LICENSE word for word.
 #   tests/notices_test.sh ROOT PAGE
 set -uo pipefail
 root=$1 page=$2
@@ -39,6 +40,16 @@ inputs_of() {
     | grep -v CMakeFiles | sed -E 's/^LOAD //; s/\(.*//; s/:$//' | sort -u
 }
 
+# The page's row for an edition, as a reader finds it: the one whose first
+# cell shows the edition's name (with what follows in parentheses, if
+# anything); and the runtimes it shows there, the notices that its visible
+# links lead to.
+row() { echo "//tr[td[1][normalize-space(substring-before(concat(., ' ('), ' (')) = '$1']]"; }
+shown() {
+  xmllint --html --xpath "$(row "$1")/td[2]//a[normalize-space(.) != '']/@href" "$page" 2>/dev/null |
+    grep -oE 'href="#[^"]*"' | sed -E 's/^href="#//; s/"$//'
+}
+
 while read -r folder; do
   binary=$("$root/scripts/editions.sh" get "$folder" binary)
   map=$root/$(dirname "$binary")/NSText.map
@@ -55,12 +66,12 @@ while read -r folder; do
     fi
   done < <(inputs_of "$map")
   linked=$(printf '%s\n' "${found[@]}" | sort -u | tr '\n' ' ' | sed 's/ $//')
-  row=$(grep -oE "data-edition=\"$folder\" data-runtimes=\"[^\"]*\"" "$page" | sed -E 's/.*data-runtimes="([^"]*)"/\1/')
-  named=$(tr ' ' '\n' <<<"$row" | sed '/^$/d' | sort -u | tr '\n' ' ' | sed 's/ $//')
-  if [ -z "$row" ]; then
-    fail "$folder: the notices page has no row for this edition (it links: $linked)"
+  rows=$(xmllint --html --xpath "count($(row "$folder"))" "$page" 2>/dev/null)
+  named=$(shown "$folder" | sort -u | tr '\n' ' ' | sed 's/ $//')
+  if [ "$rows" != 1 ]; then
+    fail "$folder: the notices page has ${rows:-no} rows for this edition, not one (it links: $linked)"
   elif [ "$named" != "$linked" ]; then
-    fail "$folder: the page names \"$named\", the link shows \"$linked\""
+    fail "$folder: the page shows \"$named\", the link map \"$linked\""
   fi
   # Every runtime of a row has its notice on the page.
   for runtime in $named; do

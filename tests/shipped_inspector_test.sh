@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The inspector as shipped in DIST (scripts/ship_inspector.sh): the Linux
 # x86-64 tool links only the C library's own libraries and needs no symbol
-# of a glibc newer than the plugin's floor, 2.17; the Windows x86-64 tool
+# of a glibc newer than the floor of the plugin's Linux x86-64 edition
+# (editions.txt); the Windows x86-64 tool
 # imports only system DLLs; each reads the plugin of its system whole; the
 # manual names every option the tool's --help does.
 #   tests/shipped_inspector_test.sh DIST PLUGIN_SO PLUGIN_DLL
@@ -17,7 +18,7 @@ for f in "$linux" "$windows" "$manual"; do
   [ -f "$f" ] || { echo "FAIL: $f is missing (make dist-inspector)"; exit 1; }
 done
 
-glibc_floor=2.17
+glibc_floor=$("$(dirname "$0")/../scripts/editions.sh" floor "Linux x86-64" glibc)
 header=$(readelf -h "$linux")
 check "linux: an x86-64 executable" grep -qE "Machine: +Advanced Micro Devices X86-64$" <<<"$header"
 needed=$(readelf -d "$linux" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |

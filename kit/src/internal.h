@@ -91,4 +91,8 @@ class Step {
   Step& operator=(const Step&) = delete;
 };
 
+// In an isolated test's child: the file the plugin's lines go to, which
+// the parent reads should the child crash.
+void NoteLinesFile(const std::string& path);
+
 }  // namespace xojo_plugin_testkit

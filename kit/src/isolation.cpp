@@ -1,31 +1,27 @@
-// The steps of a test and the child that runs one test on its own.
+// The steps of a test and the child that runs one test on its own, on the
+// process runner.
 #include "xojo_plugin_testkit/isolation.h"
 
-#include <chrono>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
-#include "hostsim/processes.h"
 #include "kit/src/internal.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include "runner/runner.h"
 
 namespace xojo_plugin_testkit {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kResultVariable = "XOJO_TESTKIT_RESULT";
+constexpr std::size_t kTailLines = 20;
 
 // The child's result file, opened on first use; null outside a child.
 std::FILE* ResultFile() {
@@ -38,7 +34,10 @@ std::FILE* ResultFile() {
 
 void Note(const std::string& line) {
   if (std::FILE* f = ResultFile()) {
-    std::fputs((line + "\n").c_str(), f);
+    std::string text = line;
+    for (char& c : text)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::fputs((text + "\n").c_str(), f);
     std::fflush(f);  // in the system's hands before the plugin runs
   }
 }
@@ -50,29 +49,101 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-// The step under way and the last one begun, from the result file's
-// "begin <step>" and "end" lines.
-void ReadSteps(const std::string& text, IsolatedRun& run) {
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The last `most` lines of `text`, each as "  | line".
+std::string Tail(const std::string& text, std::size_t most, std::size_t* total = nullptr) {
+  const std::vector<std::string> lines = Lines(text);
+  if (total) *total = lines.size();
+  std::string out;
+  for (std::size_t i = lines.size() > most ? lines.size() - most : 0; i < lines.size(); ++i)
+    out += "  | " + lines[i] + "\n";
+  return out;
+}
+
+// What the child's result file says: the steps ("begin <step>", "end"),
+// the test ("test <name>"), its outcome ("outcome <word> <words>") and the
+// files the plugin's lines went to ("lines <path>").
+struct Notes {
+  std::vector<std::string> linesFiles;
+  std::string outcome, words;
+  int tests = 0;
+};
+
+Notes ReadNotes(const std::string& text, IsolatedRun& run) {
+  Notes notes;
   std::vector<std::string> open;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
+  for (const std::string& line : Lines(text)) {
     if (line.rfind("begin ", 0) == 0) {
       open.push_back(line.substr(6));
       run.lastStep = open.back();
     } else if (line == "end" && !open.empty()) {
       open.pop_back();
+    } else if (line.rfind("test ", 0) == 0) {
+      run.test = line.substr(5);
+      ++notes.tests;
+    } else if (line.rfind("outcome ", 0) == 0) {
+      const std::string rest = line.substr(8);
+      const std::size_t blank = rest.find(' ');
+      notes.outcome = rest.substr(0, blank);
+      notes.words = blank == std::string::npos ? "" : rest.substr(blank + 1);
+    } else if (line.rfind("lines ", 0) == 0) {
+      notes.linesFiles.push_back(line.substr(6));
     }
   }
   run.step = open.empty() ? "" : open.back();
+  return notes;
 }
 
-std::string TempPath(const char* stem) { return hostsim::UniqueTempPath(stem, ".txt"); }
+std::string LogFolder() {
+  const char* dir = std::getenv("XOJO_TESTKIT_LOG_DIR");
+  if (dir && *dir) return dir;
+  std::error_code error;
+  return (fs::current_path(error) / "testkit-logs").string();
+}
+
+// A file name of the test's name: letters, digits, '.', '-' and '_' kept.
+std::string FileNameOf(const std::string& name) {
+  static std::atomic<int> counter{0};
+  std::string out;
+  for (char c : name)
+    out += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') ? c : '_';
+  if (out.empty()) out = "isolated-" + std::to_string(counter++);
+  return out + ".log";
+}
+
+// Keeps the whole log of a run that went wrong; its path, or "".
+std::string KeepLog(const std::string& name, const std::string& output, const std::string& lines) {
+  std::error_code error;
+  const fs::path folder = LogFolder();
+  fs::create_directories(folder, error);
+  const fs::path path = folder / FileNameOf(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "== what the test's process wrote (standard output and error) ==\n" << output;
+  if (!output.empty() && output.back() != '\n') out << "\n";
+  out << "== what the plugin wrote to the host's debug channel ==\n" << lines;
+  out.close();
+  return out ? path.string() : "";
+}
 
 }  // namespace
 
 Step::Step(const std::string& what) { Note("begin " + what); }
 Step::~Step() { Note("end"); }
+
+void NoteIsolatedTest(const std::string& name) { Note("test " + name); }
+void NoteIsolatedOutcome(const std::string& outcome, const std::string& words) {
+  Note("outcome " + outcome + (words.empty() ? "" : " " + words));
+}
+void NoteLinesFile(const std::string& path) { Note("lines " + path); }
 
 bool InIsolatedChild() {
   const char* path = std::getenv(kResultVariable);
@@ -89,181 +160,105 @@ std::string Describe(const IsolatedRun& run) {
   const std::string during = run.step.empty()
                                  ? (run.lastStep.empty() ? " before any step" : " outside a step, after " + run.lastStep)
                                  : " during " + run.step;
+  // The last lines the plugin and the host wrote, and where the rest is.
+  std::string tail;
+  std::size_t outputLines = 0, pluginLines = 0;
+  const std::string output = Tail(run.output, kTailLines, &outputLines);
+  const std::string plugin = Tail(run.pluginLines, kTailLines, &pluginLines);
+  if (!plugin.empty())
+    tail += "\nthe last lines the plugin wrote to the debug channel (" + std::to_string(std::min(pluginLines, kTailLines)) +
+            " of " + std::to_string(pluginLines) + "):\n" + plugin;
+  if (!output.empty())
+    tail += "\nthe last lines its process wrote (" + std::to_string(std::min(outputLines, kTailLines)) + " of " +
+            std::to_string(outputLines) + "):\n" + output;
+  if (!run.logPath.empty()) tail += "the whole log: " + run.logPath + "\n";
   switch (run.outcome) {
     case IsolatedRun::kPassed: return "the test passed in its own process";
+    case IsolatedRun::kSkipped: return "the test skipped itself in its own process" + (run.skipped.empty() ? "" : ": " + run.skipped);
     case IsolatedRun::kFailed:
-      return "the test failed in its own process (status " + std::to_string(run.exitCode) + "):\n" + run.output;
-    case IsolatedRun::kCrashed:
-      return "the plugin crashed (" + run.signal + ")" + during + "\n" + run.output;
-    case IsolatedRun::kHung: return "the plugin hung (ended after the time allowed)" + during + "\n" + run.output;
+      if (!run.problem.empty()) return run.problem + during + tail;
+      return "the test failed in its own process (status " + std::to_string(run.exitCode) + "):\n" + run.output +
+             (run.logPath.empty() ? "" : "the whole log: " + run.logPath + "\n");
+    case IsolatedRun::kCrashed: return "the plugin crashed (" + run.signal + ")" + during + tail;
+    case IsolatedRun::kHung: return "the plugin hung (ended after the time allowed)" + during + tail;
     case IsolatedRun::kNotRun: return "the test could not run in its own process: " + run.problem;
   }
   return "?";
 }
 
-#if defined(_WIN32)
-
-namespace {
-}  // namespace
-
-IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds) {
+IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds, const std::string& name,
+                        const std::vector<std::string>& unset) {
   IsolatedRun run;
-  char self[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
+  const std::string self = runner::SelfPath();
+  if (self.empty()) {
     run.problem = "cannot find the test's own path";
     return run;
   }
-  const std::string resultPath = TempPath("testkit-result");
-  const std::string outputPath = TempPath("testkit-output");
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (output == INVALID_HANDLE_VALUE) {
-    run.problem = "cannot create " + outputPath;
+  // Everything the child makes lies in a folder of its own, removed here
+  // whatever became of the child.
+  runner::TempFolder folder("xojo-testkit");
+  if (folder.path().empty()) {
+    run.problem = folder.problem();
     return run;
   }
-  std::string command = hostsim::QuoteWindowsArgument(self);
-  for (const std::string& arg : arguments) command += " " + hostsim::QuoteWindowsArgument(arg);
-  HANDLE job = hostsim::NewKillOnCloseJob();
-  STARTUPINFOA startup = hostsim::StartupWithOutput(output);
-  PROCESS_INFORMATION process{};
-  SetEnvironmentVariableA(kResultVariable, resultPath.c_str());
-  // No error box for a crashing child: it ends with its exception's code.
-  UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr,
-                                nullptr, &startup, &process);
-  SetErrorMode(mode);
-  SetEnvironmentVariableA(kResultVariable, nullptr);
-  CloseHandle(output);
-  if (!started) {
-    run.problem = "cannot start " + std::string(self);
-    if (job) CloseHandle(job);
-    DeleteFileA(outputPath.c_str());
-    return run;
+  const std::string resultPath = (fs::path(folder.path()) / "result.txt").string();
+  runner::Spec spec;
+#if !defined(_WIN32)
+  // Under an emulator (QEMU user mode) the test runs again through it:
+  // XOJO_TESTKIT_EMULATOR, in words separated by blanks.
+  if (const char* emulator = std::getenv("XOJO_TESTKIT_EMULATOR")) {
+    std::istringstream words(emulator);
+    for (std::string word; words >> word;) spec.command.push_back(word);
   }
-  if (job) AssignProcessToJobObject(job, process.hProcess);
-  ResumeThread(process.hThread);
-  const DWORD waited = WaitForSingleObject(process.hProcess, static_cast<DWORD>(seconds * 1000));
-  if (waited != WAIT_OBJECT_0) {
-    if (job) TerminateJobObject(job, 1);
-    TerminateProcess(process.hProcess, 1);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    run.outcome = IsolatedRun::kHung;
-  }
-  if (job) {
-    TerminateJobObject(job, 1);  // what the child left running
-    CloseHandle(job);
-  }
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  if (run.outcome != IsolatedRun::kHung) {
-    if (code >= 0xC0000000 || code == 0x80000003) {
-      run.outcome = IsolatedRun::kCrashed;
-      run.signal = hostsim::WindowsExceptionName(code);
-    } else {
-      run.exitCode = static_cast<int>(code);
-      run.outcome = code == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;
-    }
-  }
-  ReadSteps(ReadAll(resultPath), run);
-  run.output = ReadAll(outputPath);
-  DeleteFileA(resultPath.c_str());
-  DeleteFileA(outputPath.c_str());
-  return run;
-}
-
-#else
-
-// XOJO_TESTKIT_EMULATOR: the command, in words separated by blanks, that
-// runs the test binary (for instance "qemu-arm -L /usr/arm-linux-gnueabihf").
-static std::vector<std::string> EmulatorWords() {
-  std::vector<std::string> words;
-  const char* text = std::getenv("XOJO_TESTKIT_EMULATOR");
-  std::istringstream in(text ? text : "");
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
-
-IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds) {
-  IsolatedRun run;
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) {
-    run.problem = std::string("cannot find the test's own path: ") + std::strerror(errno);
-    return run;
-  }
-  self[length] = '\0';
-  const std::string resultPath = TempPath("testkit-result");
-  const std::string outputPath = TempPath("testkit-output");
-  // Under an emulator (QEMU user mode) the test runs again through it.
-  std::vector<std::string> argv = EmulatorWords();
-  const bool emulated = !argv.empty();
-  argv.push_back(self);
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  std::vector<char*> pointers;
-  for (std::string& arg : argv) pointers.push_back(arg.data());
-  pointers.push_back(nullptr);
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child < 0) {
-    run.problem = std::string("cannot fork: ") + std::strerror(errno);
-    return run;
-  }
-  if (child == 0) {
-    setpgid(0, 0);  // a group of its own, ended as a whole
-    int fd = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-      close(fd);
-    }
-    setenv(kResultVariable, resultPath.c_str(), 1);
-    if (emulated)
-      execvp(pointers[0], pointers.data());
-    else
-      execv(self, pointers.data());
-    _exit(127);
-  }
-  setpgid(child, child);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (true) {
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (done < 0 && errno != EINTR) {
-      run.problem = std::string("cannot wait for the child: ") + std::strerror(errno);
-      kill(-child, SIGKILL);
-      return run;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      kill(-child, SIGKILL);
-      waitpid(child, &status, 0);
-      run.outcome = IsolatedRun::kHung;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  kill(-child, SIGKILL);  // what the child left running
-  if (run.outcome != IsolatedRun::kHung) {
-    if (WIFSIGNALED(status)) {
-      run.outcome = IsolatedRun::kCrashed;
-      run.signal = "signal " + std::to_string(WTERMSIG(status)) + ", " + strsignal(WTERMSIG(status));
-    } else {
-      run.exitCode = WEXITSTATUS(status);
-      run.outcome = run.exitCode == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;
-      if (run.exitCode == 127) run.problem = std::string("cannot run ") + self;
-    }
-  }
-  ReadSteps(ReadAll(resultPath), run);
-  run.output = ReadAll(outputPath);
-  std::remove(resultPath.c_str());
-  std::remove(outputPath.c_str());
-  return run;
-}
-
 #endif
+  spec.command.push_back(self);
+  spec.command.insert(spec.command.end(), arguments.begin(), arguments.end());
+  spec.environment.push_back({kResultVariable, resultPath});
+  for (const std::string& variable : unset) spec.environment.push_back({variable, std::nullopt});
+  spec.tempDir = folder.path();
+  spec.seconds = seconds;
+  spec.mostOutputBytes = 16u << 20;
+  const runner::Result ran = runner::Run(spec);
+  run.output = ran.output;
+  const Notes notes = ReadNotes(ReadAll(resultPath), run);
+  std::string lines;
+  for (const std::string& file : notes.linesFiles) lines += ReadAll(file);
+  run.pluginLines = lines;
+  switch (ran.outcome) {
+    case runner::Result::kCrashed:
+      run.outcome = IsolatedRun::kCrashed;
+      run.signal = ran.signal;
+      break;
+    case runner::Result::kHung: run.outcome = IsolatedRun::kHung; break;
+    case runner::Result::kInterrupted: run.problem = "this process was told to stop"; return run;
+    case runner::Result::kNotRun: run.problem = ran.problem; return run;
+    case runner::Result::kExited:
+      run.exitCode = ran.exitCode;
+      if (ran.exitCode == 127 && notes.tests == 0 && notes.outcome.empty()) {
+        run.problem = "cannot run " + self;
+        return run;
+      }
+      if (notes.outcome == "skipped" && ran.exitCode == 0) {
+        run.outcome = IsolatedRun::kSkipped;
+        run.skipped = notes.words;
+      } else if (notes.outcome == "failed") {
+        run.outcome = IsolatedRun::kFailed;
+      } else if (notes.outcome == "passed" || notes.outcome == "skipped") {
+        run.outcome = ran.exitCode == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;
+        if (ran.exitCode != 0)
+          run.problem = "the test " + notes.outcome + ", but its process ended with status " + std::to_string(ran.exitCode);
+      } else if (notes.tests > 0) {
+        run.outcome = IsolatedRun::kFailed;
+        run.problem = "the test's process ended (status " + std::to_string(ran.exitCode) + ") before the test did";
+      } else {
+        // A child without a word of its framework's: judged by its status.
+        run.outcome = ran.exitCode == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;
+      }
+      break;
+  }
+  if (run.outcome == IsolatedRun::kCrashed || run.outcome == IsolatedRun::kHung || run.outcome == IsolatedRun::kFailed)
+    run.logPath = KeepLog(name, run.output, run.pluginLines);
+  return run;
+}
 
 }  // namespace xojo_plugin_testkit

@@ -257,7 +257,13 @@ void CloseLogFile(Host::State& state) {
 Host::Host(HostOptions options) {
   if (gState) throw Error("only one Host may be live at a time");
   state_ = std::make_unique<State>(SimulatedOptions(options), ++gHosts);
-  if (!options.logFile.empty()) OpenLogFile(*state_, options.logFile);
+  if (!options.logFile.empty()) {
+    OpenLogFile(*state_, options.logFile);
+    state_->host.options().realStderr = state_->savedStderr;  // where a strict host says why
+  }
+  // In an isolated test's child, the parent reads the plugin's last lines
+  // from here should the child crash.
+  NoteLinesFile(options.logFile.empty() ? state_->host.captureFile() : options.logFile);
   gState = state_.get();
 }
 

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "interface/records.h"  // the plugins' record layout, for the tests that read records
+#include "runner/runner.h"  // to start this binary as a test runner does
 #include "xojo_plugin_testkit/gtest.h"
 
 namespace kit = xojo_plugin_testkit;
@@ -382,13 +384,28 @@ TEST(Troubled, DISABLED_FailsAnExpectation) {
   host.load(kCounter);
   EXPECT_EQ(host.create("Counter").get<"Value as Integer">(), 99);
 }
+TEST(Troubled, DISABLED_SaysALineThenCrashes) {
+  Host host;
+  host.load(kTrouble);
+  kit::Instance trouble = host.create("Trouble");
+  trouble.call<"Say">();
+  trouble.call<"Crash">();
+}
+TEST(Troubled, DISABLED_MisusesAStrictHost) {
+  Host host({.strict = true});
+  host.load(kTrouble);
+  host.create("Trouble").call<"ReleaseTwice">();
+}
+TEST(Troubled, DISABLED_SkipsItself) { GTEST_SKIP() << "not on this machine"; }
 
 struct Isolated {
   const char* test;
   kit::IsolatedRun::Outcome outcome;
   std::string step;  // "" for none
-  const char* output = "";  // in the child's output
+  const char* says = "";  // in the report
 };
+
+void PrintTo(const Isolated& c, std::ostream* out) { *out << c.test; }
 
 class IsolatedRuns : public testing::TestWithParam<Isolated> {};
 
@@ -398,36 +415,59 @@ class IsolatedRuns : public testing::TestWithParam<Isolated> {};
 #define SKIP_WITHOUT_CHILDREN() (void)0
 #endif
 
-TEST_P(IsolatedRuns, TheOutcomeNamesTheStep) {
+// A child that hangs is given long enough to reach its step on a busy
+// machine (under Wine a process takes a while to start); the others end
+// by themselves.
+#if defined(_WIN32)
+constexpr double kHangSeconds = 15;
+#else
+constexpr double kHangSeconds = 5;
+#endif
+
+TEST_P(IsolatedRuns, TheOutcomeNamesTheStepAndEndsWithTheLastLines) {
   SKIP_WITHOUT_CHILDREN();
   const Isolated& c = GetParam();
-  // A child that hangs is given long enough to reach its step on a busy
-  // machine (under Wine a process takes a while to start); the others end
-  // by themselves.
-#if defined(_WIN32)
-  const double hang = 15;
-#else
-  const double hang = 5;
-#endif
-  kit::IsolatedRun run =
-      kit::RunIsolated({std::string("--gtest_filter=Troubled.DISABLED_") + c.test, "--gtest_also_run_disabled_tests"},
-                       c.outcome == kit::IsolatedRun::kHung ? hang : 120);
-  EXPECT_EQ(run.outcome, c.outcome) << kit::Describe(run);
-  EXPECT_EQ(run.step, c.step) << kit::Describe(run);
-  EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
-  if (c.outcome == kit::IsolatedRun::kCrashed) {
-    EXPECT_NE(kit::Describe(run).find("crashed (" + run.signal + ") during " + c.step), std::string::npos);
+  const kit::IsolatedRun run = kit::RunTestIsolated("Troubled", std::string("DISABLED_") + c.test,
+                                                    c.outcome == kit::IsolatedRun::kHung ? kHangSeconds : 120);
+  const std::string report = kit::Describe(run);
+  EXPECT_EQ(run.outcome, c.outcome) << report;
+  EXPECT_EQ(run.step, c.step) << report;
+  EXPECT_NE(report.find(c.says), std::string::npos) << report;
+  if (c.outcome == kit::IsolatedRun::kCrashed)
+    EXPECT_NE(report.find("crashed (" + run.signal + ") during " + c.step), std::string::npos) << report;
+  // A run that went wrong keeps its whole log, and says where.
+  if (c.outcome == kit::IsolatedRun::kCrashed || c.outcome == kit::IsolatedRun::kHung) {
+    ASSERT_FALSE(run.logPath.empty());
+    EXPECT_NE(report.find("the whole log: " + run.logPath), std::string::npos) << report;
+    std::ifstream log(run.logPath, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(whole.find(run.output.substr(0, 200)), std::string::npos);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, IsolatedRuns,
-    testing::Values(Isolated{"CrashesAtStartUp", kit::IsolatedRun::kCrashed, "start-up of " + FileName(kCrashAtStartUp)},
-                    Isolated{"HangsAtStartUp", kit::IsolatedRun::kHung, "start-up of " + FileName(kHangAtStartUp)},
+    testing::Values(Isolated{"CrashesAtStartUp", kit::IsolatedRun::kCrashed, "start-up of " + FileName(kCrashAtStartUp),
+                             "about to crash"},
+                    Isolated{"HangsAtStartUp", kit::IsolatedRun::kHung, "start-up of " + FileName(kHangAtStartUp),
+                             "about to hang"},
                     Isolated{"CrashesInAMemberCall", kit::IsolatedRun::kCrashed, "a member call: Trouble.Crash"},
                     Isolated{"HangsInAMemberCall", kit::IsolatedRun::kHung, "a member call: Trouble.Hang"},
                     Isolated{"CrashesInADrawing", kit::IsolatedRun::kCrashed, "a drawing: TroubleView redraw"},
-                    Isolated{"FailsAnExpectation", kit::IsolatedRun::kFailed, "", "Which is: 0"}),
+                    Isolated{"FailsAnExpectation", kit::IsolatedRun::kFailed, "", "Which is: 0"},
+                    // What the plugin wrote before it crashed ends the report.
+                    Isolated{"SaysALineThenCrashes", kit::IsolatedRun::kCrashed, "a member call: Trouble.Crash",
+                             "  | Trouble said a line\n"},
+                    // A strict host says why it aborts (Windows: the C
+                    // runtime's abort ends the process with status 3).
+#if defined(_WIN32)
+                    Isolated{"MisusesAStrictHost", kit::IsolatedRun::kFailed, "a member call: Trouble.ReleaseTwice",
+                             "hostsim: misuse: release of a dead or unknown string"},
+#else
+                    Isolated{"MisusesAStrictHost", kit::IsolatedRun::kCrashed, "a member call: Trouble.ReleaseTwice",
+                             "hostsim: misuse: release of a dead or unknown string"},
+#endif
+                    Isolated{"SkipsItself", kit::IsolatedRun::kSkipped, "", "not on this machine"}),
     [](const testing::TestParamInfo<Isolated>& p) { return std::string(p.param.test); });
 
 TEST(IsolatedRuns, AnIsolatedTestThatPassesPassesHere) {
@@ -437,5 +477,106 @@ TEST(IsolatedRuns, AnIsolatedTestThatPassesPassesHere) {
   host.load(kCounter);
   EXPECT_EQ(host.module("CounterMath").call<"Twice(x as Integer) as Integer">(2), 4);
 }
+
+// --- XOJO_TESTKIT_ISOLATED() as a test runner meets it -----------------------------------------
+
+// Run only inside an outer run of this binary (OuterRuns below), which a
+// runner started with its own flags and environment.
+TEST(Inner, DISABLED_Passes) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host;
+  host.load(kCounter);
+  EXPECT_EQ(host.module("CounterMath").call<"Twice(x as Integer) as Integer">(2), 4);
+}
+TEST(Inner, DISABLED_Crashes) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host;
+  host.load(kTrouble);
+  host.create("Trouble").call<"Crash">();
+}
+TEST(Inner, DISABLED_Hangs) {
+  XOJO_TESTKIT_ISOLATED_WITHIN(kHangSeconds);
+  Host host;
+  host.load(kTrouble);
+  host.create("Trouble").call<"Hang">();
+}
+TEST(Inner, DISABLED_Fails) {
+  XOJO_TESTKIT_ISOLATED();
+  EXPECT_EQ(1 + 1, 3) << "an ordinary failure";
+}
+TEST(Inner, DISABLED_Skips) {
+  XOJO_TESTKIT_ISOLATED();
+  GTEST_SKIP() << "not on this machine";
+}
+
+struct Outer {
+  const char* name;
+  std::string filter;  // of Inner's tests
+  std::vector<std::string> flags;
+  std::vector<std::pair<std::string, std::string>> environment;
+  bool fails;
+  const char* says;  // in the outer run's output
+};
+
+void PrintTo(const Outer& o, std::ostream* out) { *out << o.name; }
+
+class OuterRuns : public testing::TestWithParam<Outer> {};
+
+// The outer run: this binary started as a runner starts it, its output.
+runner::Result RunOuter(const Outer& o) {
+  runner::Spec spec;
+#if !defined(_WIN32)
+  if (const char* emulator = std::getenv("XOJO_TESTKIT_EMULATOR")) {
+    std::istringstream words(emulator);
+    for (std::string word; words >> word;) spec.command.push_back(word);
+  }
+#endif
+  spec.command.push_back(runner::SelfPath());
+  spec.command.push_back("--gtest_filter=" + o.filter);
+  spec.command.insert(spec.command.end(), o.flags.begin(), o.flags.end());
+  spec.environment.push_back({"XOJO_TESTKIT_RESULT", std::nullopt});
+  spec.environment.push_back({"GTEST_*", std::nullopt});
+  for (const auto& [name, value] : o.environment) spec.environment.push_back({name, value});
+  spec.seconds = 300;
+  spec.mostOutputBytes = 1u << 20;
+  return runner::Run(spec);
+}
+
+TEST_P(OuterRuns, TheIsolatedTestReportsWhatItsChildDidWhateverTheRunnerSet) {
+  SKIP_WITHOUT_CHILDREN();
+  const Outer& o = GetParam();
+  const runner::Result r = RunOuter(o);
+  ASSERT_EQ(r.outcome, runner::Result::kExited) << r.problem << r.signal << r.output;
+  EXPECT_EQ(r.exitCode != 0, o.fails) << r.output;
+  EXPECT_NE(r.output.find(o.says), std::string::npos) << r.output;
+}
+
+const std::string kDisabled = "--gtest_also_run_disabled_tests";
+const char* const kCrashed = "the plugin crashed (";
+
+INSTANTIATE_TEST_SUITE_P(
+    Runners, OuterRuns,
+    testing::Values(
+        // A crash fails the isolated test, which names the step.
+        Outer{"Crash", "Inner.DISABLED_Crashes", {kDisabled}, {}, true, ") during a member call: Trouble.Crash"},
+        // In another shard than the test's own first one, the child still runs it.
+        Outer{"CrashInTheSecondShard", "Inner.DISABLED_Passes:Inner.DISABLED_Crashes", {kDisabled},
+              {{"GTEST_TOTAL_SHARDS", "2"}, {"GTEST_SHARD_INDEX", "1"}}, true, kCrashed},
+        Outer{"CrashWhileTestsAreListedByTheEnvironment", "Inner.DISABLED_Crashes", {kDisabled, "--gtest_list_tests=0"},
+              {{"GTEST_LIST_TESTS", "1"}}, true, kCrashed},
+        Outer{"CrashUnderAnotherFilter", "Inner.DISABLED_Crashes", {kDisabled}, {{"GTEST_FILTER", "Nothing.*"}}, true,
+              kCrashed},
+        Outer{"CrashRepeated", "Inner.DISABLED_Crashes", {kDisabled, "--gtest_repeat=2"}, {{"GTEST_REPEAT", "2"}}, true,
+              kCrashed},
+        Outer{"CrashShuffled", "Inner.DISABLED_Crashes", {kDisabled, "--gtest_shuffle"},
+              {{"GTEST_SHUFFLE", "1"}, {"GTEST_RANDOM_SEED", "7"}}, true, kCrashed},
+        // A disabled test run on purpose, by the environment's word.
+        Outer{"DisabledCrashRunOnPurpose", "Inner.DISABLED_Crashes", {}, {{"GTEST_ALSO_RUN_DISABLED_TESTS", "1"}},
+              true, kCrashed},
+        Outer{"Hang", "Inner.DISABLED_Hangs", {kDisabled}, {}, true, "the plugin hung (ended after the time allowed) during a member call: Trouble.Hang"},
+        Outer{"Failure", "Inner.DISABLED_Fails", {kDisabled}, {}, true, "an ordinary failure"},
+        Outer{"Skip", "Inner.DISABLED_Skips", {kDisabled}, {}, false, "[  SKIPPED ] Inner.DISABLED_Skips"},
+        Outer{"Pass", "Inner.DISABLED_Passes", {kDisabled}, {}, false, "[  PASSED  ] 1 test"}),
+    [](const testing::TestParamInfo<Outer>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -203,21 +203,25 @@ TEST(SdkDatabase, AnEnginesAndACursorsFunctionsBySlotName) {
 
 // --- bad input ----------------------------------------------------------------------
 
-// A record whose fields point nowhere is refused, the misuse named, nothing
-// of it followed; the plugin's sound records are taken as ever.
+// A record whose arrays point nowhere is refused, the misuse named, nothing
+// of it followed; a name that points nowhere is no name; the plugin's sound
+// records are taken as ever.
 TEST(SdkBadInput, ARecordThatPointsNowhereIsReportedNeverFollowed) {
   XOJO_TESTKIT_ISOLATED();
   Host host;  // not strict: the misuse is listed, not fatal
   host.load(SDK_BROKEN_PLUGIN);
-  EXPECT_EQ(host.registrations(), (std::vector<kit::Registration>{{"module", "Sound"}}));
+  EXPECT_EQ(host.registrations(), (std::vector<kit::Registration>{{"control", ""}, {"module", "Sound"}}));
   EXPECT_EQ(host.module("Sound").call<"One() as Integer">(), 1);
   const std::vector<std::string> misuse = host.misuse();
-  ASSERT_EQ(misuse.size(), 3u);
+  ASSERT_EQ(misuse.size(), 2u);
   EXPECT_NE(misuse[0].find("PluginRegisterClass of the record at "), std::string::npos) << misuse[0];
   EXPECT_NE(misuse[0].find(": its methods (2 at 0x10) cannot be read"), std::string::npos) << misuse[0];
-  EXPECT_NE(misuse[1].find("PluginRegisterControl of the record at "), std::string::npos) << misuse[1];
-  EXPECT_NE(misuse[1].find(": its name at 0x10 cannot be read"), std::string::npos) << misuse[1];
-  EXPECT_NE(misuse[2].find(": its events 0's declaration at 0x10 cannot be read"), std::string::npos) << misuse[2];
+  EXPECT_NE(misuse[1].find(": its events 0's declaration at 0x10 cannot be read"), std::string::npos) << misuse[1];
+  std::vector<kit::HostCall> registering;
+  for (const kit::HostCall& c : host.journal())
+    if (c.name == "PluginRegisterControl") registering.push_back(c);
+  ASSERT_EQ(registering.size(), 1u);
+  EXPECT_EQ(registering[0].arguments, "<unreadable text at 0x10>");
 }
 
 // An entry point the host lacks answers what a host without it gives, and is

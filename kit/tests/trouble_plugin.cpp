@@ -1,6 +1,7 @@
 // A plugin that misbehaves on request, for the kit's own tests: class
 // Trouble (Crash, Hang, Leak, NewException as RuntimeException, Say, which
-// writes a line to the debug channel), control TroubleView, whose redraw
+// writes a line to the debug channel, ReleaseTwice, which releases a string
+// it made twice), control TroubleView, whose redraw
 // crashes, and control ShadedView, drawn only by the slot that takes the
 // rectangles to update, half transparent.
 #include <cstdint>
@@ -65,12 +66,23 @@ void Say(void*) noexcept {
 #endif
 }
 
+// Releases a string of its own twice: a misuse that a strict host aborts on.
+void ReleaseTwice(void*) noexcept {
+  auto build = Service<REALstring (*)(const void*, std::int32_t)>("REALBuildString");
+  auto release = Service<void (*)(REALstring)>("REALUnlockString");
+  if (!build || !release) return;
+  REALstring s = build("twice", 5);
+  release(s);
+  release(s);
+}
+
 MethodEntry sMethods[] = {
     {.function = NSTEXT_CALLBACK(Crash),        .declaration = "Crash"},
     {.function = NSTEXT_CALLBACK(Hang),         .declaration = "Hang"},
     {.function = NSTEXT_CALLBACK(Leak),         .declaration = "Leak"},
     {.function = NSTEXT_CALLBACK(NewException), .declaration = "NewException as RuntimeException"},
     {.function = NSTEXT_CALLBACK(Say),          .declaration = "Say"},
+    {.function = NSTEXT_CALLBACK(ReleaseTwice), .declaration = "ReleaseTwice"},
 };
 
 ClassDefinition sTrouble = {

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "hostsim/processes.h"
 #include "tools/inspector/channel.h"
 #include "tools/inspector/child.h"
 #include "tools/inspector/session.h"
@@ -23,19 +22,6 @@
 
 namespace inspector {
 namespace {
-
-TEST(WindowsQuoting, TheRuntimeSplitsItBackUnchanged) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"plain", "\"plain\""},
-      {"two words", "\"two words\""},
-      {"", "\"\""},
-      {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"C:\\dir\\", "\"C:\\dir\\\\\""},          // a trailing backslash is doubled
-      {"a\\\"b", "\"a\\\\\\\"b\""},              // backslashes before a quote: doubled, quote escaped
-      {"a\\b", "\"a\\b\""},                      // elsewhere they stand for themselves
-  };
-  for (const auto& [arg, quoted] : cases) EXPECT_EQ(hostsim::QuoteWindowsArgument(arg), quoted) << arg;
-}
 
 TEST(Messages, FieldsOfAnyBytesArriveWhole) {
   const Message sent = {"report", std::string("a\0b\n\xff", 5), "", std::string(100000, 'x')};

@@ -104,5 +104,19 @@ TEST(Arguments, ValuesLandWhereTheySay) {
   EXPECT_TRUE(ParseArguments({"--version"}).settings.showVersion);
 }
 
+// A release that no host had is said to be unknown, naming the newest one
+// the inspector knows; a known one is not.
+TEST(HostVersions, AReleaseNoHostHadIsSaidToBeUnknown) {
+  for (const char* unknown : {"2099r1", "2021r99", "2021r4"}) {
+    const std::string warning = UnknownReleaseWarning(*ParseHostVersion(unknown));
+    EXPECT_NE(warning.find(std::string("host version ") + unknown + " is no release this inspector knows"),
+              std::string::npos) << warning;
+    EXPECT_NE(warning.find("the newest it knows is 2021.03 (2021r3)"), std::string::npos) << warning;
+  }
+  for (const char* known : {"2021r3", "2012.0", "2019r1.1"})
+    EXPECT_EQ(UnknownReleaseWarning(*ParseHostVersion(known)), "") << known;
+  EXPECT_EQ(UsageText().find("each in a child of its own"), std::string::npos);  // the probe does not
+}
+
 }  // namespace
 }  // namespace inspector

@@ -2,6 +2,8 @@
 // editions under "Build Resources".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -49,6 +51,53 @@ std::string DynamicText() {
   for (int i = 0; i < 20; ++i) text += "The quick brown fox jumps over the lazy dog. ";
   for (int i = 0; i < 256; ++i) text += static_cast<char>(i);
   return text;
+}
+
+// Raw DEFLATE data, one fixed-Huffman block: a zero byte, then `copies`
+// copies of the 258 bytes before (length 258, distance 1): 1 + 258 *
+// copies zero bytes from a few bytes each.
+std::string Zeros(std::size_t copies) {
+  std::string out;
+  int bit = 0;
+  auto put = [&](unsigned value, int n, bool huffman) {
+    for (int i = 0; i < n; ++i) {
+      const unsigned b = huffman ? (value >> (n - 1 - i)) & 1 : (value >> i) & 1;
+      if (bit % 8 == 0) out += '\0';
+      out.back() = static_cast<char>(out.back() | (b << (bit % 8)));
+      ++bit;
+    }
+  };
+  put(1, 1, false);            // the last block
+  put(1, 2, false);            // fixed codes
+  put(0x30, 8, true);          // the literal 0
+  for (std::size_t i = 0; i < copies; ++i) {
+    put(0xC5, 8, true);        // length symbol 285: 258
+    put(0, 5, true);           // distance code 0: 1
+  }
+  put(0, 7, true);             // end of block
+  return out;
+}
+
+TEST(Inflate, ToASinkInPiecesNeverWhole) {
+  const std::size_t copies = 32 * 1024;  // 8 MiB and a byte from 53 KB
+  const std::string data = Zeros(copies);
+  std::uint64_t total = 0, largest = 0, pieces = 0;
+  bool allZero = true;
+  ASSERT_TRUE(InflateTo(data, 1ull << 30, [&](const char* bytes, std::size_t n) {
+    total += n, largest = std::max<std::uint64_t>(largest, n), ++pieces;
+    for (std::size_t i = 0; i < n; ++i) allZero = allZero && bytes[i] == 0;
+    return true;
+  }));
+  EXPECT_EQ(total, 1 + 258 * copies);
+  EXPECT_TRUE(allZero);
+  EXPECT_GT(pieces, 4u);
+  EXPECT_LE(largest, (1u << 20) + 32768 + 258);  // a megabyte or so at a time
+  // A sink that wants no more stops it.
+  int calls = 0;
+  EXPECT_FALSE(InflateTo(data, 1ull << 30, [&](const char*, std::size_t) { return ++calls, false; }));
+  EXPECT_EQ(calls, 1);
+  // And no more than the bound is ever made.
+  EXPECT_FALSE(InflateTo(data, 1000, [&](const char*, std::size_t) { return true; }));
 }
 
 TEST(Inflate, EveryBlockType) {
@@ -130,7 +179,7 @@ TEST(Packages, EditionsAndTheirBytes) {
   EXPECT_EQ(problem, "");
   EXPECT_EQ(EntryBytes(Reader(zip), zip.size(), package.entries[1], 1 << 20, problem), "MZ pretend");
   EntryBytes(Reader(zip), zip.size(), package.entries[0], 1000, problem);
-  EXPECT_NE(problem.find("larger than 1000 bytes"), std::string::npos) << problem;
+  EXPECT_NE(problem.find("larger than any plugin could be (at most 1000)"), std::string::npos) << problem;
 }
 
 TEST(Packages, ADamagedOneSaysHow) {

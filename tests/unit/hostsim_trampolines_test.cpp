@@ -133,6 +133,23 @@ TEST(HostStrictness, MisuseIsListed) {
   host.values().release(o);
 }
 
+// A plugin's texts are never followed blindly: a record whose name points
+// nowhere is registered and journalled as unreadable, and the host goes on.
+TEST(HostStrictness, AWildNameIsJournalledAsUnreadableNotFollowed) {
+  Host host;
+  nstext::ClassDefinition record{};
+  record.version = 13;
+  record.name = reinterpret_cast<const char*>(std::uintptr_t{16});
+  record.superName = reinterpret_cast<const char*>(std::uintptr_t{32});
+  using Register = void (*)(nstext::ClassDefinition*);
+  reinterpret_cast<Register>(Host::resolve("PluginRegisterClass"))(&record);
+  ASSERT_EQ(host.calls().size(), 1u);
+  EXPECT_EQ(host.calls()[0].args, "<unreadable text at 0x10>");
+  ASSERT_EQ(host.registrations().size(), 1u);
+  EXPECT_EQ(host.registrations()[0].name, "");
+  EXPECT_EQ(hostsim::quoted("kept"), "\"kept\"");
+}
+
 #if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
 hostsim::Options Strict() {
   hostsim::Options options;
@@ -160,6 +177,23 @@ TEST(HostStrictnessDeathTest, AStrictHostAbortsAtTheFirstMisuse) {
       },
       "RuntimeArrayCreateSingleDimBoundedArray\\(3, 5\\) outside the library's "
       "contract");
+}
+
+// The reason reaches the real standard error also while the plugin runs,
+// when standard error is the host's capture of the plugin's lines.
+TEST(HostStrictnessDeathTest, TheReasonIsSaidWhileThePluginsLinesAreCaptured) {
+  EXPECT_DEATH(
+      {
+        hostsim::Options options;
+        options.strict = true;
+        Host host(options);
+        host.run([&] {
+          REALstring s = host.values().makeString("x");
+          host.values().release(s);
+          host.values().release(s);
+        });
+      },
+      "hostsim: misuse: release of a dead or unknown string");
 }
 #endif
 

@@ -94,4 +94,26 @@ void Channel::Send(const Message& message) {
   }
 }
 
+void Channel::SendInHandler(const char* first, const char* second) {
+  if (gDescriptor == -1) return;
+  char buffer[4 + 2 * (4 + 200)];
+  std::uint32_t at = 4;
+  for (const char* field : {first, second}) {
+    std::uint32_t n = 0;
+    while (field && field[n] && n < 200) ++n;
+    for (int i = 0; i < 4; ++i) buffer[at + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    for (std::uint32_t i = 0; i < n; ++i) buffer[at + 4 + i] = field[i];
+    at += 4 + n;
+  }
+  const std::uint32_t length = at - 4;
+  for (int i = 0; i < 4; ++i) buffer[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+#if defined(_WIN32)
+  DWORD wrote = 0;
+  WriteFile(reinterpret_cast<HANDLE>(gDescriptor), buffer, at, &wrote, nullptr);
+#else
+  ssize_t ignored = ::write(static_cast<int>(gDescriptor), buffer, at);
+  (void)ignored;
+#endif
+}
+
 }  // namespace inspector

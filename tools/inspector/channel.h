@@ -35,6 +35,9 @@ class Channel {
   static void Open(std::intptr_t descriptor);
   static bool IsOpen();
   static void Send(const Message& message);
+  // The same for a message of short texts (each cut at 200 bytes), without
+  // allocating or locking: for a signal handler.
+  static void SendInHandler(const char* first, const char* second);
 };
 
 }  // namespace inspector

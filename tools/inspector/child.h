@@ -2,11 +2,13 @@
 // hangs, forks, prints or closes its standard output cannot take the
 // inspector with it or fool it.
 //
-// The child gets a report channel of its own (channel.h) and a private
-// temporary directory; its standard output (and on Windows its standard
-// error) is captured as the plugin's output. It runs in a process group
-// (Linux) or job (Windows) of its own, which is ended as a whole at the
-// timeout and as soon as the child is done, so no grandchild outlives it.
+// The child runs on the process runner (runner/runner.h): a report channel
+// of its own (channel.h) and a private temporary directory; its standard
+// output (and on Windows its standard error) is captured as the plugin's
+// output. It runs in a process group (Linux) or job (Windows) of its own,
+// which is ended as a whole at the timeout and as soon as the child is
+// done; on Linux the inspector is the subreaper of the child's descendants
+// and ends every one left, also one that left the group or the session.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/runner.h"
 #include "tools/inspector/channel.h"
 
 namespace inspector {
@@ -22,15 +25,18 @@ struct ChildLimits {
   // Seconds the child may go on without beginning a new step: the deadline
   // restarts at every message whose first field is "begin".
   double stepSeconds = 20;
-  // The child's temporary directory (TMPDIR, or TMP and TEMP on Windows).
+  // The child's temporary directory (TMPDIR, or TMP and TEMP on Windows),
+  // and the guarded folder it lies in, whose janitor is told of the child.
   std::string tempDir;
+  runner::TempFolder* folder = nullptr;
   // Linux: the most bytes the child may write into any one file.
   std::uint64_t mostFileBytes = 0;  // 0: no limit
 };
 
 struct ChildResult {
-  // kFailed: the child could not be created, waited for or read.
-  enum Outcome { kExited, kCrashed, kTimedOut, kFailed } outcome = kExited;
+  // kFailed: the child could not be created, waited for or read;
+  // kInterrupted: the inspector was told to stop (runner::CatchStopSignals).
+  enum Outcome { kExited, kCrashed, kTimedOut, kFailed, kInterrupted } outcome = kExited;
   int exitCode = 0;      // kExited
   std::string signal;    // kCrashed: the signal or exception, in words
   std::string problem;   // kFailed: what failed, with the system's message
@@ -52,9 +58,8 @@ ChildResult RunChild(ChildWork work, const std::vector<std::string>& args,
                      const ChildLimits& limits,
                      const std::function<void(const Message&)>& onMessage = {});
 
-// In the child, first of all: opens the channel and sets the temporary
-// directory that RunChild passed (--channel=, --temp=), and returns the
-// other arguments.
+// In the child, first of all: opens the channel that RunChild passed
+// (--channel=), and returns the other arguments.
 std::vector<std::string> ChildSetup(const std::vector<std::string>& args);
 
 }  // namespace inspector

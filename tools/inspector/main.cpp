@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/runner.h"
 #include "tools/inspector/child.h"
 #include "tools/inspector/options.h"
 #include "tools/inspector/session.h"
@@ -39,5 +40,10 @@ int main(int argc, char** argv) {
   char link[4096] = {};
   if (readlink("/proc/self/exe", link, sizeof link - 1) > 0) self = link;
 #endif
-  return inspector::RunInspector(parsed.settings, self, words);
+  // SIGINT, SIGTERM and SIGHUP end the plugin's process group and the
+  // temporary folder first, then the inspector with the signal's status.
+  runner::CatchStopSignals();
+  const int status = inspector::RunInspector(parsed.settings, self, words);
+  runner::ExitIfStopped();
+  return status;
 }

@@ -1,29 +1,15 @@
 // Reading the plugin's memory without trusting it: a record's pointers may
-// point anywhere, and reading them must never fault the reader.
+// point anywhere, and reading them must never fault the reader. The same
+// fault-free peek as the simulated host's own journal reads texts with.
 #pragma once
 
-#include <cstddef>
-#include <optional>
-#include <string>
+#include "hostsim/peek.h"
 
 namespace inspector {
 
-// Copies `size` bytes at `address` of this process into `out`; false (and
-// nothing faults) where any of them cannot be read.
-bool Peek(const void* address, void* out, std::size_t size);
-
-template <class T>
-bool PeekAt(const T* address, T& out) {
-  return address && Peek(address, &out, sizeof out);
-}
-
-// The zero-terminated text at `address`, at most `most` bytes of it; empty
-// optional for a null pointer; `readable` false where its bytes cannot be
-// read (the text then holds what could be).
-struct PeekedText {
-  std::optional<std::string> text;
-  bool readable = true;
-};
-PeekedText PeekText(const char* address, std::size_t most = 1u << 16);
+using hostsim::Peek;
+using hostsim::PeekAt;
+using hostsim::PeekedText;
+using hostsim::PeekText;
 
 }  // namespace inspector

@@ -227,6 +227,14 @@ Parsed ParseArguments(const std::vector<std::string>& words) {
   return parsed;
 }
 
+std::string UnknownReleaseWarning(double version) {
+  if (version <= kDefaultHostVersion) return "";
+  const std::string release = ReleaseName(version);
+  return "host version " + (release.empty() ? VersionNumber(version) : release) +
+         " is no release this inspector knows (the newest it knows is " + VersionText(kDefaultHostVersion) +
+         "); the plugin is told " + VersionNumber(version) + " all the same";
+}
+
 std::string UsageText() {
   return std::string("usage: ") + kToolName + " [options] [--] PLUGIN\n" +
          "       " + kToolName + " --format html --out DIR [--probe] [--help-text FILE] PLUGIN\n"
@@ -237,8 +245,10 @@ std::string UsageText() {
          "  --debug               start as if QZVDEBUG=1\n"
          "  --format F            text (default), json, markdown or html\n"
          "  --out DIR             with --format html: write the help pages into DIR\n"
-         "  --probe               with --format html: call every member, each in a child of its\n"
-         "                        own, and say what it answered (runs the plugin's code)\n"
+         "  --probe               with --format html: call every member with made-up arguments\n"
+         "                        in a child process and say what each answered (runs the\n"
+         "                        plugin's code); a member that crashes or hangs is named on\n"
+         "                        its page, and a new child goes on after it\n"
          "  --help-text FILE      with --format html: the plugin's own help text\n"
          "  --diff V1 V2          what a project gains and loses from host V1 to V2\n"
          "  --draw DIR            draw each control's IDE placeholder into DIR as SVG\n"

@@ -36,7 +36,7 @@ struct Settings {
   std::string outDir;                  // --out, with --format html
   std::string helpText;                // --help-text: the plugin's own help text
   std::string edition;                 // --edition, for a package
-  bool probe = false;                  // call members (each in a child of its own)
+  bool probe = false;                  // call members (in a child, a new one after each crash or hang)
   double timeout = 20;                 // seconds per step of the plugin
   bool showHelp = false, showVersion = false;
 };
@@ -74,5 +74,9 @@ std::string VersionText(double version);
 
 // The full usage text that --help prints.
 std::string UsageText();
+
+// A warning for a host version newer than the newest release the inspector
+// knows (2099r1, 2021r99), naming that one; "" for a known one.
+std::string UnknownReleaseWarning(double version);
 
 }  // namespace inspector

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstring>
 
+#include "tools/inspector/edition_folders.h"
+
 namespace inspector {
 
 namespace {
@@ -93,14 +95,48 @@ constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,  
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
-bool Codes(BitReader& in, std::string& out, const Code& lengths, const Code& distances,
+// What inflating has made: the last 32 KiB and more that back-references
+// may reach, the rest handed to the sink a megabyte at a time, so that an
+// entry is never held whole.
+class Output {
+ public:
+  explicit Output(const InflateSink& sink) : sink_(sink) {}
+  std::uint64_t size() const { return total_; }
+  void put(char c) {
+    recent_ += c;
+    ++total_;
+  }
+  void append(const std::string& bytes, std::size_t from, std::size_t n) {
+    recent_.append(bytes, from, n);
+    total_ += n;
+  }
+  char back(std::size_t distance) const { return recent_[recent_.size() - distance]; }
+  // Hands on what no back-reference can reach any more (everything when
+  // `all`); false when the sink wants no more.
+  bool flush(bool all = false) {
+    constexpr std::size_t kWindow = 32768, kChunk = 1u << 20;
+    if (!all && recent_.size() < kChunk + kWindow) return true;
+    const std::size_t n = all ? recent_.size() : recent_.size() - kWindow;
+    if (n && !sink_(recent_.data(), n)) return false;
+    recent_.erase(0, n);
+    return true;
+  }
+
+ private:
+  const InflateSink& sink_;
+  std::string recent_;
+  std::uint64_t total_ = 0;
+};
+
+bool Codes(BitReader& in, Output& out, const Code& lengths, const Code& distances,
            std::uint64_t most) {
   while (true) {
     int symbol = Decode(in, lengths);
     if (symbol < 0) return false;
     if (symbol < 256) {
       if (out.size() >= most) return false;
-      out += static_cast<char>(symbol);
+      out.put(static_cast<char>(symbol));
+      if (!out.flush()) return false;
       continue;
     }
     if (symbol == 256) return true;
@@ -111,11 +147,12 @@ bool Codes(BitReader& in, std::string& out, const Code& lengths, const Code& dis
     if (d < 0 || d >= 30) return false;
     const std::size_t distance = kDistanceBase[d] + in.bits(kDistanceExtra[d]);
     if (in.bad() || distance > out.size() || out.size() + length > most) return false;
-    for (std::size_t i = 0; i < length; ++i) out += out[out.size() - distance];
+    for (std::size_t i = 0; i < length; ++i) out.put(out.back(distance));
+    if (!out.flush()) return false;
   }
 }
 
-bool FixedBlock(BitReader& in, std::string& out, std::uint64_t most) {
+bool FixedBlock(BitReader& in, Output& out, std::uint64_t most) {
   static const auto codes = [] {
     std::pair<Code, Code> c;
     std::uint8_t lengths[288];
@@ -129,7 +166,7 @@ bool FixedBlock(BitReader& in, std::string& out, std::uint64_t most) {
   return Codes(in, out, codes.first, codes.second, most);
 }
 
-bool DynamicBlock(BitReader& in, std::string& out, std::uint64_t most) {
+bool DynamicBlock(BitReader& in, Output& out, std::uint64_t most) {
   static constexpr std::uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
   const int nlen = static_cast<int>(in.bits(5)) + 257, ndist = static_cast<int>(in.bits(5)) + 1;
   const int ncode = static_cast<int>(in.bits(4)) + 4;
@@ -164,7 +201,7 @@ bool DynamicBlock(BitReader& in, std::string& out, std::uint64_t most) {
   return Codes(in, out, lencode, distcode, most);
 }
 
-bool StoredBlock(BitReader& in, std::string& out, std::uint64_t most) {
+bool StoredBlock(BitReader& in, Output& out, std::uint64_t most) {
   in.toByte();
   const std::string& data = in.data();
   if (in.at() + 4 > data.size()) return false;
@@ -173,7 +210,7 @@ bool StoredBlock(BitReader& in, std::string& out, std::uint64_t most) {
   if ((length ^ 0xFFFF) != check || in.at() + 4 + length > data.size() || out.size() + length > most) return false;
   out.append(data, in.at() + 4, length);
   in.skip(4 + length);
-  return true;
+  return out.flush();
 }
 
 std::string Safe(const std::string& name) {
@@ -185,24 +222,36 @@ std::string Safe(const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> Inflate(const std::string& data, std::uint64_t mostBytes) {
+bool InflateTo(const std::string& data, std::uint64_t mostBytes, const InflateSink& sink) {
   BitReader in(data);
-  std::string out;
+  Output out(sink);
   bool last = false;
   while (!last) {
     last = in.bits(1);
     const std::uint32_t type = in.bits(2);
-    if (in.bad()) return std::nullopt;
+    if (in.bad()) return false;
     bool good = type == 0 ? StoredBlock(in, out, mostBytes)
                 : type == 1 ? FixedBlock(in, out, mostBytes)
                 : type == 2 ? DynamicBlock(in, out, mostBytes)
                             : false;
-    if (!good || in.bad()) return std::nullopt;
+    if (!good || in.bad()) return false;
   }
+  return out.flush(true);
+}
+
+std::optional<std::string> Inflate(const std::string& data, std::uint64_t mostBytes) {
+  std::string out;
+  if (!InflateTo(data, mostBytes, [&](const char* bytes, std::size_t n) {
+        out.append(bytes, n);
+        return true;
+      }))
+    return std::nullopt;
   return out;
 }
 
-std::uint32_t Crc32(const std::string& bytes) {
+std::uint32_t Crc32(const std::string& bytes) { return Crc32Update(0, bytes.data(), bytes.size()); }
+
+std::uint32_t Crc32Update(std::uint32_t crc, const char* bytes, std::size_t n) {
   static const auto table = [] {
     std::array<std::uint32_t, 256> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
@@ -212,8 +261,8 @@ std::uint32_t Crc32(const std::string& bytes) {
     }
     return t;
   }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  crc ^= 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
@@ -267,45 +316,57 @@ Package ReadPackage(const ReadAt& read, std::uint64_t size, std::string& problem
   return package;
 }
 
-std::string EntryBytes(const ReadAt& read, std::uint64_t size, const PackageEntry& entry,
-                       std::uint64_t mostBytes, std::string& problem) {
+bool EntryTo(const ReadAt& read, std::uint64_t size, const PackageEntry& entry, std::uint64_t mostBytes,
+             const InflateSink& sink, std::string& problem) {
   unsigned char local[30];
   if (entry.localHeader + 30 > size || !read(entry.localHeader, local, 30) || Little(local, 4) != kLocalHeader)
-    return problem = "its entry " + entry.name + " has no local header", "";
+    return problem = "its entry " + entry.name + " has no local header", false;
   const std::uint64_t data = entry.localHeader + 30 + Little(local + 26, 2) + Little(local + 28, 2);
-  if (entry.size > mostBytes) return problem = "its entry " + entry.name + " is larger than " + std::to_string(mostBytes) + " bytes", "";
-  if (data + entry.compressedSize > size) return problem = "its entry " + entry.name + " ends past the file", "";
-  std::string raw(static_cast<std::size_t>(entry.compressedSize), '\0');
-  if (!read(data, raw.data(), raw.size())) return problem = "its entry " + entry.name + " cannot be read", "";
-  std::string bytes;
-  if (entry.method == 0) {
-    bytes = std::move(raw);
-  } else if (entry.method == 8) {
-    auto inflated = Inflate(raw, entry.size);
-    if (!inflated) return problem = "its entry " + entry.name + " is not valid DEFLATE data", "";
-    bytes = std::move(*inflated);
-  } else {
+  // Refused before anything of it is read, let alone inflated.
+  if (entry.size > mostBytes || entry.compressedSize > mostBytes)
+    return problem = "its entry " + entry.name + " is " + std::to_string(entry.size) +
+                     " bytes, larger than any plugin could be (at most " + std::to_string(mostBytes) + ")",
+           false;
+  if (data + entry.compressedSize > size) return problem = "its entry " + entry.name + " ends past the file", false;
+  if (entry.method != 0 && entry.method != 8)
     return problem = "its entry " + entry.name + " is compressed by method " + std::to_string(entry.method) +
                      ", which this inspector does not read",
-           "";
+           false;
+  std::string raw(static_cast<std::size_t>(entry.compressedSize), '\0');
+  if (!read(data, raw.data(), raw.size())) return problem = "its entry " + entry.name + " cannot be read", false;
+  std::uint32_t crc = 0;
+  std::uint64_t total = 0;
+  bool refused = false;
+  const InflateSink counted = [&](const char* bytes, std::size_t n) {
+    crc = Crc32Update(crc, bytes, n);
+    total += n;
+    if (!sink(bytes, n)) return refused = true, false;
+    return true;
+  };
+  if (entry.method == 0) {
+    if (!counted(raw.data(), raw.size()) && refused) return false;
+  } else if (!InflateTo(raw, entry.size, counted)) {
+    if (refused) return false;
+    return problem = "its entry " + entry.name + " is not valid DEFLATE data", false;
   }
-  if (bytes.size() != entry.size || Crc32(bytes) != entry.crc)
-    return problem = "its entry " + entry.name + " does not match its checksum", "";
+  if (total != entry.size || crc != entry.crc)
+    return problem = "its entry " + entry.name + " does not match its checksum", false;
+  return true;
+}
+
+std::string EntryBytes(const ReadAt& read, std::uint64_t size, const PackageEntry& entry,
+                       std::uint64_t mostBytes, std::string& problem) {
+  std::string bytes;
+  if (!EntryTo(read, size, entry, mostBytes, [&](const char* b, std::size_t n) {
+        bytes.append(b, n);
+        return true;
+      }, problem))
+    return "";
   return bytes;
 }
 
 std::string EditionFolder(bool windows, const std::string& machine) {
-  struct Folder {
-    bool windows;
-    const char* machine;
-    const char* folder;
-  };
-  static constexpr Folder kFolders[] = {
-      {true, "x86", "Windows"},          {true, "x86-64", "Windows x86-64"},
-      {true, "AArch64", "Windows arm64"}, {false, "x86", "Linux X86"},
-      {false, "x86-64", "Linux x86-64"},  {false, "ARM", "Linux ARM"},
-      {false, "AArch64", "Linux arm64"}};
-  for (const Folder& f : kFolders)
+  for (const EditionFolderRow& f : kEditionFolders)
     if (f.windows == windows && machine == f.machine) return f.folder;
   return "";
 }

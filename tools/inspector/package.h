@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,17 +38,32 @@ struct Package {
 // (empty when they are).
 Package ReadPackage(const ReadAt& read, std::uint64_t size, std::string& problem);
 
-// The bytes of an entry, inflated where deflated and checked against its
-// CRC-32 and size; empty with `problem` set when they cannot be had.
-// Entries above `mostBytes` are refused.
+// Takes each piece of inflated bytes as it comes; false: no more wanted.
+using InflateSink = std::function<bool(const char* bytes, std::size_t n)>;
+
+// The largest edition a package may hold: larger than any plugin could be.
+inline constexpr std::uint64_t kMostEditionBytes = 512ull << 20;
+
+// An entry's bytes, inflated where deflated, handed to `sink` piece by
+// piece as they are inflated (never held whole), and checked against its
+// CRC-32 and size at the end. An entry whose size (or compressed size) is
+// above `mostBytes` is refused before any of it is read. False with
+// `problem` set when they cannot be had; false with `problem` empty when
+// the sink stopped it.
+bool EntryTo(const ReadAt& read, std::uint64_t size, const PackageEntry& entry, std::uint64_t mostBytes,
+             const InflateSink& sink, std::string& problem);
+
+// The same, gathered: empty with `problem` set when they cannot be had.
 std::string EntryBytes(const ReadAt& read, std::uint64_t size, const PackageEntry& entry,
                        std::uint64_t mostBytes, std::string& problem);
 
-// The raw DEFLATE data inflated, at most `mostBytes`; nullopt when it is
-// malformed or larger.
+// The raw DEFLATE data inflated, at most `mostBytes`, to a sink as it
+// comes, or gathered; false or nullopt when it is malformed or larger.
+bool InflateTo(const std::string& data, std::uint64_t mostBytes, const InflateSink& sink);
 std::optional<std::string> Inflate(const std::string& data, std::uint64_t mostBytes);
 
 std::uint32_t Crc32(const std::string& bytes);
+std::uint32_t Crc32Update(std::uint32_t crc, const char* bytes, std::size_t n);
 
 // The edition folder of the host's for a library of this system ("ELF" or
 // "PE") and machine: "Linux x86-64", "Windows", "Windows arm64", ...; "" for

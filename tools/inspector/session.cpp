@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "runner/runner.h"
 #include "xojo_plugin_testkit/testkit.h"
 #include "tools/inspector/binary.h"
 #include "tools/inspector/channel.h"
@@ -26,6 +27,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <cerrno>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -66,36 +69,18 @@ std::string Seconds(double seconds) {
 
 void Complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kToolName, text.c_str()); }
 
-// A private temporary directory, removed with everything in it when it goes.
-class PrivateDir {
- public:
-  PrivateDir() {
-    std::error_code error;
-    const fs::path base = fs::temp_directory_path(error);
-#if defined(_WIN32)
-    const unsigned long id = GetCurrentProcessId();
-#else
-    const unsigned long id = static_cast<unsigned long>(getpid());
-#endif
-    for (int n = 0; n < 1000 && path_.empty(); ++n) {
-      fs::path candidate = base / (std::string(kToolName) + "-" + std::to_string(id) + "-" + std::to_string(n));
-      if (fs::create_directory(candidate, error)) path_ = candidate.string();
-    }
-#if !defined(_WIN32)
-    if (!path_.empty()) fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, error);
-#endif
-  }
-  ~PrivateDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  PrivateDir(const PrivateDir&) = delete;
-  PrivateDir& operator=(const PrivateDir&) = delete;
-  const std::string& path() const { return path_; }
+// Whether `head`, the first bytes of a file, may begin an ELF or a PE file.
+bool MayBeginALibrary(const std::string& head) {
+  const auto begins = [&](const std::string& magic) {
+    const std::size_t n = std::min(head.size(), magic.size());
+    return head.compare(0, n, magic, 0, n) == 0;
+  };
+  return begins(std::string("\x7f" "ELF", 4)) || begins("MZ");
+}
 
- private:
-  std::string path_;
-};
+// The run's private temporary folder, which the children are told of (its
+// janitor ends their groups should the inspector be killed).
+runner::TempFolder* gFolder = nullptr;
 
 // --- the child's arguments ---------------------------------------------------------------
 
@@ -330,10 +315,16 @@ struct Progress {
   std::vector<Wrote> wrote;
   std::vector<std::string> noDrawingSlot, pages;
   std::vector<kit::Missing> missingBefore, missingAfter;  // before and after the report
+  // The child crashed in the simulated host's own code, serving this entry
+  // point ("" for none).
+  bool hostCrashed = false;
+  std::string hostEntry;
 
   void add(const Message& f) {
     if (f.empty()) return;
-    if (f[0] == "begin" && f.size() >= 3) {
+    if (f[0] == "host-crashed") {
+      hostCrashed = true, hostEntry = f.size() >= 2 ? f[1] : "";
+    } else if (f[0] == "begin" && f.size() >= 3) {
       inStep = true, step = f[1], control = f[2];
     } else if (f[0] == "end") {
       inStep = false;
@@ -465,7 +456,7 @@ struct Ran {
   ChildResult child;
   ChildRequest request;
   std::vector<std::string> logged;  // the plugin's lines
-  std::string what;                 // what went wrong: "crashed: signal 11 (...)"
+  std::string what;                 // what went wrong: "crashed: signal 11, Segmentation fault"
 };
 
 // Says on standard error why the run failed, with the plugin's lines and
@@ -509,6 +500,7 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
   ChildLimits limits;
   limits.stepSeconds = s.timeout;
   limits.tempDir = temp;
+  limits.folder = gFolder;
   limits.mostFileBytes = t.facts.size + (256u << 20);
   ran.child = RunChild(&ChildMain, ChildArguments(request), limits, [&](const Message& m) {
     ran.progress.add(m);
@@ -521,6 +513,11 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
   std::error_code ignored;
   fs::remove(request.logFile, ignored);
 
+  if (child.outcome == ChildResult::kInterrupted) {
+    // Told to stop: the child is ended; the caller cleans up and goes.
+    outcome.status = kPluginFailed;
+    return ran;
+  }
   if (child.outcome == ChildResult::kFailed) {
     Complain(child.problem);
     outcome.status = kPluginFailed;
@@ -528,6 +525,16 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
   }
   if (child.outcome == ChildResult::kTimedOut) ran.what = "did not finish within " + Seconds(s.timeout) + " s";
   if (child.outcome == ChildResult::kCrashed) ran.what = "crashed: " + child.signal;
+  if (child.outcome == ChildResult::kCrashed && progress.hostCrashed) {
+    // Not the plugin's fault but ours: said so, and never as the plugin's.
+    Complain(t.shown + ": the inspector's simulated host itself crashed (" + child.signal + ")" +
+             (progress.hostEntry.empty() ? "" : " in its entry point " + progress.hostEntry) + " during " +
+             (progress.step.empty() ? "start-up" : StepText(progress)) +
+             ", not the plugin: a defect of the inspector's, which its authors would like to hear of");
+    for (const auto& line : ran.logged) std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
+    outcome.status = kPluginFailed;
+    return ran;
+  }
   if (child.outcome == ChildResult::kExited && child.exitCode == kOk && !progress.done)
     ran.what = "ended the process";
   // The child itself ends only with 0 or, having said why, 2: any other
@@ -627,6 +634,7 @@ int Probe(const Settings& s, const Target& t, const std::string& temp, const std
     // Until the first item the child runs the plugin's start-up: a failure
     // there is the plugin's, reported as such; after it, only that item's.
     Ran ran = RunPlugin(s, t, temp, request, collect, /*quiet=*/true);
+    if (ran.child.outcome == ChildResult::kInterrupted) return kPluginFailed;
     if (ran.progress.done && ran.outcome.status == kOk) break;
     if (item < 0 || static_cast<std::size_t>(item) < from || ran.what.empty()) {
       if (!ran.what.empty()) Explain(s, t, ran);
@@ -706,7 +714,14 @@ int RunAndWait(const std::vector<std::string>& command) {
     _exit(127);
   }
   int status = 0;
+  bool told = false;
   while (waitpid(pid, &status, 0) < 0) {
+    if (errno == EINTR && runner::StopSignal() && !told) {
+      kill(pid, runner::StopSignal());  // it cleans up after itself as this one does
+      told = true;
+    } else if (errno != EINTR) {
+      break;
+    }
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : kPluginFailed;
 }
@@ -761,6 +776,8 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
     std::printf("%s %s\n", kToolName, kToolVersion);
     return kOk;
   }
+  for (const double version : s.diff ? std::vector<double>{s.diffFrom, s.diffTo} : std::vector<double>{s.version})
+    if (const std::string warning = UnknownReleaseWarning(version); !warning.empty()) Complain("warning: " + warning);
   for (const std::string* dir : {&s.outDir, &s.drawDir}) {
     const PathKind kind = dir->empty() ? PathKind::kMissing : KindOf(*dir);
     if (kind != PathKind::kMissing && kind != PathKind::kDirectory) {
@@ -777,12 +794,19 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
     // under its emulator, where both are at hand.
     HandToForeignInspector(check.facts.machine, self, words, s.path, s.path, true);
   }
-  PrivateDir temp;
+  // Everything the run makes lies in a folder of its own, removed however
+  // the run ends: here, at a stop signal (main exits after this returns),
+  // and by its janitor should the inspector be killed.
+  runner::TempFolder temp(kToolName);
   if (temp.path().empty()) {
-    std::error_code error;
-    Complain("cannot create a temporary directory in " + fs::temp_directory_path(error).string());
+    Complain("cannot create a temporary directory: " + temp.problem());
     return kPluginFailed;
   }
+  temp.guard();
+  gFolder = &temp;
+  struct Forget {
+    ~Forget() { gFolder = nullptr; }
+  } forget;
   if (check.facts.kind == BinaryFacts::kZip) {
     // A package: the edition of this inspector's system and architecture, or the one asked for.
     OpenFile file = OpenForReading(s.path);
@@ -805,18 +829,34 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
       return kBadInput;
     }
     target.edition = edition->folder;
-    const std::string bytes = EntryBytes(file.read, file.size, package.entries[edition->entry], 1ull << 32, problem);
-    if (!problem.empty()) {
-      Complain(s.path + ": " + problem);
-      return kBadInput;
-    }
     const fs::path folder = fs::path(temp.path()) / "edition";
     if (!MakeDirectories(folder.string(), problem)) {
       Complain("cannot create " + folder.string() + ": " + problem);
       return kPluginFailed;
     }
     target.path = (folder / edition->file).string();
-    std::ofstream(target.path, std::ios::binary) << bytes;
+    {
+      // Inflated as it is written, never held whole; its first bytes must
+      // begin a library of some system before the rest is inflated.
+      std::ofstream out(target.path, std::ios::binary | std::ios::trunc);
+      std::string head;
+      bool notALibrary = false;
+      const PackageEntry& entry = package.entries[edition->entry];
+      const bool whole = EntryTo(file.read, file.size, entry, kMostEditionBytes, [&](const char* bytes, std::size_t n) {
+        if (head.size() < 4) {
+          head.append(bytes, std::min<std::size_t>(n, 4 - head.size()));
+          if (!MayBeginALibrary(head)) return notALibrary = true, false;
+        }
+        out.write(bytes, static_cast<std::streamsize>(n));
+        return static_cast<bool>(out);
+      }, problem);
+      if (notALibrary) problem = "its entry " + entry.name + " is not a library (no ELF or PE header at its start)";
+      else if (!whole && problem.empty()) problem = "cannot write " + target.path;
+      if (!problem.empty()) {
+        Complain(s.path + ": " + problem);
+        return kBadInput;
+      }
+    }
     target.shown = s.path + " (" + edition->folder + ")";
     check = CheckFile(target.path);
     if (check.problem.empty() && !MachineMismatch(check.facts.machine).empty()) {

@@ -78,15 +78,69 @@ inline void FailOnMissing(Host& host) {
   });
 }
 
-// In the parent: runs the current test again in a child and reports its
-// outcome here, true. In that child: false, and the test goes on.
-inline bool RunThisTestIsolated(double seconds) {
-  if (InIsolatedChild()) return false;
-  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-  const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-  IsolatedRun run = RunIsolated({filter}, seconds);
-  if (run.outcome != IsolatedRun::kPassed) ADD_FAILURE() << Describe(run);
+// Runs the test `suite.name` of this binary in a child of its own and reads
+// what happened. The child runs exactly that test, whatever this process
+// was told: none of GoogleTest's variables reaches it (sharding, filter,
+// repeat, shuffle, listing, output), and its flags name the one test, run
+// once, also when it is disabled (this process runs it, so it was asked
+// for). An exit without a word of the test's own is no pass.
+inline IsolatedRun RunTestIsolated(const std::string& suite, const std::string& name, double seconds) {
+  const std::string full = suite + "." + name;
+  IsolatedRun run = RunIsolated({"--gtest_filter=" + full, "--gtest_also_run_disabled_tests", "--gtest_repeat=1",
+                                 "--gtest_shuffle=0", "--gtest_list_tests=0", "--gtest_fail_fast=0",
+                                 "--gtest_break_on_failure=0"},
+                                seconds, full, {"GTEST_*"});
+  if ((run.outcome == IsolatedRun::kPassed || run.outcome == IsolatedRun::kSkipped) && run.test != full) {
+    run.outcome = IsolatedRun::kNotRun;
+    run.problem = run.test.empty() ? "the child ran no test (status " + std::to_string(run.exitCode) + ")"
+                                   : "the child ran " + run.test + " instead of " + full;
+  }
+  return run;
+}
+
+namespace internal {
+
+// In the child: writes the test it runs and its outcome to the result file.
+class IsolatedOutcome : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo& info) override {
+    NoteIsolatedTest(std::string(info.test_suite_name()) + "." + info.name());
+  }
+  void OnTestEnd(const testing::TestInfo& info) override {
+    const testing::TestResult& result = *info.result();
+    std::string words;
+    for (int i = 0; i < result.total_part_count(); ++i)
+      if (result.GetTestPartResult(i).skipped()) words += result.GetTestPartResult(i).message();
+    NoteIsolatedOutcome(result.Skipped() ? "skipped" : result.Failed() ? "failed" : "passed", words);
+  }
+};
+
+// Listening from the start in every child, also for a test that does not
+// isolate itself (RunTestIsolated runs any test).
+inline const bool kListeningInChild = InIsolatedChild() && [] {
+  testing::UnitTest::GetInstance()->listeners().Append(new IsolatedOutcome);
   return true;
+}();
+
+}  // namespace internal
+
+// How XOJO_TESTKIT_ISOLATED() goes on: in the child, with the test; in the
+// parent, done (the child's outcome reported here), or skipped as the
+// child skipped.
+struct ParentRun {
+  bool inChild = false;
+  bool skipped = false;
+  std::string words;
+};
+
+// In the parent: runs the current test again in a child and reports its
+// outcome here. In that child: lets it go on.
+inline ParentRun RunThisTestIsolated(double seconds) {
+  const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+  if (InIsolatedChild()) return {.inChild = true};
+  const IsolatedRun run = RunTestIsolated(info->test_suite_name(), info->name(), seconds);
+  if (run.outcome == IsolatedRun::kSkipped) return {.skipped = true, .words = run.skipped};
+  if (run.outcome != IsolatedRun::kPassed) ADD_FAILURE() << Describe(run);
+  return {};
 }
 
 }  // namespace xojo_plugin_testkit
@@ -102,6 +156,11 @@ inline bool RunThisTestIsolated(double seconds) {
 // plugin that crashes or hangs fails this test, naming the step, and not the
 // run. The time allowed: XOJO_TESTKIT_TIMEOUT seconds (default 60), or as
 // given to XOJO_TESTKIT_ISOLATED_WITHIN.
-#define XOJO_TESTKIT_ISOLATED_WITHIN(seconds) \
-  if (::xojo_plugin_testkit::RunThisTestIsolated(seconds)) return
+#define XOJO_TESTKIT_ISOLATED_WITHIN(seconds)                                                                  \
+  if (const ::xojo_plugin_testkit::ParentRun xojo_testkit_run_ = ::xojo_plugin_testkit::RunThisTestIsolated(seconds); \
+      xojo_testkit_run_.inChild) {                                                                                   \
+  } else if (xojo_testkit_run_.skipped)                                                                              \
+    GTEST_SKIP() << "skipped in its own process: " << xojo_testkit_run_.words;                                       \
+  else                                                                                                               \
+    return
 #define XOJO_TESTKIT_ISOLATED() XOJO_TESTKIT_ISOLATED_WITHIN(::xojo_plugin_testkit::DefaultIsolationSeconds())

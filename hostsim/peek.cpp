@@ -1,4 +1,4 @@
-#include "tools/inspector/memory.h"
+#include "hostsim/peek.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-namespace inspector {
+namespace hostsim {
 
 #if defined(_WIN32)
 
@@ -46,7 +46,7 @@ bool Peek(const void* address, void* out, std::size_t size) {
 // the same way).
 bool Peek(const void* address, void* out, std::size_t size) {
   if (!address) return false;
-  static int pipeEnds[2] = {-1, -1};
+  thread_local int pipeEnds[2] = {-1, -1};  // each thread's own
   if (pipeEnds[0] < 0 && pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   auto* into = static_cast<char*>(out);
   const auto* from = static_cast<const char*>(address);
@@ -98,4 +98,4 @@ PeekedText PeekText(const char* address, std::size_t most) {
   return peeked;
 }
 
-}  // namespace inspector
+}  // namespace hostsim

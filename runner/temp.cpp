@@ -1,0 +1,144 @@
+// A private temporary folder, and (Linux) the janitor that removes it when
+// its owner dies first.
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "runner/internal.h"
+#include "runner/runner.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace runner {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder(const std::string& stem) {
+  static std::atomic<unsigned> counter{0};
+  std::error_code error;
+  const fs::path base = fs::temp_directory_path(error);
+  if (error) {
+    problem_ = "no temporary folder: " + error.message();
+    return;
+  }
+#if defined(_WIN32)
+  const unsigned long id = GetCurrentProcessId();
+#else
+  const unsigned long id = static_cast<unsigned long>(getpid());
+#endif
+  for (int tries = 0; tries < 1000 && path_.empty(); ++tries) {
+    // A random part too: under Wine process ids repeat from run to run, and
+    // a run that was killed may have left its folder.
+    char random[16];
+    std::snprintf(random, sizeof random, "%08x", static_cast<unsigned>(std::random_device{}()));
+    const fs::path candidate =
+        base / (stem + "-" + std::to_string(id) + "-" + std::to_string(counter++) + "-" + random);
+    if (fs::create_directory(candidate, error)) path_ = candidate.string();
+    else if (error && !fs::exists(candidate)) break;  // not merely taken (a process ids' reuse)
+  }
+  if (path_.empty()) {
+    problem_ = "cannot create a folder in " + base.string() + (error ? ": " + error.message() : "");
+    return;
+  }
+#if !defined(_WIN32)
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace, error);
+#endif
+}
+
+TempFolder::~TempFolder() {
+  RemoveTree(path_);
+#if !defined(_WIN32)
+  if (guardPipe_ >= 0) {
+    const pid_t janitor = static_cast<pid_t>(internal::ForgetGuard(guardPipe_));
+    close(guardPipe_);  // the janitor finds the folder gone, and ends
+    while (janitor > 0 && waitpid(janitor, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+#endif
+}
+
+#if defined(_WIN32)
+
+void TempFolder::guard() {}
+void TempFolder::watchGroup(long) {}
+
+#else
+
+namespace {
+
+// The janitor: waits until every write end of its pipe is closed (its
+// owner has ended, however), then ends the groups it was told of and
+// removes the folder. It reads "<group>\n" lines.
+[[noreturn]] void Janitor(int pipe, const std::string& path) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT}) signal(sig, SIG_IGN);
+  const int null = open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd)
+    if (null >= 0) dup2(null, fd);
+  for (int fd = 3; fd < 1024; ++fd)
+    if (fd != pipe) close(fd);
+  long groups[64];
+  int count = 0;
+  long value = 0;
+  char buffer[256];
+  for (;;) {
+    const ssize_t got = read(pipe, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (buffer[i] >= '0' && buffer[i] <= '9') {
+        value = value * 10 + (buffer[i] - '0');
+      } else {
+        if (value > 1) groups[count++ % 64] = value;
+        value = 0;
+      }
+    }
+  }
+  for (int i = 0; i < count && i < 64; ++i) kill(static_cast<pid_t>(-groups[i]), SIGKILL);
+  RemoveTree(path);
+  _exit(0);
+}
+
+}  // namespace
+
+void TempFolder::guard() {
+  if (path_.empty() || guardPipe_ >= 0) return;
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(ends[0]);
+    close(ends[1]);
+    return;
+  }
+  if (pid == 0) {
+    close(ends[1]);
+    setpgid(0, 0);  // out of reach of what ends the owner's group
+    Janitor(ends[0], path_);
+  }
+  setpgid(pid, pid);  // also here: out of the group before this returns
+  close(ends[0]);
+  guardPipe_ = ends[1];
+  internal::RememberGuard(guardPipe_, pid);
+}
+
+void TempFolder::watchGroup(long group) {
+  if (guardPipe_ < 0) return;
+  const std::string line = std::to_string(group) + "\n";
+  ssize_t ignored = write(guardPipe_, line.data(), line.size());
+  (void)ignored;
+}
+
+#endif
+
+}  // namespace runner
