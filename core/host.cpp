@@ -53,13 +53,18 @@ auto CallHost(A... args) {
 
 }  // namespace
 
+template <class E>
+int ResetSlot() {
+  if constexpr (E::kUse != EntryUse::kNONE) Slot<E>::reset();
+  return 0;
+}
+
 // Every slot of an entry point NSText reaches, whether or not this build
-// reaches it.
+// reaches it. (An array's initializer, not a fold: the table is longer than
+// some compilers let a fold expression be.)
 void ResetEntryPointCache() {
   []<class... E>(EntryPointList<E...>) {
-    ([] {
-      if constexpr (E::kUse != EntryUse::kNONE) Slot<E>::reset();
-    }(), ...);
+    [[maybe_unused]] const int done[] = {ResetSlot<E>()...};
   }(AllEntryPoints{});
 }
 
