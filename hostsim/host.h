@@ -74,6 +74,10 @@ struct Options {
   // test assigns one (Controls::assignForSystemUse), which NSText's own
   // suites check.
   bool assignControlOffsets = false;
+  // A strict host also holds the plugin to the NSText library's contract for
+  // arrays: it makes only empty arrays of strings or objects. Off: arrays of
+  // any element type and size, as a real host makes them.
+  bool libraryArrays = true;
 };
 
 // A Boolean answer of a host with this noise pattern.

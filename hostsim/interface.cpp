@@ -80,8 +80,10 @@ void* EntryLoadGlobalMethod(const char* module, const char* declaration) {
     V().addError(std::string(entry::REALLoadGlobalMethod::kName) + " without a declaration");
     return nullptr;
   }
-  if (MethodSignature(declaration) == MethodSignature("LenB(s as String) as Integer"))
-    return reinterpret_cast<void*>(&FrameworkLenB);
+  if (MethodSignature(declaration) == MethodSignature(nstext::framework::LenB::kDeclaration)) {
+    nstext::framework::LenB::Signature* lenB = &FrameworkLenB;  // of exactly its type
+    return reinterpret_cast<void*>(lenB);
+  }
   H().noteMissing("framework method", declaration);
   return nullptr;
 }

@@ -264,20 +264,32 @@ void EntryRaiseException(REALobject o) {
   V().raise(o);
 }
 
+// A new array of upperBound + 1 elements, each nil (strings, objects) or
+// zero.
 REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperBound) {
   Host::current().record(entry::RuntimeArrayCreateSingleDimBoundedArray::kName, [&] { return std::to_string(elementType) + ", " + std::to_string(upperBound); });
-  // The NSText library makes only empty arrays of strings (3) or objects (4).
-  if (Host::current().options().strict &&
+  // NSText's own suites hold the library to its contract: only empty arrays
+  // of strings (3) or objects (4).
+  if (Host::current().options().strict && Host::current().options().libraryArrays &&
       ((elementType != nstext::kArrayOfStrings && elementType != nstext::kArrayOfObjects) ||
        upperBound != -1))
     V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
                  std::to_string(upperBound) + ") outside the library's contract");
+  if (upperBound < -1 || upperBound >= 1 << 24) {
+    V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
+                 std::to_string(upperBound) + ") with an upper bound no array has");
+    return nullptr;
+  }
   if (V().entryFails(entry::RuntimeArrayCreateSingleDimBoundedArray::kName)) return nullptr;
   REALobject array = V().newObject("Array", true);
   ObjectValue* value = V().liveObject(array);
   value->isArray = true;
   value->elementType = elementType;
   value->upperBound = upperBound;
+  const Element none = elementType == nstext::kArrayOfStrings   ? Element(std::in_place_type<REALstring>, nullptr)
+                       : elementType == nstext::kArrayOfObjects ? Element(std::in_place_type<REALobject>, nullptr)
+                                                                : Element(std::in_place_type<std::int64_t>, 0);
+  value->elements.assign(static_cast<std::size_t>(upperBound + 1), none);
   return array;
 }
 

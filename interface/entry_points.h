@@ -380,6 +380,18 @@ using BackgroundTask = void (*)(void* data) noexcept;
   X(LenB, "LenB( s as string ) as integer", HostInteger, (REALstring))
 // clang-format on
 
+// One type per framework method, `framework::id`: its declaration and its
+// function type.
+namespace framework {
+#define NSTEXT_FRAMEWORK_METHOD_TYPE(id, declaration, result, parameters) \
+  struct id {                                                           \
+    static constexpr const char* kDeclaration = declaration;           \
+    using Signature = result parameters;                                \
+  };
+NSTEXT_HOST_FRAMEWORK_METHODS(NSTEXT_FRAMEWORK_METHOD_TYPE)
+#undef NSTEXT_FRAMEWORK_METHOD_TYPE
+}  // namespace framework
+
 enum class EntryUse : std::uint8_t { kWRAPPED, kCACHED, kSTARTUP, kNONE };
 enum class EntryAbsent : std::uint8_t { kNOTHING, kNIL, kZERO, kFALSE, kMINUS_ONE, kTWO, kUTF8, kCRASH };
 

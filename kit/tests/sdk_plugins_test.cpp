@@ -175,6 +175,10 @@ TEST(SdkArrays, ReadMadeAndChangedThroughTheTypedAccessors) {
   shapes.call<"Scale(values() as Double, factor as Double)">(reals, 2.0);
   EXPECT_DOUBLE_EQ(reals.elements()[0].as<double>(), 3.0);
   EXPECT_DOUBLE_EQ(reals.elements()[1].as<double>(), -4.0);
+  kit::Object blanks = shapes.call<"Blanks(n as Integer) as String()">(3);
+  ASSERT_EQ(blanks.elements().size(), 3u);
+  EXPECT_EQ(blanks.elements()[0].as<kit::String>(), kit::String("x"));
+  EXPECT_TRUE(blanks.elements()[2].as<kit::String>().isNil());
   EXPECT_EQ(shapes.call<"Block(size as Integer) as Integer">(16), 16);
   EXPECT_NO_LEAKS(host);
 }

@@ -83,10 +83,10 @@ inline std::uint32_t REALGetStringEncoding(REALstring s) {
 inline const void* REALGetStringContents(REALstring s, std::size_t* byteCount) {
   if (byteCount) *byteCount = 0;
   if (!s) return nullptr;
-  using LenB = HostInteger (*)(REALstring);
+  using LenB = framework::LenB::Signature*;
   static LenB lenB = nullptr;
   if (!lenB)
-    if (auto load = Find<entry::REALLoadGlobalMethod>()) lenB = reinterpret_cast<LenB>(load(nullptr, "LenB( s as string ) as integer"));
+    if (auto load = Find<entry::REALLoadGlobalMethod>()) lenB = reinterpret_cast<LenB>(load(nullptr, framework::LenB::kDeclaration));
   if (byteCount && lenB) *byteCount = static_cast<std::size_t>(lenB(s));
   auto f = Find<entry::StringGetCString>();
   return f ? f(s) : nullptr;

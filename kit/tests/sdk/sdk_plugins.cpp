@@ -286,10 +286,19 @@ HostInteger Block(HostInteger size) noexcept {
 }
 
 HostInteger Count(REALobject values) noexcept { return REALGetArrayUBound(values) + 1; }
+// An array made with its size, its first element set.
+REALarray Blanks(HostInteger n) noexcept {
+  REALarray blanks = REALCreateArray(kArrayOfStrings, n - 1);
+  REALstring x = Text("x");
+  REALSetArrayValueString(blanks, 0, x);
+  REALUnlockString(x);
+  return blanks;
+}
 
 MethodEntry sMethods[] = {
     {.function = NSTEXT_CALLBACK(Sum), .declaration = "Sum(values() as Integer) as Integer"},
     {.function = NSTEXT_CALLBACK(Count), .declaration = "Count(values as Object) as Integer"},
+    {.function = NSTEXT_CALLBACK(Blanks), .declaration = "Blanks(n as Integer) as String()"},
     {.function = NSTEXT_CALLBACK(Words), .declaration = "Words() as String()"},
     {.function = NSTEXT_CALLBACK(Scale), .declaration = "Scale(values() as Double, factor as Double)"},
     {.function = NSTEXT_CALLBACK(Block), .declaration = "Block(size as Integer) as Integer"},
