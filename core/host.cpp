@@ -53,19 +53,10 @@ auto CallHost(A... args) {
 
 }  // namespace
 
-template <class E>
-int ResetSlot() {
-  if constexpr (E::kUse != EntryUse::kNONE) Slot<E>::reset();
-  return 0;
-}
-
 // Every slot of an entry point NSText reaches, whether or not this build
-// reaches it. (An array's initializer, not a fold: the table is longer than
-// some compilers let a fold expression be.)
+// reaches it.
 void ResetEntryPointCache() {
-  []<class... E>(EntryPointList<E...>) {
-    [[maybe_unused]] const int done[] = {ResetSlot<E>()...};
-  }(AllEntryPoints{});
+  []<class... E>(EntryPointList<E...>) { (Slot<E>::reset(), ...); }(PluginEntryPoints{});
 }
 
 #define NSTEXT_DEFINE_WRAPPED(id, result, parameters, arguments) \

@@ -427,6 +427,21 @@ using AllEntryPoints =
     EntryPointListOf<void NSTEXT_HOST_ENTRY_POINTS(NSTEXT_ENTRY_POINT_IN_LIST)>::type;
 #undef NSTEXT_ENTRY_POINT_IN_LIST
 
+// The entry points NSText reaches (its use is not NONE), in table order.
+#define NSTEXT_IN_PLUGIN_LIST_WRAPPED(id) , entry::id
+#define NSTEXT_IN_PLUGIN_LIST_CACHED(id) , entry::id
+#define NSTEXT_IN_PLUGIN_LIST_STARTUP(id) , entry::id
+#define NSTEXT_IN_PLUGIN_LIST_NONE(id)
+#define NSTEXT_ENTRY_POINT_IN_PLUGIN_LIST(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
+  NSTEXT_IN_PLUGIN_LIST_##use(id)
+using PluginEntryPoints =
+    EntryPointListOf<void NSTEXT_HOST_ENTRY_POINTS(NSTEXT_ENTRY_POINT_IN_PLUGIN_LIST)>::type;
+#undef NSTEXT_ENTRY_POINT_IN_PLUGIN_LIST
+#undef NSTEXT_IN_PLUGIN_LIST_WRAPPED
+#undef NSTEXT_IN_PLUGIN_LIST_CACHED
+#undef NSTEXT_IN_PLUGIN_LIST_STARTUP
+#undef NSTEXT_IN_PLUGIN_LIST_NONE
+
 // One row of the table as data.
 struct EntryPointRow {
   const char* name;
