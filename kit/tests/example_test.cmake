@@ -53,8 +53,9 @@ if(NOT TOOLCHAIN)
   endif()
 endif()
 
+# Built with warnings as errors, as everything of the tree is.
 set(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/plugin -B ${EXAMPLE} -DCMAKE_PREFIX_PATH=${PREFIX}
-  -DCMAKE_BUILD_TYPE=Release)
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Werror")
 if(TOOLCHAIN)
   # A cross toolchain may look for packages in its own root only: the
   # package's folder given outright, as a plugin author does there.
