@@ -60,7 +60,7 @@ class TempFolder {
  private:
   std::string path_;
   std::string problem_;
-  int guardPipe_ = -1;  // the write end of the janitor's pipe
+  [[maybe_unused]] int guardPipe_ = -1;  // the write end of the janitor's pipe (none on Windows)
 };
 
 // Removes a file or a folder with everything in it; no error when it is

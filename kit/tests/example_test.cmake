@@ -3,6 +3,7 @@
 # against that prefix alone, built and its tests run (under Wine for a
 # Windows build). On Linux also the pkg-config file's version.
 #   cmake -DBUILD=<this build> -DSOURCE=<tree> -DVERSION=<x.y.z> [-DTOOLCHAIN=<file> | -DCXX=<compiler>]
+#         [-DWARNINGS=<compiler options>]
 # (under QEMU the example's tests run through the toolchain's emulator)
 #         -P example_test.cmake
 set(PREFIX ${BUILD}/kit-prefix)
@@ -53,8 +54,9 @@ if(NOT TOOLCHAIN)
   endif()
 endif()
 
+# Built with the tree's warnings (WARNINGS), as errors.
 set(configure ${CMAKE_COMMAND} -S ${SOURCE}/examples/plugin -B ${EXAMPLE} -DCMAKE_PREFIX_PATH=${PREFIX}
-  -DCMAKE_BUILD_TYPE=Release)
+  -DCMAKE_BUILD_TYPE=Release "-DCOUNTER_WARNINGS=${WARNINGS}")
 if(TOOLCHAIN)
   # A cross toolchain may look for packages in its own root only: the
   # package's folder given outright, as a plugin author does there.

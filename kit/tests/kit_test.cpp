@@ -433,8 +433,9 @@ TEST_P(IsolatedRuns, TheOutcomeNamesTheStepAndEndsWithTheLastLines) {
   EXPECT_EQ(run.outcome, c.outcome) << report;
   EXPECT_EQ(run.step, c.step) << report;
   EXPECT_NE(report.find(c.says), std::string::npos) << report;
-  if (c.outcome == kit::IsolatedRun::kCrashed)
+  if (c.outcome == kit::IsolatedRun::kCrashed) {
     EXPECT_NE(report.find("crashed (" + run.signal + ") during " + c.step), std::string::npos) << report;
+  }
   // A run that went wrong keeps its whole log, and says where.
   if (c.outcome == kit::IsolatedRun::kCrashed || c.outcome == kit::IsolatedRun::kHung) {
     ASSERT_FALSE(run.logPath.empty());
