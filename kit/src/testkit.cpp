@@ -122,20 +122,23 @@ std::vector<Value> Object::elements() const {
   const hostsim::ObjectValue& array = LiveObject(*this);
   Host::State* state = LiveState(Access::ReferenceOf(*this)->generation);
   std::vector<Value> out;
-  for (const hostsim::Element& e : array.elements)
-    std::visit(
-        [&](const auto& x) {
-          using X = std::decay_t<decltype(x)>;
-          if constexpr (std::is_same_v<X, nstext::REALstring>) {
-            const hostsim::StringValue* s = x ? state->host.values().string(x) : nullptr;
-            out.push_back(s ? Value(String(s->bytes, s->encoding)) : Value(String::Nil()));
-          } else if constexpr (std::is_same_v<X, nstext::REALobject>) {
-            out.push_back(Value(Access::Adopt(*state, x, false)));
-          } else {
-            out.push_back(Value(x));
-          }
-        },
-        e);
+  out.reserve(array.elements.size());
+  for (const hostsim::Element& e : array.elements) {
+    if (auto s = std::get_if<nstext::REALstring>(&e)) {
+      const hostsim::StringValue* text = *s ? state->host.values().string(*s) : nullptr;
+      out.emplace_back(text ? String(text->bytes, text->encoding) : String::Nil());
+    } else if (auto o = std::get_if<nstext::REALobject>(&e)) {
+      out.emplace_back(Access::Adopt(*state, *o, false));
+    } else if (auto i = std::get_if<std::int64_t>(&e)) {
+      out.emplace_back(*i);
+    } else if (auto u = std::get_if<std::uint64_t>(&e)) {
+      out.emplace_back(*u);
+    } else if (auto d = std::get_if<double>(&e)) {
+      out.emplace_back(*d);
+    } else if (auto b = std::get_if<bool>(&e)) {
+      out.emplace_back(*b);
+    }
+  }
   return out;
 }
 

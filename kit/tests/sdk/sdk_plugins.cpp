@@ -32,7 +32,7 @@ Data* DataOf(void* instance, const Record& record) {
   return reinterpret_cast<Data*>(static_cast<unsigned char*>(instance) + record.forSystemUse);
 }
 
-REALstring Text(const char* utf8) { return REALBuildString(utf8, static_cast<int>(std::strlen(utf8)), kEncodingUTF8); }
+[[maybe_unused]] REALstring Text(const char* utf8) { return REALBuildString(utf8, static_cast<int>(std::strlen(utf8)), kEncodingUTF8); }
 
 }  // namespace
 
