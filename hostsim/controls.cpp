@@ -20,8 +20,8 @@ using nstext::ControlBehaviour;
 
 // The host's side of an instance. What the plugin receives as the
 // instance is the start of `memory`, never this state: the host's header
-// bytes, then the instance data at the record's forSystemUse as it was
-// when the instance was made.
+// bytes, then the instance data where the host lays it out (the
+// forSystemUse it writes at registration).
 struct Control::State {
   ControlDefinition* record = nullptr;
   bool mobile = false;
@@ -775,7 +775,10 @@ Control Controls::allocate(const std::string& controlName) {
   };
   state->bounds = {0, 0, clamp(record->defaultHeight), clamp(record->defaultWidth)};
   state->mobile = isMobile(record);
-  state->offset = record->forSystemUse;
+  // Where the host itself lays the data out, as it wrote into forSystemUse
+  // at registration (none in NSText's profile): never read back from the
+  // record, whose word others may have written since.
+  state->offset = host_.options().assignControlOffsets ? kControlHeader : 0;
   state->dataSize = static_cast<std::size_t>(record->dataSize);
   state->memory.assign((state->offset + state->dataSize + 7) / 8, 0);
   instances_.push_back(std::move(state));

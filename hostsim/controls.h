@@ -126,8 +126,9 @@ class Control {
   bool enabled() const;
   bool focused() const;
   int invalidations() const;
-  // The instance data, as many bytes as the registered dataSize, at the
-  // record's forSystemUse past the instance's start.
+  // The instance data, as many bytes as the registered dataSize, where the
+  // host lays it out past the instance's start (kControlHeader, the
+  // forSystemUse it writes at registration; 0 in NSText's profile).
   std::span<unsigned char> data();
 
   // Attaches the user's handler for the event of this exact declaration;
