@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/platform.h"
 #include "core/plugin.h"
@@ -53,28 +54,73 @@ auto CallHost(A... args) {
 
 }  // namespace
 
-// Every slot, whether or not this build reaches its entry point.
+// Two rows of the table the wrappers were first generated from, under names
+// no host answers (a plugin's glue asks for "pluginObjectType" with a class
+// name, and for the Boolean getter by a shorter name): only their slots are
+// left, reset below and never filled, under their first names.
+namespace entry {
+struct REALGetPropValueBoolean {
+  using Signature = HostBoolean(REALobject, const char*, bool*);
+};
+struct REALGetClassRef {
+  using Signature = REALclassRef(const char*);
+};
+}  // namespace entry
+
+// The slots the cache resets: those of the entry points NSText reaches and,
+// in the order of the table its wrappers were first generated from, those of
+// fourteen the host offers other plugins. Their slots are never filled here;
+// the list keeps every edition's binary as it was (the Windows editions link
+// this function in, and lay the slots out by their names).
+using ResetRows = EntryPointList<
+    entry::REALGetRBVersion, entry::RegisterPluginVersion, entry::REALBuildString, entry::REALBuildStringWithEncoding,
+    entry::REALConvertString, entry::REALSetStringEncoding, entry::REALUnlockString, entry::REALUnlockObject,
+    entry::PluginNewInstance, entry::REALSetPropValueString, entry::REALSetPropValueInteger,
+    entry::REALSetPropValueBoolean, entry::REALSetPropValueColor, entry::REALSetPropValueDouble,
+    entry::REALGetPropValueString, entry::REALGetPropValueInteger, entry::REALGetPropValueBoolean,
+    entry::REALGetPropValueColor, entry::REALGetPropValueDouble, entry::RuntimeRaiseException,
+    entry::RuntimeArrayCreateSingleDimBoundedArray, entry::REALLoadObjectMethod,
+    entry::RuntimeGraphicsDrawStringInteger, entry::RuntimeGraphicsDrawStringDouble, entry::GetControlBounds,
+    entry::GetEventInstance, entry::REALinRuntime, entry::PluginRegisterClass, entry::PluginRegisterClassExtension,
+    entry::PluginRegisterControl, entry::PluginRegisterModule, entry::PluginRegisterInterface,
+    entry::PluginRegisterMobileControl, entry::PluginRegisterMethod, entry::PluginRegisterDBEngine,
+    entry::PluginRegisterDBCursor, entry::PluginRegisterDBTable, entry::RegisterDatabaseConnection,
+    entry::REALGetClassRef, entry::pluginObjectType>;
+
+// Whether the list names every entry point NSText reaches.
+template <class E, class... R>
+constexpr bool Listed(EntryPointList<R...>) {
+  return (std::is_same_v<E, R> || ...);
+}
+template <class... E>
+constexpr bool ResetsEveryReachedSlot(EntryPointList<E...>) {
+  return (Listed<E>(ResetRows{}) && ...);
+}
+static_assert(ResetsEveryReachedSlot(PluginEntryPoints{}));
+
+// Every slot of an entry point NSText reaches, whether or not this build
+// reaches it.
 void ResetEntryPointCache() {
-  []<class... E>(EntryPointList<E...>) { (Slot<E>::reset(), ...); }(AllEntryPoints{});
+  []<class... E>(EntryPointList<E...>) { (Slot<E>::reset(), ...); }(ResetRows{});
 }
 
 #define NSTEXT_DEFINE_WRAPPED(id, result, parameters, arguments) \
   PluginAnswer<result> id parameters { return CallHost<entry::id> arguments; }
 #define NSTEXT_DEFINE_CACHED(id, result, parameters, arguments)
 #define NSTEXT_DEFINE_STARTUP(id, result, parameters, arguments)
-#define NSTEXT_DEFINE_HOST(id, result, parameters, arguments)
-#define NSTEXT_DEFINE_WRAPPER(id, name, result, parameters, arguments, use) \
+#define NSTEXT_DEFINE_NONE(id, result, parameters, arguments)
+#define NSTEXT_DEFINE_WRAPPER(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
   NSTEXT_DEFINE_##use(id, result, parameters, arguments)
 NSTEXT_HOST_ENTRY_POINTS(NSTEXT_DEFINE_WRAPPER)
 #undef NSTEXT_DEFINE_WRAPPER
 #undef NSTEXT_DEFINE_WRAPPED
 #undef NSTEXT_DEFINE_CACHED
 #undef NSTEXT_DEFINE_STARTUP
-#undef NSTEXT_DEFINE_HOST
+#undef NSTEXT_DEFINE_NONE
 
 void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x,
                                HostInteger y, HostInteger width) {
-  if (gHostVersion < host_version::kDoubleGraphics)
+  if (gHostVersion < entry::RuntimeGraphicsDrawStringDouble::kSince)
     CallHost<entry::RuntimeGraphicsDrawStringInteger>(graphics, text, x, y, width);
   else
     CallHost<entry::RuntimeGraphicsDrawStringDouble>(graphics, text, static_cast<double>(x),

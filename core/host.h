@@ -22,15 +22,15 @@ using PluginAnswer = std::conditional_t<std::is_same_v<R, HostBoolean>, bool, R>
 #define NSTEXT_DECLARE_WRAPPED(id, result, parameters) PluginAnswer<result> id parameters;
 #define NSTEXT_DECLARE_CACHED(id, result, parameters)
 #define NSTEXT_DECLARE_STARTUP(id, result, parameters)
-#define NSTEXT_DECLARE_HOST(id, result, parameters)
-#define NSTEXT_DECLARE_WRAPPER(id, name, result, parameters, arguments, use) \
+#define NSTEXT_DECLARE_NONE(id, result, parameters)
+#define NSTEXT_DECLARE_WRAPPER(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
   NSTEXT_DECLARE_##use(id, result, parameters)
 NSTEXT_HOST_ENTRY_POINTS(NSTEXT_DECLARE_WRAPPER)
 #undef NSTEXT_DECLARE_WRAPPER
 #undef NSTEXT_DECLARE_WRAPPED
 #undef NSTEXT_DECLARE_CACHED
 #undef NSTEXT_DECLARE_STARTUP
-#undef NSTEXT_DECLARE_HOST
+#undef NSTEXT_DECLARE_NONE
 
 // The wrappers written by hand. x, y and width pass as the host's Integers
 // before host 2018.02 and as doubles from it.

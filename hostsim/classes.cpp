@@ -1,5 +1,9 @@
 #include "hostsim/classes.h"
 
+#include <map>
+
+#include "hostsim/values.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -132,6 +136,7 @@ struct Instance::Object {
   std::vector<std::uint64_t> memory;  // 8-byte aligned, zero-filled
   nstext::HostWord dataOffset = 0;
   bool alive = true;
+  std::map<std::string, void*> handlers;
 };
 
 Instance::Object& Instance::live() const {
@@ -198,7 +203,30 @@ void Instance::destroy() {
     for (const ClassDefinition* c = self.record; c; c = host_->classes().superclass(*c))
       if (c->destructor) reinterpret_cast<void (*)(void*)>(c->destructor)(instance);
   });
+  // The strings the host stored in direct-access String properties are the
+  // host's to release.
+  for (const ClassDefinition* c = self.record; c; c = host_->classes().superclass(*c))
+    for (std::uint64_t i = 0; c->properties && i < c->propertyCount; ++i) {
+      const PropertyEntry& p = c->properties[i];
+      if (!nstext::isDirectAccess(p.setter) || !p.type || !nstext::EqualsIgnoringAsciiCase(p.type, "string")) continue;
+      nstext::REALstring held = nullptr;
+      std::memcpy(&held, data() + p.param, sizeof held);
+      if (held) host_->values().release(held);
+      std::memset(data() + p.param, 0, sizeof held);
+    }
   self.alive = false;
+}
+
+void Instance::on(const std::string& declaration, void* handler) {
+  Object& self = live();
+  for (const ClassDefinition* c = self.record; c; c = host_->classes().superclass(*c))
+    for (std::uint64_t i = 0; c->events && i < c->eventCount; ++i)
+      if (c->events[i].declaration && declaration == c->events[i].declaration) {
+        self.handlers[declaration] = handler;
+        return;
+      }
+  throw std::invalid_argument(std::string(self.record->name ? self.record->name : "nil") + " has no event " +
+                              declaration);
 }
 
 // --- classes -------------------------------------------------------------------------
@@ -251,6 +279,21 @@ Instance Classes::create(const std::string& className) {
       if ((*k)->constructor) reinterpret_cast<void (*)(void*)>((*k)->constructor)(self);
   });
   return instance;
+}
+
+const ClassDefinition* Classes::classOf(const void* instance) const {
+  for (const auto& object : objects_)
+    if (object->alive && object->memory.data() == instance) return object->record;
+  return nullptr;
+}
+
+void* Classes::handler(const void* instance, const std::string& declaration) const {
+  for (const auto& object : objects_)
+    if (object->alive && object->memory.data() == instance) {
+      auto it = object->handlers.find(declaration);
+      return it == object->handlers.end() ? nullptr : it->second;
+    }
+  return nullptr;
 }
 
 void Classes::forgetDestroyed() {

@@ -119,8 +119,14 @@ class Instance {
   Value invoke(nstext::Callback function, Passing result, const std::vector<Value>& arguments);
 
   // Calls the destructor callbacks (the class's own first, then those of its
-  // registered superclasses); the instance is dead afterwards.
+  // registered superclasses), and releases the strings of its direct-access
+  // String properties; the instance is dead afterwards.
   void destroy();
+
+  // Attaches the user's handler of the event with exactly this declaration,
+  // of the class or a registered superclass; throws std::invalid_argument
+  // when there is none.
+  void on(const std::string& declaration, void* handler);
 
  private:
   friend class Classes;
@@ -185,6 +191,12 @@ class Classes {
   // The member with exactly this declaration in the record or its registered
   // superclasses; throws std::out_of_range if none.
   const MethodEntry& method(const ClassDefinition& record, const std::string& declaration) const;
+
+  // The class of a live instance by the pointer the plugin holds, or null.
+  const ClassDefinition* classOf(const void* instance) const;
+  // The user's handler of the event with this declaration for that
+  // instance, or null.
+  void* handler(const void* instance, const std::string& declaration) const;
 
   // Forgets destroyed instances (see Host::forgetDead).
   void forgetDestroyed();

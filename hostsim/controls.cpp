@@ -1,5 +1,7 @@
 #include "hostsim/controls.h"
 
+#include "hostsim/classes.h"
+
 #include <cctype>
 #include <cstdio>
 #include <iterator>
@@ -16,12 +18,21 @@ namespace hostsim {
 using nstext::Callback;
 using nstext::ControlBehaviour;
 
+// The host's side of an instance. What the plugin receives as the
+// instance is the start of `memory`, never this state: the host's header
+// bytes, then the instance data where the host lays it out (the
+// forSystemUse it writes at registration).
 struct Control::State {
   ControlDefinition* record = nullptr;
+  bool mobile = false;
   Rect16 bounds{};
-  std::vector<unsigned char> data;
+  std::vector<std::uint64_t> memory;  // 8-byte aligned, zero-filled
+  nstext::HostWord offset = 0;
+  std::size_t dataSize = 0;
   std::map<std::string, void*> handlers;
   bool finalized = false;
+  bool visible = true, enabled = true, focused = false;
+  int invalidations = 0;
 };
 
 namespace {
@@ -80,7 +91,8 @@ void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
 void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) {
   Host::current().record(entry::GetEventInstance::kName, [&] { return describe(instance) + ", " + hex(key); });
   Control::State* state = C().instance(instance);
-  if (!state) {
+  const ClassDefinition* klass = state ? nullptr : Host::current().classes().classOf(instance);
+  if (!state && !klass) {
     V().addError(std::string(entry::GetEventInstance::kName) + " of an unknown instance " + describe(instance));
     return nullptr;
   }
@@ -89,22 +101,124 @@ void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) 
     V().addError(std::string(entry::GetEventInstance::kName) + " with an unknown event key " + hex(key));
     return nullptr;
   }
-  // Whether the entry lies in the instance's own event list, compared as
-  // addresses: a null list, or a count the host never filled, has none.
-  const ControlDefinition* record = state->record;
-  const auto first = reinterpret_cast<std::uintptr_t>(record ? record->events : nullptr);
-  const auto at = reinterpret_cast<std::uintptr_t>(entry);
-  const bool own = first && record->eventCount <= kMostEventsFilled && at >= first &&
-                   (at - first) / sizeof(EventEntry) < record->eventCount;
+  // Whether the entry lies in the event list of the instance's control, or
+  // of its class or a superclass, compared as addresses: a null list, or a
+  // count the host never filled, has none.
+  const auto inList = [&](const EventEntry* list, nstext::HostWord count) {
+    const auto first = reinterpret_cast<std::uintptr_t>(list);
+    const auto at = reinterpret_cast<std::uintptr_t>(entry);
+    return first && count <= kMostEventsFilled && at >= first && (at - first) / sizeof(EventEntry) < count;
+  };
+  bool own = false;
+  const char* owner = nullptr;
+  if (state) {
+    own = state->record && inList(state->record->events, state->record->eventCount);
+    owner = state->record ? state->record->name : nullptr;
+  } else {
+    owner = klass->name;
+    for (const ClassDefinition* c = klass; c && !own; c = Host::current().classes().superclass(*c))
+      own = inList(c->events, c->eventCount);
+  }
   if (!own) {
-    V().addError(std::string(entry::GetEventInstance::kName) + " with the key of an event that " +
-                 quoted(record ? record->name : nullptr) +
+    V().addError(std::string(entry::GetEventInstance::kName) + " with the key of an event that " + quoted(owner) +
                  " did not register: " + quoted(entry->declaration));
     return nullptr;
   }
   if (V().entryFails(entry::GetEventInstance::kName)) return nullptr;
-  auto it = state->handlers.find(entry->declaration ? entry->declaration : "");
+  const std::string declaration = entry->declaration ? entry->declaration : "";
+  if (!state) return Host::current().classes().handler(instance, declaration);
+  auto it = state->handlers.find(declaration);
   return it == state->handlers.end() ? nullptr : it->second;
+}
+
+// The instance's state, or null with the misuse named.
+Control::State* controlArgument(const char* entry, REALcontrolInstance instance) {
+  Control::State* state = C().instance(instance);
+  if (!state) V().addError(std::string(entry) + " of an unknown instance " + describe(instance));
+  return state;
+}
+
+nstext::HostBoolean EntryGetVisible(REALcontrolInstance instance) {
+  Host::current().record(entry::GetControlVisible::kName, [&] { return describe(instance); });
+  Control::State* s = controlArgument(entry::GetControlVisible::kName, instance);
+  return BooleanAnswer(Host::current().options(), s && s->visible);
+}
+void EntrySetVisible(REALcontrolInstance instance, nstext::HostByteBoolean visible) {
+  Host::current().record(entry::SetControlVisible::kName, [&] { return describe(instance) + ", " + std::to_string(visible); });
+  if (Control::State* s = controlArgument(entry::SetControlVisible::kName, instance)) s->visible = visible != 0;
+}
+nstext::HostBoolean EntryGetEnabled(REALcontrolInstance instance) {
+  Host::current().record(entry::REALGetControlEnabled::kName, [&] { return describe(instance); });
+  Control::State* s = controlArgument(entry::REALGetControlEnabled::kName, instance);
+  return BooleanAnswer(Host::current().options(), s && s->enabled);
+}
+void EntrySetEnabled(REALcontrolInstance instance, nstext::HostInteger unused, nstext::HostByteBoolean enabled) {
+  Host::current().record(entry::controlEnabledSetter::kName,
+                         [&] { return describe(instance) + ", " + std::to_string(unused) + ", " + std::to_string(enabled); });
+  if (Control::State* s = controlArgument(entry::controlEnabledSetter::kName, instance)) s->enabled = enabled != 0;
+}
+nstext::HostBoolean EntryGetFocus(REALcontrolInstance instance) {
+  Host::current().record(entry::REALGetControlFocus::kName, [&] { return describe(instance); });
+  Control::State* s = controlArgument(entry::REALGetControlFocus::kName, instance);
+  return BooleanAnswer(Host::current().options(), s && s->focused);
+}
+void EntrySetFocus(REALcontrolInstance instance, nstext::HostByteBoolean focus) {
+  Host::current().record(entry::REALSetControlFocus::kName, [&] { return describe(instance) + ", " + std::to_string(focus); });
+  if (Control::State* s = controlArgument(entry::REALSetControlFocus::kName, instance)) s->focused = focus != 0;
+}
+// Position by `which`: 0 left, 1 top, 2 width, 3 height, from the bounds.
+nstext::HostInteger EntryGetPosition(REALcontrolInstance instance, nstext::HostInteger which) {
+  Host::current().record(entry::ctlPosGetter::kName, [&] { return describe(instance) + ", " + std::to_string(which); });
+  Control::State* s = controlArgument(entry::ctlPosGetter::kName, instance);
+  if (!s) return 0;
+  const Rect16& b = s->bounds;
+  switch (which) {
+    case 0: return b.left;
+    case 1: return b.top;
+    case 2: return b.right - b.left;
+    case 3: return b.bottom - b.top;
+  }
+  V().addError(std::string(entry::ctlPosGetter::kName) + " of " + describe(instance) + " with the position " + std::to_string(which));
+  return 0;
+}
+void EntrySetPosition(REALcontrolInstance instance, nstext::HostInteger which, nstext::HostInteger value) {
+  Host::current().record(entry::ctlPosSetter::kName,
+                         [&] { return describe(instance) + ", " + std::to_string(which) + ", " + std::to_string(value); });
+  Control::State* s = controlArgument(entry::ctlPosSetter::kName, instance);
+  if (!s) return;
+  Rect16& b = s->bounds;
+  const auto v = static_cast<std::int16_t>(value);
+  switch (which) {
+    case 0: b.right = static_cast<std::int16_t>(b.right - b.left + v), b.left = v; return;
+    case 1: b.bottom = static_cast<std::int16_t>(b.bottom - b.top + v), b.top = v; return;
+    case 2: b.right = static_cast<std::int16_t>(b.left + v); return;
+    case 3: b.bottom = static_cast<std::int16_t>(b.top + v); return;
+  }
+  V().addError(std::string(entry::ctlPosSetter::kName) + " of " + describe(instance) + " with the position " + std::to_string(which));
+}
+void EntryInvalidate(REALcontrolInstance instance) {
+  Host::current().record(entry::REALInvalidateControl::kName, [&] { return describe(instance); });
+  if (Control::State* s = controlArgument(entry::REALInvalidateControl::kName, instance)) ++s->invalidations;
+}
+void EntryInvalidateRect(REALcontrolInstance instance, int left, int top, int right, int bottom) {
+  Host::current().record(entry::REALInvalidateControlRect::kName, [&] {
+    return describe(instance) + ", " + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(right) + ", " +
+           std::to_string(bottom);
+  });
+  if (Control::State* s = controlArgument(entry::REALInvalidateControlRect::kName, instance)) ++s->invalidations;
+}
+// A control the test makes stands in no window or container: no parent.
+REALcontrolInstance EntryGetParent(REALcontrolInstance instance) {
+  Host::current().record(entry::REALGetControlParent::kName, [&] { return describe(instance); });
+  controlArgument(entry::REALGetControlParent::kName, instance);
+  return nullptr;
+}
+// The instance's name in its window: the control's, numbered.
+REALstring EntryGetName(REALcontrolInstance instance) {
+  Host::current().record(entry::REALGetControlName::kName, [&] { return describe(instance); });
+  Control::State* s = controlArgument(entry::REALGetControlName::kName, instance);
+  if (!s || !s->record || !s->record->name) return nullptr;
+  return V().newString(std::string(s->record->name) + "1", nstext::kEncodingUTF8, true);
 }
 
 // The pen a stroke is drawn with, from the object's properties.
@@ -385,9 +499,22 @@ void EntryDrawStringDouble(REALobject g, REALstring s, double x, double y, doubl
   drawString(g, s, x, y, width, true, real(x) + ", " + real(y) + ", " + real(width));
 }
 
+// A desktop control's slot as a mobile control's behaviour table numbers
+// it, or -1 where the mobile table has none.
+int MobileSlot(int slot) {
+  switch (slot) {
+    case nstext::kSlotInitializer: return nstext::kMobileSlotInitializer;
+    case nstext::kSlotFinalizer: return nstext::kMobileSlotFinalizer;
+    case nstext::kSlotRedraw: return nstext::kMobileSlotRedraw;
+    case nstext::kSlotHandleGetter: return nstext::kMobileSlotHandleGetter;
+    default: return -1;
+  }
+}
+
 // Slot `slot` of the record's behaviour table, or null.
 Callback slotOf(const ControlDefinition* record, int slot) {
   Callback fn = nullptr;
+  if (record && C().isMobile(record)) slot = MobileSlot(slot);
   if (!record || !record->behaviour || slot < 0 || slot >= nstext::kBehaviourSlots) return fn;
   std::memcpy(&fn, reinterpret_cast<const unsigned char*>(record->behaviour) + slot * sizeof fn,
               sizeof fn);
@@ -462,7 +589,7 @@ std::string MethodSignature(const std::string& declaration) {
 }
 
 REALcontrolInstance Control::handle() const {
-  return reinterpret_cast<REALcontrolInstance>(state_);
+  return state_ ? reinterpret_cast<REALcontrolInstance>(state_->memory.data()) : nullptr;
 }
 
 void Control::setBounds(std::int16_t top, std::int16_t left, std::int16_t bottom,
@@ -472,10 +599,14 @@ void Control::setBounds(std::int16_t top, std::int16_t left, std::int16_t bottom
 }
 
 Rect16 Control::bounds() const { return state_ ? state_->bounds : Rect16{}; }
+bool Control::visible() const { return state_ && state_->visible; }
+bool Control::enabled() const { return state_ && state_->enabled; }
+bool Control::focused() const { return state_ && state_->focused; }
+int Control::invalidations() const { return state_ ? state_->invalidations : 0; }
 
-std::vector<unsigned char>& Control::data() {
+std::span<unsigned char> Control::data() {
   if (!state_) throw std::logic_error("the null instance has no data");
-  return state_->data;
+  return {reinterpret_cast<unsigned char*>(state_->memory.data()) + state_->offset, state_->dataSize};
 }
 
 void Control::on(const std::string& declaration, void* handler) {
@@ -545,6 +676,18 @@ nstext::HostInteger Control::handleGetter() {
 Controls::Controls(Host& host) : host_(host) {
   host_.provide<entry::GetControlBounds>(&EntryGetControlBounds);
   host_.provide<entry::GetEventInstance>(&EntryGetEventInstance);
+  host_.provide<entry::GetControlVisible>(&EntryGetVisible);
+  host_.provide<entry::SetControlVisible>(&EntrySetVisible);
+  host_.provide<entry::REALGetControlEnabled>(&EntryGetEnabled);
+  host_.provide<entry::controlEnabledSetter>(&EntrySetEnabled);
+  host_.provide<entry::REALGetControlFocus>(&EntryGetFocus);
+  host_.provide<entry::REALSetControlFocus>(&EntrySetFocus);
+  host_.provide<entry::ctlPosGetter>(&EntryGetPosition);
+  host_.provide<entry::ctlPosSetter>(&EntrySetPosition);
+  host_.provide<entry::REALInvalidateControl>(&EntryInvalidate);
+  host_.provide<entry::REALInvalidateControlRect>(&EntryInvalidateRect);
+  host_.provide<entry::REALGetControlParent>(&EntryGetParent);
+  host_.provide<entry::REALGetControlName>(&EntryGetName);
   host_.provide<entry::REALLoadObjectMethod>(&EntryLoadObjectMethod);
   // One name, two signatures: the host's version decides which it offers.
   if (host_.options().version < nstext::host_version::kDoubleGraphics)
@@ -556,8 +699,15 @@ Controls::Controls(Host& host) : host_(host) {
   host_.provide<entry::RuntimeGraphicsDrawStringDouble>(&EntryDrawStringDouble,
                                                         kDrawStringDoubleForm);
   host_.onRegister([this](const Registration& r) {
-    if (r.kind == Registration::kControl)
-      fillEventSlots(*static_cast<ControlDefinition*>(r.record));
+    if (r.kind == Registration::kClass) {
+      auto* record = static_cast<ClassDefinition*>(r.record);
+      fillEventSlots(record->events, record->eventCount, record->version);
+    }
+    if (r.kind == Registration::kControl) {
+      auto* record = static_cast<ControlDefinition*>(r.record);
+      if (host_.options().assignControlOffsets) record->forSystemUse = kControlHeader;
+      fillEventSlots(record->events, record->eventCount, record->version);
+    }
   });
 }
 
@@ -565,14 +715,14 @@ Controls::~Controls() = default;
 
 // Gives every event entry the record registered a key, unless this host
 // filled it already (a desktop twin sharing the classic array).
-void Controls::fillEventSlots(ControlDefinition& record) {
-  if (!record.events || record.eventCount > kMostEventsFilled) return;
-  for (std::uint64_t i = 0; i < record.eventCount; ++i) {
-    EventEntry& entry = record.events[i];
+void Controls::fillEventSlots(EventEntry* events, nstext::HostWord count, std::uint32_t version) {
+  if (!events || count > kMostEventsFilled) return;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    EventEntry& entry = events[i];
     if (filledSlots_.count(entry.hostSlot)) continue;
     const nstext::HostWord key = nextKey_++;
     keys_[key] = &entry;
-    if (record.version == 9 || host_.options().eventRecordsAlways) {
+    if (version == 9 || host_.options().eventRecordsAlways) {
       slotRecords_.push_back(std::make_unique<nstext::HostWord[]>(2));
       slotRecords_.back()[0] = kSlotRecordMarker;
       slotRecords_.back()[1] = key;
@@ -588,10 +738,26 @@ void Controls::fillEventSlots(ControlDefinition& record) {
   }
 }
 
+// A mobile control's record has a desktop control's layout but for its
+// behaviour table, and is held as one.
 ControlDefinition* Controls::registered(const std::string& controlName) const {
   ControlDefinition* record = host_.findControl(controlName);
+  if (!record)
+    for (const OtherRegistration& r : host_.otherRegistrations())
+      if (r.kind == "mobile control" && r.name == controlName) record = static_cast<ControlDefinition*>(r.record);
   if (!record) throw std::invalid_argument("no control " + controlName + " is registered");
   return record;
+}
+
+bool Controls::isMobile(const ControlDefinition* record) const {
+  for (const OtherRegistration& r : host_.otherRegistrations())
+    if (r.kind == "mobile control" && r.record == record) return true;
+  return false;
+}
+
+void Controls::registerMobile(nstext::MobileControlDefinition& record) {
+  if (host_.options().assignControlOffsets) record.forSystemUse = kControlHeader;
+  fillEventSlots(record.events, record.eventCount, record.version);
 }
 
 Control Controls::create(const std::string& controlName) {
@@ -608,7 +774,13 @@ Control Controls::allocate(const std::string& controlName) {
     return static_cast<std::int16_t>(v > 32767 ? 32767 : v);
   };
   state->bounds = {0, 0, clamp(record->defaultHeight), clamp(record->defaultWidth)};
-  state->data.assign(static_cast<std::size_t>(record->dataSize), 0);
+  state->mobile = isMobile(record);
+  // Where the host itself lays the data out, as it wrote into forSystemUse
+  // at registration (none in NSText's profile): never read back from the
+  // record, whose word others may have written since.
+  state->offset = host_.options().assignControlOffsets ? kControlHeader : 0;
+  state->dataSize = static_cast<std::size_t>(record->dataSize);
+  state->memory.assign((state->offset + state->dataSize + 7) / 8, 0);
   instances_.push_back(std::move(state));
   return Control(*this, record, instances_.back().get());
 }
@@ -671,7 +843,7 @@ bool Controls::offersMethod(const std::string& declaration) const {
 
 Control::State* Controls::instance(REALcontrolInstance handle) const {
   for (const auto& state : instances_)
-    if (reinterpret_cast<REALcontrolInstance>(state.get()) == handle)
+    if (reinterpret_cast<REALcontrolInstance>(state->memory.data()) == handle)
       return state->finalized ? nullptr : state.get();
   return nullptr;
 }

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,15 @@
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 #include "interface/host_versions.h"
+#include "interface/other_records.h"
 
 namespace hostsim {
 
 using nstext::EventEntry;
+
+// Bytes of the host's own before a control's instance data, where a host
+// that writes the control record's forSystemUse at registration puts it.
+inline constexpr nstext::HostWord kControlHeader = 64;
 using nstext::REALcontrolInstance;
 using nstext::Rect16;
 
@@ -114,8 +120,16 @@ class Control {
 
   void setBounds(std::int16_t top, std::int16_t left, std::int16_t bottom, std::int16_t right);
   Rect16 bounds() const;
-  // The instance data, as many bytes as the registered dataSize.
-  std::vector<unsigned char>& data();
+  // What the plugin set through the host: visible, enabled, focused (a new
+  // instance is visible and enabled), and how often it asked to be redrawn.
+  bool visible() const;
+  bool enabled() const;
+  bool focused() const;
+  int invalidations() const;
+  // The instance data, as many bytes as the registered dataSize, where the
+  // host lays it out past the instance's start (kControlHeader, the
+  // forSystemUse it writes at registration; 0 in NSText's profile).
+  std::span<unsigned char> data();
 
   // Attaches the user's handler for the event of this exact declaration;
   // throws std::invalid_argument when the control registered no such event.
@@ -184,6 +198,10 @@ class Controls {
 
   // --- used by the entry points --------------------------------------------
   Control::State* instance(REALcontrolInstance handle) const;
+  // Whether the record is a registered mobile control's.
+  bool isMobile(const ControlDefinition* record) const;
+  // What the host does for a mobile control it is handed.
+  void registerMobile(nstext::MobileControlDefinition& record);
   const EventEntry* entryForKey(nstext::HostWord key) const;
   bool offersMethod(const std::string& declaration) const;
   void addStroke(REALobject graphics, Stroke stroke);
@@ -193,7 +211,7 @@ class Controls {
 
  private:
   friend class Control;
-  void fillEventSlots(ControlDefinition& record);
+  void fillEventSlots(EventEntry* events, nstext::HostWord count, std::uint32_t version);
   ControlDefinition* registered(const std::string& controlName) const;
 
   Host& host_;

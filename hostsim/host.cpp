@@ -20,6 +20,7 @@
 #include "hostsim/peek.h"
 #include "hostsim/trampolines.h"
 #include "hostsim/values.h"
+#include "interface/host_classes.h"
 #include "interface/other_records.h"
 
 #if defined(_WIN32)
@@ -62,6 +63,29 @@ std::string NameOf(const char* text) {
   return peeked.readable ? *peeked.text : "";
 }
 
+// Whether `size` bytes at `address` can be read (false for null), one byte
+// of each page: a page is readable whole or not at all.
+bool Readable(const void* address, std::size_t size) {
+  if (!address) return false;
+  constexpr std::uintptr_t kPage = 4096;
+  const auto first = reinterpret_cast<std::uintptr_t>(address);
+  const std::uintptr_t last = first + (size ? size - 1 : 0);
+  if (last < first) return false;
+  char byte;
+  for (std::uintptr_t page = first & ~(kPage - 1); page <= last; page += kPage) {
+    if (!Peek(reinterpret_cast<const void*>(page < first ? first : page), &byte, 1)) return false;
+    if (page + kPage < page) break;  // the top of the address space
+  }
+  return true;
+}
+
+// Whether the text at `text` can be read to its terminator (false for null).
+bool ReadableText(const char* text) {
+  if (!text) return false;
+  const PeekedText peeked = PeekText(text);
+  return peeked.readable && peeked.text && peeked.text->size() < (1u << 16);
+}
+
 }  // namespace
 
 std::string UniqueTempPath(const std::string& stem, const std::string& extension) {
@@ -98,6 +122,113 @@ int EntryInRuntime() {
   return BooleanAnswer(host.options(), host.options().runtime);
 }
 
+// --- what the plugin hands over, checked before it is followed ---------------
+
+constexpr nstext::HostWord kMostEntries = 100000;  // a longer array is not believed
+
+// What of a record cannot be read, in words ("" when all of it can): the
+// record's own bytes as far as its version goes, and the arrays and the
+// texts of their entries that the host reads. A nil array is none, whatever
+// its count. (Its names are read with NameOf: one that cannot be read is
+// journalled as such and taken as no name.)
+class RecordCheck {
+ public:
+  bool ok() const { return problem_.empty(); }
+  const std::string& problem() const { return problem_; }
+  bool bytes(const char* what, const void* p, std::size_t size) {
+    if (ok() && !Readable(p, size)) problem_ = std::string(what) + " at " + hex(reinterpret_cast<std::uintptr_t>(p)) + " cannot be read";
+    return ok();
+  }
+  void text(const std::string& what, const char* t) {
+    if (ok() && t && !ReadableText(t))
+      problem_ = what + " at " + hex(reinterpret_cast<std::uintptr_t>(t)) + " cannot be read";
+  }
+  template <class Entry>
+  bool array(const char* what, const Entry* list, nstext::HostWord count) {
+    if (!ok() || !list || count == 0) return false;
+    if (count > kMostEntries) {
+      problem_ = std::string(what) + " has the count " + std::to_string(count);
+    } else if (!Readable(list, count * sizeof(Entry))) {
+      problem_ = std::string(what) + " (" + std::to_string(count) + " at " +
+                 hex(reinterpret_cast<std::uintptr_t>(list)) + ") cannot be read";
+    }
+    return ok();
+  }
+  void methods(const char* what, const nstext::MethodEntry* list, nstext::HostWord count) {
+    if (array(what, list, count))
+      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+  }
+  void properties(const char* what, const nstext::PropertyEntry* list, nstext::HostWord count) {
+    if (array(what, list, count))
+      for (nstext::HostWord i = 0; i < count; ++i) {
+        text(std::string(what) + " " + std::to_string(i) + "'s name", list[i].name);
+        text(std::string(what) + " " + std::to_string(i) + "'s type", list[i].type);
+      }
+  }
+  void events(const char* what, const nstext::EventEntry* list, nstext::HostWord count) {
+    if (array(what, list, count))
+      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+  }
+  void constants(const char* what, const nstext::ConstantEntry* list, nstext::HostWord count) {
+    if (array(what, list, count))
+      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+  }
+
+ private:
+  std::string problem_;
+};
+
+// A class-like record (class, control, mobile control): the record as far
+// as its version goes, then what the host reads of it.
+template <class Record>
+void CheckMembers(RecordCheck& check, const Record& r, bool shared) {
+  check.properties("its properties", r.properties, r.propertyCount);
+  check.methods("its methods", r.methods, r.methodCount);
+  check.events("its events", r.events, r.eventCount);
+  check.constants("its constants", r.constants, r.constantCount);
+  check.array("its event instances", r.eventInstances, r.eventInstanceCount);
+  check.text("its interfaces", r.interfaces);
+  if (shared) {
+    check.properties("its shared properties", r.sharedProperties, r.sharedPropertyCount);
+    check.methods("its shared methods", r.sharedMethods, r.sharedMethodCount);
+  }
+}
+
+std::string UnreadablePart(Registration::Kind kind, const void* record) {
+  RecordCheck check;
+  std::uint32_t version = 0;
+  if (!check.bytes("the record", record, sizeof version)) return check.problem();
+  std::memcpy(&version, record, sizeof version);
+  if (kind == Registration::kClass || kind == Registration::kClassExtension) {
+    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kClass, version))) return check.problem();
+    CheckMembers(check, *static_cast<const ClassDefinition*>(record), true);
+  } else if (kind == Registration::kControl) {
+    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kControl, version))) return check.problem();
+    const auto& c = *static_cast<const ControlDefinition*>(record);
+    CheckMembers(check, c, version >= 11);
+    if (c.behaviour) check.bytes("its behaviour table", c.behaviour, sizeof(nstext::ControlBehaviour));
+  } else {
+    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kModule, version))) return check.problem();
+    const auto& m = *static_cast<const ModuleDefinition*>(record);
+    check.methods("its methods", m.methods, m.methodCount);
+    check.properties("its properties", m.properties, m.propertyCount);
+    check.constants("its constants", m.constants, m.constantCount);
+    check.array("its structures", m.structures, m.structureCount);
+    check.array("its enums", m.enums, m.enumCount);
+  }
+  return check.problem();
+}
+
+// Refuses a record the plugin handed over that cannot be read where the
+// host reads it: the misuse is named, nothing of it is followed.
+bool Refused(Host& host, const char* entryName, Registration::Kind kind, const void* record) {
+  const std::string problem = UnreadablePart(kind, record);
+  if (problem.empty()) return false;
+  host.values().addError(std::string(entryName) + " of the record at " + hex(reinterpret_cast<std::uintptr_t>(record)) +
+                         ": " + problem);
+  return true;
+}
+
 // Where the host lays out a class's instance data: past its object header
 // for a class without (known) superclass, after the superclass's data else.
 nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* record) {
@@ -110,23 +241,29 @@ nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* rec
 
 void EntryRegisterClass(ClassDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterClass::kName, [&] { return quoted(record ? record->name : nullptr); });
+  const bool refused = record && Refused(host, entry::PluginRegisterClass::kName, Registration::kClass, record);
+  host.record(entry::PluginRegisterClass::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterClass::kName) + " without a record");
+  if (refused) return;
   record->forSystemUse = instanceDataOffset(host, record);
   host.addRegistration({Registration::kClass, record, NameOf(record->name)});
 }
 
 void EntryRegisterClassExtension(ClassDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterClassExtension::kName, [&] { return quoted(record ? record->name : nullptr); });
+  const bool refused = record && Refused(host, entry::PluginRegisterClassExtension::kName, Registration::kClassExtension, record);
+  host.record(entry::PluginRegisterClassExtension::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterClassExtension::kName) + " without a record");
+  if (refused) return;
   host.addRegistration({Registration::kClassExtension, record, NameOf(record->name)});
 }
 
 void EntryRegisterControl(ControlDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterControl::kName, [&] { return quoted(record ? record->name : nullptr); });
+  const bool refused = record && Refused(host, entry::PluginRegisterControl::kName, Registration::kControl, record);
+  host.record(entry::PluginRegisterControl::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterControl::kName) + " without a record");
+  if (refused) return;
   host.addRegistration({Registration::kControl, record, NameOf(record->name)});
 }
 
@@ -139,8 +276,10 @@ void RetainForever(void* record) {
 
 void EntryRegisterModule(ModuleDefinition* record) {
   Host& host = Host::current();
-  host.record(entry::PluginRegisterModule::kName, [&] { return quoted(record ? record->name : nullptr); });
+  const bool refused = record && Refused(host, entry::PluginRegisterModule::kName, Registration::kModule, record);
+  host.record(entry::PluginRegisterModule::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
   if (!record) return host.values().addError(std::string(entry::PluginRegisterModule::kName) + " without a record");
+  if (refused) return;
   RetainForever(record);
   host.addRegistration({Registration::kModule, record, NameOf(record->name)});
 }
@@ -162,19 +301,47 @@ constexpr OtherKind kOtherKinds[] = {
     {entry::PluginRegisterDBCursor::kName, "database cursor", -1},
     {entry::PluginRegisterDBTable::kName, "database table", -1},
     {entry::RegisterDatabaseConnection::kName, "database connection",
-     offsetof(nstext::DatabaseConnectionDefinition, className)},
+     offsetof(nstext::DatabaseConnectionDefinition, connectionType)},
 };
 
 template <int I>
 void EntryRegisterOther(void* record) {
   Host& host = Host::current();
   const char* name = nullptr;
+  const std::size_t nameEnd = kOtherKinds[I].nameOffset >= 0 ? kOtherKinds[I].nameOffset + sizeof name : 1;
+  if (record && !Readable(record, nameEnd)) {
+    host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+    return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
+                                  hex(reinterpret_cast<std::uintptr_t>(record)) + ", which cannot be read");
+  }
   if (record && kOtherKinds[I].nameOffset >= 0)
     std::memcpy(&name, static_cast<const unsigned char*>(record) + kOtherKinds[I].nameOffset, sizeof name);
+  if (name && !ReadableText(name)) {
+    host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+    return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
+                                  hex(reinterpret_cast<std::uintptr_t>(record)) + ": its name at " +
+                                  hex(reinterpret_cast<std::uintptr_t>(name)) + " cannot be read");
+  }
+  const bool mobile = std::strcmp(kOtherKinds[I].entry, entry::PluginRegisterMobileControl::kName) == 0;
+  if (record && mobile) {
+    RecordCheck check;
+    const auto& m = *static_cast<const nstext::MobileControlDefinition*>(record);
+    if (check.bytes("the record", record, sizeof m)) {
+      CheckMembers(check, m, true);
+      if (m.behaviour) check.bytes("its behaviour table", m.behaviour, sizeof(nstext::MobileControlBehaviour));
+    }
+    if (!check.ok()) {
+      host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+      return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
+                                    hex(reinterpret_cast<std::uintptr_t>(record)) + ": " + check.problem());
+    }
+  }
   host.record(kOtherKinds[I].entry, [&] { return quoted(name); });
   if (!record) return host.values().addError(std::string(kOtherKinds[I].entry) + " without a record");
   host.addOtherRegistration(
       {kOtherKinds[I].kind, kOtherKinds[I].entry, NameOf(name), record, host.registrations().size()});
+  if (mobile)
+    host.controls().registerMobile(*static_cast<nstext::MobileControlDefinition*>(record));
 }
 
 template <int... I>
@@ -185,36 +352,63 @@ void provideOthers(Host& host, std::integer_sequence<int, I...>) {
 // A class as the host knows it: a class the plugin registered (its record)
 // or one of the host's own (a token that stays the same for the name);
 // null for a name the host has no class of.
+std::map<std::string, std::unique_ptr<char>>& ClassTokens() {
+  static auto* tokens = new std::map<std::string, std::unique_ptr<char>>;
+  return *tokens;
+}
 nstext::REALclassRef ClassRef(Host& host, const std::string& name) {
   if (ClassDefinition* record = host.findClass(name)) return reinterpret_cast<nstext::REALclassRef>(record);
   if (!host.values().knowsClass(name)) return nullptr;
-  static auto* tokens = new std::map<std::string, std::unique_ptr<char>>;
-  auto& token = (*tokens)[name];
+  auto& token = ClassTokens()[name];
   if (!token) token = std::make_unique<char>();
   return reinterpret_cast<nstext::REALclassRef>(token.get());
 }
 
-nstext::REALclassRef EntryGetClassRef(const char* className) {
+// The class of that name, as a plugin's glue asks for it (pluginObjectType
+// takes the class's name); an unknown name is answered nil and noted as a
+// missing class.
+nstext::REALclassRef EntryObjectType(const char* className) {
   Host& host = Host::current();
-  host.record(entry::REALGetClassRef::kName, [&] { return quoted(className); });
+  host.record(entry::pluginObjectType::kName, [&] { return quoted(className); });
   if (!className) {
-    host.values().addError(std::string(entry::REALGetClassRef::kName) + " without a class name");
+    host.values().addError(std::string(entry::pluginObjectType::kName) + " without a class name");
     return nullptr;
   }
-  return ClassRef(host, className);
+  nstext::REALclassRef ref = ClassRef(host, className);
+  if (!ref) host.noteMissing("class", className);
+  return ref;
 }
 
-// The class of a live object, as REALGetClassRef answers for its name.
-nstext::REALclassRef EntryObjectType(nstext::REALobject object) {
+// Whether a live object is of the class or of a class below it: the
+// plugin's classes by their superclass names, the host's exceptions below
+// RuntimeException.
+nstext::HostBoolean EntryObjectIsA(nstext::REALobject object, nstext::REALclassRef ref) {
   Host& host = Host::current();
-  host.record(entry::pluginObjectType::kName, [&] { return hex(reinterpret_cast<std::uintptr_t>(object)); });
+  host.record(entry::RuntimeObjectIsa::kName,
+              [&] { return hex(reinterpret_cast<std::uintptr_t>(object)) + ", " + hex(reinterpret_cast<std::uintptr_t>(ref)); });
+  if (!object || !ref) return BooleanAnswer(host.options(), false);
   const ObjectValue* value = host.values().object(object);
-  if (!value) {
-    host.values().addError(std::string(entry::pluginObjectType::kName) + " of a dead or unknown object " +
+  std::string name;
+  if (value) {
+    name = value->className;
+  } else if (const ClassDefinition* record = host.classes().classOf(object)) {
+    name = record->name ? record->name : "";
+  } else {
+    host.values().addError(std::string(entry::RuntimeObjectIsa::kName) + " of a dead or unknown object " +
                            hex(reinterpret_cast<std::uintptr_t>(object)));
-    return nullptr;
+    return BooleanAnswer(host.options(), false);
   }
-  return ClassRef(host, value->className);
+  for (int depth = 0; !name.empty() && depth < 64; ++depth) {
+    if (ClassRef(host, name) == ref) return BooleanAnswer(host.options(), true);
+    const ClassDefinition* record = host.findClass(name);
+    if (record) {
+      name = record->superName ? record->superName : "";
+    } else {
+      const bool exception = name.size() > 9 && name.compare(name.size() - 9, 9, "Exception") == 0;
+      name = exception && name != "RuntimeException" ? "RuntimeException" : "";
+    }
+  }
+  return BooleanAnswer(host.options(), false);
 }
 
 #if defined(_WIN32)
@@ -233,6 +427,15 @@ void* gHandler = nullptr;
 #endif
 
 }  // namespace
+
+std::string ClassNameOf(Host& host, nstext::REALclassRef ref) {
+  if (!ref) return "";
+  for (const Registration& r : host.registrations())
+    if (r.kind == Registration::kClass && r.record == static_cast<void*>(ref)) return r.name;
+  for (const auto& [name, token] : ClassTokens())
+    if (static_cast<void*>(token.get()) == static_cast<void*>(ref)) return name;
+  return "";
+}
 
 int BooleanAnswer(const Options& options, bool yes) {
   const std::uint32_t high = options.booleanNoise & ~0xFFu;
@@ -291,11 +494,12 @@ Host::Host(Options options) : options_(options) {
   provide<entry::PluginRegisterControl>(&EntryRegisterControl);
   provide<entry::PluginRegisterModule>(&EntryRegisterModule);
   provideOthers(*this, std::make_integer_sequence<int, std::size(kOtherKinds)>{});
-  provide<entry::REALGetClassRef>(&EntryGetClassRef);
   provide<entry::pluginObjectType>(&EntryObjectType);
+  provide<entry::RuntimeObjectIsa>(&EntryObjectIsA);
   values_ = std::make_unique<Values>(*this);
   classes_ = std::make_unique<Classes>(*this);
   controls_ = std::make_unique<Controls>(*this);
+  ProvideInterface(*this);
 #if defined(_WIN32)
   gHandler = AddVectoredExceptionHandler(1, DebugStringHandler);
 #endif
@@ -447,10 +651,19 @@ void* Host::resolve(const char* name) {
   return it->second;
 }
 
+std::string WhyMissing(const std::string& kind, const std::string& name) {
+  if (kind == "entry point") {
+    const nstext::EntryPointRow* row = nstext::FindEntryPoint(name.c_str());
+    return !row ? "unknown" : row->modelled ? "removed" : "not modelled";
+  }
+  if (kind == "class") return nstext::IsHostClass(name.c_str()) ? "not modelled" : "unknown";
+  return "not modelled";  // the graphics object's methods and properties
+}
+
 void Host::noteMissing(const std::string& kind, const std::string& name) {
   auto it = std::find_if(missing_.begin(), missing_.end(),
                          [&](const Missing& m) { return m.kind == kind && m.name == name; });
-  if (it == missing_.end()) it = missing_.insert(missing_.end(), Missing{kind, name, 0});
+  if (it == missing_.end()) it = missing_.insert(missing_.end(), Missing{kind, name, 0, WhyMissing(kind, name)});
   ++it->count;
   if (missingListener_) missingListener_(*it);
 }
@@ -470,6 +683,21 @@ void Host::flicker(const std::string& name, bool on) {
 bool Host::presentNow(std::string_view name) {
   if (entries_.find(name) == entries_.end()) return false;
   return !(flickering_.find(name) != flickering_.end() && coin_ && coin_());
+}
+
+std::int32_t Host::addBackgroundTask(nstext::BackgroundTask task, void* data) {
+  tasks_.push_back({nextTask_, task, data});
+  return nextTask_++;
+}
+
+bool Host::removeBackgroundTask(std::int32_t id) {
+  return std::erase_if(tasks_, [&](const Task& t) { return t.id == id; }) != 0;
+}
+
+int Host::runBackgroundTasks() {
+  const std::vector<Task> now = tasks_;
+  for (const Task& t : now) run([&] { t.task(t.data); });
+  return static_cast<int>(now.size());
 }
 
 void Host::forgetDead() {

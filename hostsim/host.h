@@ -68,6 +68,16 @@ struct Options {
   // the plugin: the version-9 form reads the record, later ones pass the
   // slot itself). Off: only version-9 records get host records.
   bool eventRecordsAlways = false;
+  // The host writes each control record's forSystemUse when it registers
+  // the record (kControlHeader: where it lays out the instance data), as a
+  // real host does. Off: forSystemUse stays as the plugin left it until a
+  // test assigns one (Controls::assignForSystemUse), which NSText's own
+  // suites check.
+  bool assignControlOffsets = false;
+  // A strict host also holds the plugin to the NSText library's contract for
+  // arrays: it makes only empty arrays of strings or objects. Off: arrays of
+  // any element type and size, as a real host makes them.
+  bool libraryArrays = true;
 };
 
 // A Boolean answer of a host with this noise pattern.
@@ -103,12 +113,21 @@ struct OtherRegistration {
 // Something the plugin asked the host for and the host lacks: an entry
 // point (from the resolver), a graphics method (by declaration) or a graphics
 // property (by name).
+// `why` says which lack it is: "not modelled" (a real host has it, this one
+// does not model it), "removed" (this host models it and it was taken
+// away) or "unknown" (no host of this interface has it).
 struct Missing {
-  std::string kind;  // "entry point", "graphics method", "graphics property"
+  std::string kind;  // "entry point", "class", "graphics method", "graphics property"
   std::string name;
   int count = 0;     // how often it was asked for
-  bool operator==(const Missing&) const = default;
+  std::string why;
+  bool operator==(const Missing& other) const {
+    return kind == other.kind && name == other.name && count == other.count;
+  }
 };
+
+// Why the host lacks what the plugin asked for (Missing::why).
+std::string WhyMissing(const std::string& kind, const std::string& name);
 
 // Whose code this thread runs now: the plugin's inside a call the host made
 // into it (run(), and the loading of its binary) and outside the host's
@@ -248,6 +267,13 @@ class Host {
   const std::vector<OtherRegistration>& otherRegistrations() const { return others_; }
   void addOtherRegistration(OtherRegistration registration) { others_.push_back(std::move(registration)); }
 
+  // --- background tasks --------------------------------------------------
+  // The tasks the plugin registered (PluginRegisterBackgroundTask), run
+  // once each, in the order registered, by runBackgroundTasks.
+  std::int32_t addBackgroundTask(nstext::BackgroundTask task, void* data);
+  bool removeBackgroundTask(std::int32_t id);
+  int runBackgroundTasks();
+
   // --- facets ------------------------------------------------------------
   Values& values() { return *values_; }
   Classes& classes() { return *classes_; }
@@ -289,6 +315,13 @@ class Host {
   std::vector<std::function<void(const Registration&)>> listeners_;
   std::function<void(const std::string&)> lineListener_;
   int reportedVersion_ = -1;
+  struct Task {
+    std::int32_t id;
+    nstext::BackgroundTask task;
+    void* data;
+  };
+  std::vector<Task> tasks_;
+  std::int32_t nextTask_ = 1;
   int captureDepth_ = 0;
   int savedStderr_ = -1;
   std::string folder_;
@@ -303,6 +336,13 @@ class Host {
   std::unique_ptr<Classes> classes_;
   std::unique_ptr<Controls> controls_;
 };
+
+// Offers the entry points of the interface beyond those NSText reaches
+// (hostsim/interface.cpp).
+void ProvideInterface(Host& host);
+// The name of the class a class reference (pluginObjectType's answer)
+// stands for, or "" for something that is no class.
+std::string ClassNameOf(Host& host, nstext::REALclassRef ref);
 
 // A fresh file name in the temporary directory: stem, process id, counter.
 std::string UniqueTempPath(const std::string& stem, const std::string& extension = "");

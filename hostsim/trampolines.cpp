@@ -66,13 +66,14 @@ struct Row {
 };
 
 // Every entry point of the interface but the two forms that share a name.
+// (An array's initializer, not a fold: the table is longer than some
+// compilers let a fold expression be.)
 template <class... E>
 std::vector<Row> RowsOf(nstext::EntryPointList<E...>) {
+  const Row all[] = {Row{E::kName, AddressOf<E>()}...};
   std::vector<Row> rows;
-  ((std::strcmp(E::kName, entry::RuntimeGraphicsDrawStringInteger::kName) == 0
-        ? void()
-        : rows.push_back({E::kName, AddressOf<E>()})),
-   ...);
+  for (const Row& row : all)
+    if (std::strcmp(row.name, entry::RuntimeGraphicsDrawStringInteger::kName) != 0) rows.push_back(row);
   return rows;
 }
 

@@ -1,5 +1,8 @@
 #include "hostsim/values.h"
 
+#include "interface/host_classes.h"
+#include "interface/other_records.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -83,14 +86,29 @@ void EntrySetStringEncoding(REALstring s, std::uint32_t encoding) {
     V().addError(std::string(entry::REALSetStringEncoding::kName) + " of a dead string " + describe(s));
 }
 
+// Unlocking or locking nil is harmless, as in a real host.
 void EntryUnlockString(REALstring s) {
   Host::current().record(entry::REALUnlockString::kName, [&] { return describe(s); });
-  V().release(s);
+  if (s) V().release(s);
 }
 
 void EntryUnlockObject(REALobject o) {
   Host::current().record(entry::REALUnlockObject::kName, [&] { return describe(o); });
-  V().release(o);
+  if (o) V().release(o);
+}
+
+void EntryLockString(REALstring s) {
+  Host::current().record(entry::REALLockString::kName, [&] { return describe(s); });
+  if (!s) return;
+  if (!V().liveString(s)) return V().addError(std::string(entry::REALLockString::kName) + " of a dead or unknown string " + describe(s));
+  V().retain(s);
+}
+
+void EntryLockObject(REALobject o) {
+  Host::current().record(entry::REALLockObject::kName, [&] { return describe(o); });
+  if (!o) return;
+  if (!V().liveObject(o)) return V().addError(std::string(entry::REALLockObject::kName) + " of a dead or unknown object " + describe(o));
+  V().retain(o);
 }
 
 REALobject EntryNewInstance(const char* className) {
@@ -209,12 +227,21 @@ int EntryGetInteger(REALobject o, const char* name, nstext::HostInteger* value) 
   return Answer(got);
 }
 
-int EntryGetDouble(REALobject o, const char* name, double* value) {
-  return Answer(getProperty(entry::REALGetPropValueDouble::kName, o, name, value));
+// The getters whose answer a plugin reads as a C long, where any set bit
+// means success: the host's false is zero in the whole register.
+nstext::HostLong LongAnswer(bool yes) { return yes ? 1 : 0; }
+
+nstext::HostLong EntryGetDouble(REALobject o, const char* name, double* value) {
+  return LongAnswer(getProperty(entry::REALGetPropValueDouble::kName, o, name, value));
 }
 
-int EntryGetBoolean(REALobject o, const char* name, bool* value) {
-  return Answer(getProperty(entry::REALGetPropValueBoolean::kName, o, name, value));
+// The Boolean arrives in the plugin's byte, written whether or not the
+// property was found.
+int EntryGetBoolean(REALobject o, const char* name, nstext::HostByteBoolean* value) {
+  bool got = false;
+  const bool found = getProperty(entry::REALGetPropValueBool::kName, o, name, value ? &got : nullptr);
+  if (found) *value = got ? 1 : 0;
+  return Answer(found);
 }
 
 int EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
@@ -225,11 +252,11 @@ int EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
 }
 
 // A new string the caller releases.
-int EntryGetString(REALobject o, const char* name, REALstring* value) {
+nstext::HostLong EntryGetString(REALobject o, const char* name, REALstring* value) {
   std::string bytes;
-  if (!getProperty(entry::REALGetPropValueString::kName, o, name, &bytes)) return Answer(false);
+  if (!getProperty(entry::REALGetPropValueString::kName, o, name, value ? &bytes : nullptr)) return LongAnswer(false);
   *value = V().newString(bytes, nstext::kEncodingUTF8, true);
-  return Answer(true);
+  return LongAnswer(true);
 }
 
 void EntryRaiseException(REALobject o) {
@@ -237,20 +264,32 @@ void EntryRaiseException(REALobject o) {
   V().raise(o);
 }
 
+// A new array of upperBound + 1 elements, each nil (strings, objects) or
+// zero.
 REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperBound) {
   Host::current().record(entry::RuntimeArrayCreateSingleDimBoundedArray::kName, [&] { return std::to_string(elementType) + ", " + std::to_string(upperBound); });
-  // The NSText library makes only empty arrays of strings (3) or objects (4).
-  if (Host::current().options().strict &&
+  // NSText's own suites hold the library to its contract: only empty arrays
+  // of strings (3) or objects (4).
+  if (Host::current().options().strict && Host::current().options().libraryArrays &&
       ((elementType != nstext::kArrayOfStrings && elementType != nstext::kArrayOfObjects) ||
        upperBound != -1))
     V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
                  std::to_string(upperBound) + ") outside the library's contract");
+  if (upperBound < -1 || upperBound >= 1 << 24) {
+    V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
+                 std::to_string(upperBound) + ") with an upper bound no array has");
+    return nullptr;
+  }
   if (V().entryFails(entry::RuntimeArrayCreateSingleDimBoundedArray::kName)) return nullptr;
   REALobject array = V().newObject("Array", true);
   ObjectValue* value = V().liveObject(array);
   value->isArray = true;
   value->elementType = elementType;
   value->upperBound = upperBound;
+  const Element none = elementType == nstext::kArrayOfStrings   ? Element(std::in_place_type<REALstring>, nullptr)
+                       : elementType == nstext::kArrayOfObjects ? Element(std::in_place_type<REALobject>, nullptr)
+                                                                : Element(std::in_place_type<std::int64_t>, 0);
+  value->elements.assign(static_cast<std::size_t>(upperBound + 1), none);
   return array;
 }
 
@@ -319,12 +358,15 @@ Values::Values(Host& host) : host_(host) {
                    "OutOfBoundsException", "IllegalCastException",
                    "MenuItem",             "Graphics",
                    "NSRangeQZV"};
+  for (const char* name : nstext::kHostClasses) knownClasses_.insert(name);
   host_.provide<entry::REALBuildString>(&EntryBuildString);
   host_.provide<entry::REALBuildStringWithEncoding>(&EntryBuildStringWithEncoding);
   host_.provide<entry::REALConvertString>(&EntryConvertString);
   host_.provide<entry::REALSetStringEncoding>(&EntrySetStringEncoding);
   host_.provide<entry::REALUnlockString>(&EntryUnlockString);
   host_.provide<entry::REALUnlockObject>(&EntryUnlockObject);
+  host_.provide<entry::REALLockString>(&EntryLockString);
+  host_.provide<entry::REALLockObject>(&EntryLockObject);
   host_.provide<entry::PluginNewInstance>(&EntryNewInstance);
   host_.provide<entry::REALSetPropValueString>(&EntrySetString);
   host_.provide<entry::REALSetPropValueInteger>(&EntrySetInteger);
@@ -333,7 +375,7 @@ Values::Values(Host& host) : host_(host) {
   host_.provide<entry::REALSetPropValueDouble>(&EntrySetDouble);
   host_.provide<entry::REALGetPropValueInteger>(&EntryGetInteger);
   host_.provide<entry::REALGetPropValueDouble>(&EntryGetDouble);
-  host_.provide<entry::REALGetPropValueBoolean>(&EntryGetBoolean);
+  host_.provide<entry::REALGetPropValueBool>(&EntryGetBoolean);
   host_.provide<entry::REALGetPropValueColor>(&EntryGetColor);
   host_.provide<entry::REALGetPropValueString>(&EntryGetString);
   host_.provide<entry::RuntimeRaiseException>(&EntryRaiseException);
@@ -355,9 +397,9 @@ REALstring Values::newString(std::string bytes, std::uint32_t encoding, bool byP
   value->encoding = encoding;
   value->refs = 1;
   value->byPlugin = byPlugin;
-  auto handle = reinterpret_cast<REALstring>(value.get());
-  strings_[value.get()] = std::move(value);
-  return handle;
+  const void* token = newToken();
+  strings_[token] = std::move(value);
+  return reinterpret_cast<REALstring>(const_cast<void*>(token));
 }
 
 REALstring Values::makeString(const std::string& bytes, std::uint32_t encoding) {
@@ -416,9 +458,47 @@ REALobject Values::newObject(const std::string& className, bool byPlugin) {
   value->className = className;
   value->refs = 1;
   value->byPlugin = byPlugin;
-  auto handle = reinterpret_cast<REALobject>(value.get());
-  objects_[value.get()] = std::move(value);
-  return handle;
+  const void* token = newToken();
+  objects_[token] = std::move(value);
+  return reinterpret_cast<REALobject>(const_cast<void*>(token));
+}
+
+// What the plugin holds as a string or object: 32 zero bytes of their own,
+// so that a plugin that writes through a handle harms nothing of the host's.
+const void* Values::newToken() {
+  tokens_.push_back(std::make_unique<std::uint64_t[]>(4));
+  return tokens_.back().get();
+}
+
+REALobject Values::makeArray(std::int32_t elementType, std::vector<Element> elements) {
+  REALobject array = newObject("Array", false);
+  ObjectValue* value = liveObject(array);
+  value->isArray = true;
+  value->elementType = elementType;
+  for (const Element& e : elements) {
+    if (auto s = std::get_if<REALstring>(&e)) retain(*s);
+    if (auto o = std::get_if<REALobject>(&e)) retain(*o);
+  }
+  value->elements = std::move(elements);
+  value->upperBound = static_cast<std::int64_t>(value->elements.size()) - 1;
+  return array;
+}
+
+int Values::liveStrings() const {
+  int n = 0;
+  for (const auto& [key, value] : strings_) n += value->refs > 0;
+  return n;
+}
+
+void Values::retain(REALstring s) {
+  if (StringValue* value = liveString(s)) ++value->refs;
+}
+void Values::retain(REALobject o) {
+  if (ObjectValue* value = liveObject(o)) ++value->refs;
+}
+void Values::releaseElement(const Element& e) {
+  if (auto s = std::get_if<REALstring>(&e); s && *s) release(*s);
+  if (auto o = std::get_if<REALobject>(&e); o && *o) release(*o);
 }
 
 REALobject Values::makeObject(const std::string& className) { return newObject(className, false); }
@@ -433,11 +513,28 @@ ObjectValue* Values::object(REALobject o) const {
   return it != objects_.end() && it->second->refs > 0 ? it->second.get() : nullptr;
 }
 
+// The last reference to an array releases its elements' references; the
+// last one to a Database or a RowSet closes the plugin's database or cursor
+// behind it, as a host does.
 void Values::release(REALobject o) {
-  if (ObjectValue* value = liveObject(o))
-    --value->refs;
-  else
-    addError("release of a dead or unknown object " + describe(o));
+  ObjectValue* value = liveObject(o);
+  if (!value) return addError("release of a dead or unknown object " + describe(o));
+  if (--value->refs != 0) return;
+  if (value->isArray) {
+    std::vector<Element> elements = std::move(value->elements);
+    value->elements.clear();
+    for (const Element& e : elements) releaseElement(e);
+  }
+  if (value->definition && value->className == "Database") {
+    const auto* engine = static_cast<const nstext::DatabaseEngineDefinition*>(value->definition);
+    auto* db = static_cast<nstext::PluginDatabase*>(value->pluginValue);
+    if (engine->closeDatabase) host_.run([&] { engine->closeDatabase(db); });
+  } else if (value->definition && value->className == "RowSet") {
+    const auto* cursor = static_cast<const nstext::DatabaseCursorDefinition*>(value->definition);
+    auto* c = static_cast<nstext::PluginCursor*>(value->pluginValue);
+    if (cursor->closeCursor) host_.run([&] { cursor->closeCursor(c); });
+  }
+  value->definition = nullptr;
 }
 
 void Values::failSetter(const std::string& propertyName) { failingSetters_.insert(propertyName); }
@@ -471,6 +568,12 @@ std::optional<Raised> Values::pendingException() const {
   return raised;
 }
 
+REALobject Values::takePendingException() {
+  REALobject taken = object(pending_) ? pending_ : nullptr;
+  pending_ = nullptr;
+  return taken;
+}
+
 void Values::clearPendingException() {
   if (pending_) release(pending_);
   pending_ = nullptr;
@@ -480,13 +583,25 @@ std::vector<std::string> Values::leaks() const { return leaks({}); }
 
 std::vector<std::string> Values::leaks(const std::map<const void*, int>& heldForTest) const {
   std::vector<std::string> leaks;
+  // References the host holds in live arrays are no leak.
+  std::map<const void*, int> inArrays;
+  for (const auto& [key, value] : objects_)
+    if (value->refs > 0 && value->isArray)
+      for (const Element& e : value->elements) {
+        if (auto s = std::get_if<REALstring>(&e)) ++inArrays[*s];
+        if (auto o = std::get_if<REALobject>(&e)) ++inArrays[*o];
+      }
+  const auto arrayHeld = [&](const void* key) {
+    auto it = inArrays.find(key);
+    return it == inArrays.end() ? 0 : it->second;
+  };
   for (const auto& [key, value] : strings_)
-    if (value->byPlugin && value->refs > 0)
+    if (value->byPlugin && value->refs - arrayHeld(key) > 0)
       leaks.push_back("string " + quoted(value->bytes.c_str()) + " with " +
                       std::to_string(value->refs) + " reference(s)");
   for (const auto& [key, value] : objects_) {
     auto kept = heldForTest.find(key);
-    int held = value->refs - (key == pending_ ? 1 : 0) - (kept == heldForTest.end() ? 0 : kept->second);
+    int held = value->refs - (key == pending_ ? 1 : 0) - (kept == heldForTest.end() ? 0 : kept->second) - arrayHeld(key);
     if (value->byPlugin && held > 0)
       leaks.push_back("object of " + value->className + " with " + std::to_string(held) +
                       " reference(s)");

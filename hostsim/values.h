@@ -29,7 +29,13 @@ struct StringValue {
   std::uint32_t encoding = 0;
   int refs = 0;
   bool byPlugin = false;  // made by an entry point the plugin called
+  std::string cString;    // the bytes and a NUL, for StringGetCString
 };
+
+// One element of a host array: an integer of any width (kept signed or
+// unsigned as stored), a real, a Boolean, a string or an object (each
+// holding the host's reference).
+using Element = std::variant<std::int64_t, std::uint64_t, double, bool, REALstring, REALobject>;
 
 // What a property setter stored: nothing (a null string), a string's bytes,
 // an integer, a Boolean, a colour or a double.
@@ -49,11 +55,28 @@ struct ObjectValue {
   std::map<std::string, std::uint64_t> setOrder;
   // Graphics objects: the read-only Width and Height.
   std::int64_t width = 0, height = 0;
-  // Arrays made by RuntimeArrayCreateSingleDimBoundedArray.
+  // Arrays made by RuntimeArrayCreateSingleDimBoundedArray (or by a test):
+  // the element-type code they were made with and their elements (the
+  // upper bound is one less than their count).
   bool isArray = false;
   std::int32_t elementType = 0;
   std::int64_t upperBound = 0;
+  std::vector<Element> elements;
+  // Memory blocks: their bytes (8-byte aligned), or the outside memory a
+  // block made by PtrToMemoryBlock stands for.
+  bool isMemoryBlock = false;
+  std::vector<std::uint64_t> block;
+  std::size_t blockSize = 0;
+  void* outside = nullptr;
+  // Database and RowSet objects around a plugin's connection or cursor.
+  void* pluginValue = nullptr;
+  const void* definition = nullptr;  // its engine or cursor record
 };
+
+// The element-type codes the host's arrays are made with, as far as the
+// interface fixes them; an array of another code takes the elements its
+// typed accessors store.
+inline constexpr std::int32_t kArrayOfUnknown = -1;
 
 // The properties of the host's graphics object, by name; Width and Height
 // are read-only. Setting any other name on a graphics object fails, and the
@@ -115,6 +138,11 @@ class Values {
   REALobject makeObject(const std::string& className);
   ObjectValue* object(REALobject o) const;  // null when not live
   void release(REALobject o);
+  // An array made by the host for a test, holding one reference, with these
+  // elements (strings and objects hold a reference each).
+  REALobject makeArray(std::int32_t elementType, std::vector<Element> elements);
+  // How many strings are live (any maker, any holder).
+  int liveStrings() const;
 
   // Property setters named here answer false and store nothing.
   void failSetter(const std::string& propertyName);
@@ -126,6 +154,8 @@ class Values {
   int raisedCount() const { return raisedCount_; }
   // Delivers the pending exception: the host drops its reference.
   void clearPendingException();
+  // Hands the pending exception over with the host's reference (none: null).
+  REALobject takePendingException();
 
   // --- accounting ----------------------------------------------------------
   // Values the plugin made and still holds a reference to (a pending
@@ -149,12 +179,18 @@ class Values {
   ObjectValue* liveObject(REALobject o);
   bool setterFails(const std::string& propertyName) const;
   void raise(REALobject o);
+  void retain(REALstring s);
+  void retain(REALobject o);
+  void releaseElement(const Element& e);
   std::uint64_t nextSetOrder() { return ++setCounter_; }
 
  private:
   Host& host_;
+  // By handle: a token of its own for every value, never the value itself.
   std::map<const void*, std::unique_ptr<StringValue>> strings_;
   std::map<const void*, std::unique_ptr<ObjectValue>> objects_;
+  std::vector<std::unique_ptr<std::uint64_t[]>> tokens_;
+  const void* newToken();
   std::set<std::string> knownClasses_;
   std::set<std::string> failingSetters_;
   std::set<std::string> failingStringEntries_;

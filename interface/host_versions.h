@@ -24,7 +24,10 @@ inline constexpr double kInterface11 = 2013.0;
 inline constexpr double kInterface12 = 2013.03;
 // Plugin-interface version 13.
 inline constexpr double kInterface13 = 2013.04;
-// The Double forms of the graphics calls: DrawLine, DrawString, TextSize.
+// RuntimeGraphicsStringWidth answers a Double.
+inline constexpr double kDoubleStringWidth = 2007.02;
+// The Double forms of the graphics calls: DrawLine, DrawString, TextSize,
+// StringHeight, TextHeight, TextAscent.
 inline constexpr double kDoubleGraphics = 2018.02;
 // The graphics property FontSize.
 inline constexpr double kFontSize = 2020.0;

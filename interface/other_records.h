@@ -1,37 +1,52 @@
-// The records and entries this plugin declares none of, which tools read
-// from other plugins: structures, delegates, interfaces and mobile
-// controls, laid out field by field like the records of records.h (the
-// pointer's width for pointers, counts and host-written words, 32-bit
-// fields staying 32-bit) and pinned for both data models below.
+// The records this plugin declares none of, which other plugins hand the
+// host and tools read: event instances, structures, delegates, interfaces,
+// mobile controls, the database records, and the records that travel with
+// a call (string and text data, a picture's description, a font style, a
+// column or cursor update). Laid out like the records of records.h: the
+// pointer's width for pointers, counts and host-written words, 32-bit fields
+// staying 32-bit, each field naturally aligned. interface/record_layout.h
+// pins every field and size of both data models.
 //
 // And the record versions: a record grows at its end, so a record of an
 // older version ends before the fields a later version added, and nothing
 // past its end may be read. kFieldsFrom names the first version of each
 // field that has not always been there; RecordBytes gives how much of a
-// record of a given version exists.
+// record of a given version exists. Both are checked against the layout
+// table's version column.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 
 #include "interface/records.h"
+#include "interface/types.h"
 
 namespace nstext {
 
+// A class's own handlers of the events of its superclass: the event's name
+// and the function the host calls when the event is raised.
+struct EventInstanceEntry {
+  const char* name;
+  Callback implementation;
+};
+
 struct StructureEntry {
   const char* name;
+  std::uint32_t flags;
+  NSTEXT_PADDING(flagsPadding)
   const char** fields;  // declarations: "x as Integer", "name as String * 20"
   HostWord fieldCount;
-  std::uint32_t flags;
   HostWord attributeCount;
   AttributeEntry* attributes;
 };
 
+// A delegate type: its whole declaration, "Name(x as Integer) as Boolean".
 struct DelegateEntry {
-  const char* name;
-  const char* declaration;  // the parameters and result: "(x as Integer) as Boolean"
+  const char* declaration;
   std::uint32_t flags;
+  NSTEXT_PADDING(flagsPadding)
   HostWord attributeCount;
   AttributeEntry* attributes;
 };
@@ -40,6 +55,7 @@ struct DelegateEntry {
 // in a module: its methods are declarations only (no function).
 struct InterfaceEntry {
   std::uint32_t version;
+  NSTEXT_PADDING(versionPadding)
   const char* name;
   MethodEntry* methods;
   HostWord methodCount;
@@ -47,26 +63,51 @@ struct InterfaceEntry {
   HostWord attributeCount;
 };
 
-// A mobile control's callback table: pointer-sized slots.
+// A mobile control's callback table: 17 pointer-sized slots.
+using MobilePointerFunction = bool (*)(REALcontrolInstance, REALobject position,
+                                       REALobject pointerEvent) noexcept;
+using ControlNativeViewFunction = void* (*)(REALcontrolInstance) noexcept;
 struct MobileControlBehaviour {
-  ControlLifecycleFunction initializer;      // 0
-  ControlLifecycleFunction finalizer;        // 1
-  ControlHandleFunction handleGetter;        // 2: the native view
-  ControlLifecycleFunction openFunction;     // 3
-  ControlLifecycleFunction closeFunction;    // 4
-  ControlDrawFunction drawFunction;          // 5: the layout editor's picture
-  Callback reserved[10];                     // 6 to 15
+  ControlLifecycleFunction initializer;        // 0
+  ControlLifecycleFunction finalizer;          // 1
+  ControlNativeViewFunction handleGetter;      // 2: the native view
+  ControlDrawFunction redrawFunction;          // 3: the layout editor's picture
+  MobilePointerFunction pointerDownFunction;   // 4
+  MobilePointerFunction pointerUpFunction;     // 5
+  MobilePointerFunction pointerDragFunction;   // 6
+  void* reserved1;                             // 7 to 16
+  void* reserved2;
+  void* reserved3;
+  void* reserved4;
+  void* reserved5;
+  void* reserved6;
+  void* reserved7;
+  void* reserved8;
+  void* reserved9;
+  void* reserved10;
 };
-inline constexpr int kMobileBehaviourSlots = 16;
-inline constexpr int kMobileSlotDraw = 5;
+inline constexpr int kMobileBehaviourSlots = 17;
+inline constexpr int kMobileSlotInitializer = 0;
+inline constexpr int kMobileSlotFinalizer = 1;
+inline constexpr int kMobileSlotHandleGetter = 2;
+inline constexpr int kMobileSlotRedraw = 3;
+inline constexpr int kMobileSlotPointerDown = 4;
+inline constexpr int kMobileSlotPointerUp = 5;
+inline constexpr int kMobileSlotPointerDrag = 6;
 
+// The fields of a mobile control are those of a desktop control, behaviour
+// table aside.
 struct MobileControlDefinition {
   std::uint32_t version;
+  NSTEXT_PADDING(versionPadding)
   const char* name;
   HostWord dataSize;
   std::uint32_t flags;
+  std::uint32_t paletteIcon;
+  std::uint32_t paletteIconDown;
   std::uint32_t defaultWidth;
   std::uint32_t defaultHeight;
+  NSTEXT_PADDING(heightPadding)
   PropertyEntry* properties;
   HostWord propertyCount;
   MethodEntry* methods;
@@ -75,6 +116,9 @@ struct MobileControlDefinition {
   HostWord eventCount;
   MobileControlBehaviour* behaviour;
   HostWord forSystemUse;
+  EventInstanceEntry* eventInstances;
+  HostWord eventInstanceCount;
+  const char* interfaces;
   AttributeEntry* attributes;
   HostWord attributeCount;
   ConstantEntry* constants;
@@ -91,240 +135,300 @@ struct MobileControlDefinition {
 
 // ---- database plugins ----
 // A database plugin registers an engine (what a connection can do), the
-// cursor and table of its results (how rows are read), and the connection
-// class a project creates, each a table of callbacks by position. The
-// engine's version is the database interface version.
+// cursor of its results (how rows are read), a table record, and the
+// connection class a project creates. The engine and cursor are tables of
+// callbacks by slot; the plugin's own connection and cursor values
+// (PluginDatabase, PluginCursor) are what the host hands back to them.
 
 inline constexpr std::uint32_t kDatabaseInterfaceVersion = 2;
 
-// The callbacks of each table, by position; kDatabase*Functions name them.
+struct DatabaseDate {
+  std::int16_t year, month, day;
+};
+struct DatabaseTime {
+  std::int16_t hour, minute, second;
+};
+struct DatabaseTimeStamp {
+  std::int16_t year, month, day, hour, minute, second;
+};
+
+// A new table's column, one of a list.
+struct NewColumn {
+  NewColumn* nextColumn;
+  REALstring columnName;
+  HostInteger columnType;
+  HostInteger allowNull;
+  REALstring columnTypeString;
+};
+
+// A value of a new row, one of a list.
+struct ColumnValue {
+  ColumnValue* nextColumn;
+  REALstring columnName;
+  REALstring columnValue;
+  std::int32_t columnType;
+  NSTEXT_PADDING(typePadding)
+};
+
+// A condition tree of a selection.
+struct ColumnConstraints {
+  ColumnConstraints* left;
+  ColumnConstraints* right;
+  std::int32_t columnOperation;
+  std::int32_t columnComparison;
+  REALstring column;
+  REALstring value;
+};
+
+struct ColumnToGet {
+  ColumnToGet* next;
+  REALstring column;
+};
+
+// One field's new value, by table field and record key (bytes with lengths).
+struct FieldUpdate {
+  FieldUpdate* next;
+  char* tableField;
+  std::uint32_t tableFieldLen;
+  NSTEXT_PADDING(tableFieldPadding)
+  char* recordKey;
+  std::uint32_t recordKeyLen;
+  NSTEXT_PADDING(recordKeyPadding)
+  REALstring value;
+};
+
+// One column's new value in the cursor's row; `type` from record version 11.
+struct CursorUpdate {
+  CursorUpdate* next;
+  std::int32_t fieldIndex;
+  NSTEXT_PADDING(fieldIndexPadding)
+  REALstring columnValue;
+  std::int32_t type;
+  NSTEXT_PADDING(typePadding)
+};
+
+// The engine's slots, each of its own type.
+using DbCloseFunction = void (*)(PluginDatabase*) noexcept;
+using DbCursorFunction = REALdbCursor (*)(PluginDatabase*) noexcept;
+using DbCursorOfFunction = REALdbCursor (*)(PluginDatabase*, REALstring) noexcept;
+using DbStringFunction = void (*)(PluginDatabase*, REALstring) noexcept;
+using DbCreateTableFunction = void (*)(PluginDatabase*, REALstring, NewColumn*, unsigned char*, int) noexcept;
+using DbAddRecordFunction = void (*)(PluginDatabase*, REALstring, ColumnValue*) noexcept;
+using DbSelectFunction = REALdbCursor (*)(PluginDatabase*, REALstring, REALarray) noexcept;
+using DbUpdateFieldsFunction = void (*)(PluginDatabase*, FieldUpdate*) noexcept;
+using DbAddColumnFunction = void (*)(PluginDatabase*, REALstring, NewColumn*) noexcept;
+using DbErrorCodeFunction = HostLong (*)(PluginDatabase*) noexcept;
+using DbErrorTextFunction = REALstring (*)(PluginDatabase*) noexcept;
+using DbTypesFunction = void (*)(std::int32_t**, char**, std::size_t*) noexcept;
+using DbTwoStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring) noexcept;
+using DbThreeStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring, REALstring) noexcept;
+using DbFourStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring, REALstring, REALstring) noexcept;
+using DbFiveStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring, REALstring, REALstring,
+                                       REALstring) noexcept;
+using DbPrepareFunction = REALobject (*)(PluginDatabase*, REALstring) noexcept;
+using DbExecuteFunction = void (*)(PluginDatabase*, REALstring, REALarray) noexcept;
+using DbAddRowFunction = HostInteger (*)(PluginDatabase*, REALstring, ColumnValue*, REALstring) noexcept;
+
+struct DatabaseEngineDefinition {
+  std::uint32_t version;  // kDatabaseInterfaceVersion
+  std::uint8_t forSystemUse;  // the host's
+  std::uint8_t flags1, flags2, flags3;
+  DbCloseFunction closeDatabase;                  // 0
+  DbCursorFunction getTableSchemaCursor;          // 1
+  DbCursorOfFunction getFieldSchemaCursor;        // 2
+  DbCursorOfFunction directSQLSelect;             // 3
+  DbStringFunction directSQLExecute;              // 4
+  DbCreateTableFunction createTable;              // 5
+  DbAddRecordFunction addTableRecord;             // 6
+  DbSelectFunction selectSQL;                     // 7
+  DbUpdateFieldsFunction updateFields;            // 8
+  DbAddColumnFunction addTableColumn;             // 9
+  DbCursorOfFunction getDatabaseIndexes;          // 10
+  DbErrorCodeFunction getLastErrorCode;           // 11
+  DbErrorTextFunction getLastErrorString;         // 12
+  DbCloseFunction commit;                         // 13
+  DbCloseFunction rollback;                       // 14
+  DbCloseFunction beginTransaction;               // 15
+  DbTypesFunction getSupportedTypes;              // 16
+  DbStringFunction dropTable;                     // 17
+  DbTwoStringsFunction dropColumn;                // 18
+  DbTwoStringsFunction alterTableName;            // 19
+  DbThreeStringsFunction alterColumnName;         // 20
+  DbFourStringsFunction alterColumnType;          // 21
+  DbFiveStringsFunction alterColumnConstraint;    // 22
+  DbPrepareFunction prepareStatement;             // 23
+  DbExecuteFunction executeSQL;                   // 24
+  DbAddRowFunction addRowWithReturnValue;         // 25
+};
+
+// The names of the engine's, the cursor's and the table's slots, in order:
+// a host calls them by position, a test by these names.
 inline constexpr const char* kDatabaseEngineFunctions[] = {
-    "closeDatabase",        "tableCursor",          "fieldSchemaCursor",   "directSQLSelect",
-    "directSQLExecute",     "createTable",          "addTableRecord",      "addTableColumn",
-    "indexSchemaCursor",    "lastErrorCode",        "lastErrorText",       "commit",
-    "rollback",             "property",             "supportedTypes",      "dropTable",
-    "dropColumn",           "renameTable",          "renameColumn",        "alterColumnType",
-    "alterColumnConstraint", "prepareStatement",    "bindValue",           "executePrepared",
-    "beginTransaction",     "connect"};
+    "closeDatabase",     "getTableSchemaCursor", "getFieldSchemaCursor", "directSQLSelect",
+    "directSQLExecute",  "createTable",          "addTableRecord",       "SelectSQL",
+    "updateFields",      "addTableColumn",       "getDatabaseIndexes",   "getLastErrorCode",
+    "getLastErrorString", "commit",              "rollback",             "BeginTransaction",
+    "getSupportedTypes", "dropTable",            "dropColumn",           "alterTableName",
+    "alterColumnName",   "alterColumnType",      "alterColumnConstraint", "PrepareStatement",
+    "ExecuteSQL",        "AddRowWithReturnValue"};
+
+struct DatabaseTableDefinition {
+  std::uint32_t version;
+  NSTEXT_PADDING(versionPadding)
+  HostWord forSystemUse;
+  Callback closeTable;   // 0
+  Callback tableCursor;  // 1
+};
+inline constexpr const char* kDatabaseTableFunctions[] = {"closeTable", "tableCursor"};
+
+using CursorCloseFunction = void (*)(PluginCursor*) noexcept;
+using CursorCountFunction = int (*)(PluginCursor*) noexcept;
+using CursorColumnNameFunction = REALstring (*)(PluginCursor*, int) noexcept;
+using CursorColumnValueFunction = void (*)(PluginCursor*, int, void** value, unsigned char* type,
+                                           int* length) noexcept;
+using CursorTestFunction = bool (*)(PluginCursor*) noexcept;
+using CursorFieldKeyFunction = bool (*)(PluginCursor*, int, void**, int*, void**, int*) noexcept;
+using CursorUpdateFunction = void (*)(PluginCursor*, CursorUpdate*) noexcept;
+using CursorColumnTypeFunction = int (*)(PluginCursor*, int) noexcept;
+
+struct DatabaseCursorDefinition {
+  std::uint32_t version;
+  NSTEXT_PADDING(versionPadding)
+  HostWord forSystemUse;
+  CursorCloseFunction closeCursor;              // 0
+  CursorCountFunction cursorColumnCount;        // 1
+  CursorColumnNameFunction cursorColumnName;    // 2
+  CursorCountFunction cursorRowCount;           // 3
+  CursorColumnValueFunction cursorColumnValue;  // 4
+  CursorCloseFunction cursorReleaseValue;       // 5
+  CursorTestFunction cursorNextRow;             // 6
+  CursorCloseFunction cursorDelete;             // 7
+  CursorCloseFunction cursorDeleteAll;          // 8
+  CursorFieldKeyFunction cursorFieldKey;        // 9
+  CursorUpdateFunction cursorUpdate;            // 10
+  CursorCloseFunction cursorEdit;               // 11
+  CursorCloseFunction cursorPrevRow;            // 12
+  CursorCloseFunction cursorFirstRow;           // 13
+  CursorCloseFunction cursorLastRow;            // 14
+  CursorColumnTypeFunction cursorColumnType;    // 15
+  CursorTestFunction cursorIsBOF;               // 16
+  CursorTestFunction cursorIsEOF;               // 17
+  void* reserved18;                             // 18
+};
 inline constexpr const char* kDatabaseCursorFunctions[] = {
-    "closeCursor",  "columnCount",   "columnName",  "rowCount",   "columnValue", "releaseValue",
-    "nextRow",      "deleteRow",     "updateRow",   "isBOF",      "isEOF",       "firstRow",
-    "lastRow",      "previousRow",   "columnType",  "isNull"};
-inline constexpr const char* kDatabaseTableFunctions[] = {
-    "closeTable", "columnCount", "columnName", "columnType", "rowCount", "openCursor", "addRow", "deleteRow"};
+    "closeCursor",     "cursorColumnCount", "cursorColumnName", "cursorRowCount", "cursorColumnValue",
+    "cursorReleaseValue", "cursorNextRow",  "cursorDelete",     "cursorDeleteAll", "cursorFieldKey",
+    "cursorUpdate",    "cursorEdit",        "cursorPrevRow",    "cursorFirstRow", "cursorLastRow",
+    "cursorColumnType", "CursorIsBOF",      "CursorIsEOF"};
 
 inline constexpr int kDatabaseEngineSlots = static_cast<int>(std::size(kDatabaseEngineFunctions));
 inline constexpr int kDatabaseCursorSlots = static_cast<int>(std::size(kDatabaseCursorFunctions));
 inline constexpr int kDatabaseTableSlots = static_cast<int>(std::size(kDatabaseTableFunctions));
 
-struct DatabaseEngineDefinition {
-  std::uint32_t version;       // kDatabaseInterfaceVersion
-  std::uint32_t forSystemUse;  // the host's
-  std::uint8_t flags1, flags2, flags3;
-  Callback functions[kDatabaseEngineSlots];
-};
+// The callback slots of an engine, cursor or table record, in slot order
+// (they follow one another, each a pointer), copied out untyped.
+template <class Record, int N>
+void CopySlots(const Record& record, std::size_t firstSlotOffset, Callback (&slots)[N]) {
+  std::memcpy(slots, reinterpret_cast<const unsigned char*>(&record) + firstSlotOffset, sizeof slots);
+}
 
-struct DatabaseCursorDefinition {
-  Callback functions[kDatabaseCursorSlots];
-};
-
-struct DatabaseTableDefinition {
-  Callback functions[kDatabaseTableSlots];
-};
-
-// The Database subclass a project creates, and the engine behind it.
+// The Database subclass a project creates by name, and the engine behind
+// it: connect answers the plugin's connection for a text of settings (or
+// null, with lastError saying why).
 struct DatabaseConnectionDefinition {
-  std::uint32_t version;  // kDatabaseInterfaceVersion
-  const char* className;
+  HostInteger version;  // kDatabaseInterfaceVersion
+  const char* connectionType;
   DatabaseEngineDefinition* engine;
-  Callback connect;
-  Callback disconnect;
+  void* (*connect)(const char* settings, std::size_t length) noexcept;
+  void (*disconnect)(void* connection) noexcept;
+  const char* (*lastError)(void* connection) noexcept;
 };
 
-// ---- fields by record version ----
+// ---- records that travel with a call ----
 
-enum class RecordKind : std::uint8_t { kClass, kControl, kModule };
-
-struct FieldFrom {
-  RecordKind kind;
-  std::size_t offset;     // where the first field of that version begins
-  std::uint32_t version;  // the first record version that has it
-  const char* fields;     // what begins there, in words
+// A string's bytes as PluginGetStringData fills them in; the plugin hands
+// the record back to PluginDisposeStringData.
+struct StringData {
+  const void* data;
+  HostWord length;
+  std::uint32_t encoding;
+  NSTEXT_PADDING(encodingPadding)
+  const void* private1;  // the host's
+  std::uint32_t private2;
+  NSTEXT_PADDING(private2Padding)
 };
 
-inline constexpr FieldFrom kFieldsFrom[] = {
-    {RecordKind::kClass, offsetof(ClassDefinition, delegates), 11, "delegates"},
-    {RecordKind::kClass, offsetof(ClassDefinition, enums), 12, "enums"},
-    {RecordKind::kControl, offsetof(ControlDefinition, delegates), 11, "delegates"},
-    {RecordKind::kControl, offsetof(ControlDefinition, enums), 12, "enums"},
-    {RecordKind::kModule, offsetof(ModuleDefinition, delegates), 11, "delegates"},
-    {RecordKind::kModule, offsetof(ModuleDefinition, classes), 13,
-     "nested classes, interfaces, modules or controls"},
-    {RecordKind::kModule, offsetof(ModuleDefinition, flags), 14, "flags word or mobile controls"},
+// A Text's bytes in a named encoding, as PluginGetTextData answers them.
+struct TextData {
+  const void* data;
+  HostWord size;
+  const char* encoding;
 };
 
-inline constexpr std::size_t WholeRecordBytes(RecordKind kind) {
-  return kind == RecordKind::kClass     ? sizeof(ClassDefinition)
-         : kind == RecordKind::kControl ? sizeof(ControlDefinition)
-                                        : sizeof(ModuleDefinition);
-}
+// A picture as native data: built from one, or locked into one.
+struct PictureDescription {
+  std::uint32_t pictureType;
+  NSTEXT_PADDING(typePadding)
+  void* pictureData;
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t depth;
+  HostByteBoolean transparent;
+};
 
-// The bytes a record of this kind and version has: up to the first field
-// that its version lacks.
-inline constexpr std::size_t RecordBytes(RecordKind kind, std::uint32_t version) {
-  std::size_t bytes = WholeRecordBytes(kind);
-  for (const FieldFrom& f : kFieldsFrom)
-    if (f.kind == kind && version < f.version && f.offset < bytes) bytes = f.offset;
-  return bytes;
-}
+struct Point16 {
+  std::int16_t v, h;
+};
 
-// Whether a record of this version has the field at `offset`.
-inline constexpr bool HasField(RecordKind kind, std::uint32_t version, std::size_t offset) {
-  return offset < RecordBytes(kind, version);
-}
+// A data binding a control offers.
+struct BindingDescription {
+  const char* szInterface;
+  const char* szDescription;
+  const char* szPart;
+};
 
-// Records grow at their end only: a later field never comes from an
-// earlier version than one before it.
-inline constexpr bool GrowsAtTheEnd() {
-  for (const FieldFrom& a : kFieldsFrom)
-    for (const FieldFrom& b : kFieldsFrom)
-      if (a.kind == b.kind && a.offset < b.offset && a.version > b.version) return false;
-  return true;
-}
-static_assert(GrowsAtTheEnd());
-static_assert(RecordBytes(RecordKind::kModule, 13) == offsetof(ModuleDefinition, flags));
-static_assert(RecordBytes(RecordKind::kModule, 14) == sizeof(ModuleDefinition));
-static_assert(!HasField(RecordKind::kControl, 10, offsetof(ControlDefinition, delegateCount)));
+// The font of a graphics object (REALGetGraphicsFontStyle, REALSetGraphicsStyle).
+struct FontStyle {
+  std::uint32_t version;
+  NSTEXT_PADDING(versionPadding)
+  REALstring fontName;
+  std::uint32_t fontSize;
+  std::uint32_t color;
+  std::uint8_t bold;
+  std::uint8_t italic;
+  std::uint8_t underline;
+  std::uint8_t fontUnit;
+};
 
-// ---- the layout, byte for byte, per data model ----
-#if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
-static_assert(sizeof(StructureEntry) == 48);
-static_assert(offsetof(StructureEntry, fields) == 8);
-static_assert(offsetof(StructureEntry, fieldCount) == 16);
-static_assert(offsetof(StructureEntry, flags) == 24);
-static_assert(offsetof(StructureEntry, attributeCount) == 32);
-static_assert(offsetof(StructureEntry, attributes) == 40);
-
-static_assert(sizeof(DelegateEntry) == 40);
-static_assert(offsetof(DelegateEntry, declaration) == 8);
-static_assert(offsetof(DelegateEntry, flags) == 16);
-static_assert(offsetof(DelegateEntry, attributeCount) == 24);
-static_assert(offsetof(DelegateEntry, attributes) == 32);
-
-static_assert(sizeof(InterfaceEntry) == 48);
-static_assert(offsetof(InterfaceEntry, name) == 8);
-static_assert(offsetof(InterfaceEntry, methods) == 16);
-static_assert(offsetof(InterfaceEntry, methodCount) == 24);
-static_assert(offsetof(InterfaceEntry, attributes) == 32);
-static_assert(offsetof(InterfaceEntry, attributeCount) == 40);
-
-static_assert(kDatabaseEngineSlots == 26 && kDatabaseCursorSlots == 16 && kDatabaseTableSlots == 8);
-static_assert(sizeof(DatabaseEngineDefinition) == 16 + 26 * 8);
-static_assert(offsetof(DatabaseEngineDefinition, forSystemUse) == 4);
-static_assert(offsetof(DatabaseEngineDefinition, flags1) == 8);
-static_assert(offsetof(DatabaseEngineDefinition, flags3) == 10);
-static_assert(offsetof(DatabaseEngineDefinition, functions) == 16);
-static_assert(sizeof(DatabaseCursorDefinition) == 16 * 8);
-static_assert(sizeof(DatabaseTableDefinition) == 8 * 8);
-static_assert(sizeof(DatabaseConnectionDefinition) == 40);
-static_assert(offsetof(DatabaseConnectionDefinition, className) == 8);
-static_assert(offsetof(DatabaseConnectionDefinition, engine) == 16);
-static_assert(offsetof(DatabaseConnectionDefinition, connect) == 24);
-static_assert(offsetof(DatabaseConnectionDefinition, disconnect) == 32);
-
-static_assert(sizeof(MobileControlBehaviour) == kMobileBehaviourSlots * 8);
-static_assert(offsetof(MobileControlBehaviour, drawFunction) == kMobileSlotDraw * 8);
-
-static_assert(sizeof(MobileControlDefinition) == 200);
-static_assert(offsetof(MobileControlDefinition, name) == 8);
-static_assert(offsetof(MobileControlDefinition, dataSize) == 16);
-static_assert(offsetof(MobileControlDefinition, flags) == 24);
-static_assert(offsetof(MobileControlDefinition, defaultWidth) == 28);
-static_assert(offsetof(MobileControlDefinition, defaultHeight) == 32);
-static_assert(offsetof(MobileControlDefinition, properties) == 40);
-static_assert(offsetof(MobileControlDefinition, propertyCount) == 48);
-static_assert(offsetof(MobileControlDefinition, methods) == 56);
-static_assert(offsetof(MobileControlDefinition, methodCount) == 64);
-static_assert(offsetof(MobileControlDefinition, events) == 72);
-static_assert(offsetof(MobileControlDefinition, eventCount) == 80);
-static_assert(offsetof(MobileControlDefinition, behaviour) == 88);
-static_assert(offsetof(MobileControlDefinition, forSystemUse) == 96);
-static_assert(offsetof(MobileControlDefinition, attributes) == 104);
-static_assert(offsetof(MobileControlDefinition, attributeCount) == 112);
-static_assert(offsetof(MobileControlDefinition, constants) == 120);
-static_assert(offsetof(MobileControlDefinition, constantCount) == 128);
-static_assert(offsetof(MobileControlDefinition, sharedProperties) == 136);
-static_assert(offsetof(MobileControlDefinition, sharedPropertyCount) == 144);
-static_assert(offsetof(MobileControlDefinition, sharedMethods) == 152);
-static_assert(offsetof(MobileControlDefinition, sharedMethodCount) == 160);
-static_assert(offsetof(MobileControlDefinition, delegates) == 168);
-static_assert(offsetof(MobileControlDefinition, delegateCount) == 176);
-static_assert(offsetof(MobileControlDefinition, enums) == 184);
-static_assert(offsetof(MobileControlDefinition, enumCount) == 192);
-#elif UINTPTR_MAX == 0xFFFFFFFFu
-static_assert(sizeof(StructureEntry) == 24);
-static_assert(offsetof(StructureEntry, fields) == 4);
-static_assert(offsetof(StructureEntry, fieldCount) == 8);
-static_assert(offsetof(StructureEntry, flags) == 12);
-static_assert(offsetof(StructureEntry, attributeCount) == 16);
-static_assert(offsetof(StructureEntry, attributes) == 20);
-
-static_assert(sizeof(DelegateEntry) == 20);
-static_assert(offsetof(DelegateEntry, declaration) == 4);
-static_assert(offsetof(DelegateEntry, flags) == 8);
-static_assert(offsetof(DelegateEntry, attributeCount) == 12);
-static_assert(offsetof(DelegateEntry, attributes) == 16);
-
-static_assert(sizeof(InterfaceEntry) == 24);
-static_assert(offsetof(InterfaceEntry, name) == 4);
-static_assert(offsetof(InterfaceEntry, methods) == 8);
-static_assert(offsetof(InterfaceEntry, methodCount) == 12);
-static_assert(offsetof(InterfaceEntry, attributes) == 16);
-static_assert(offsetof(InterfaceEntry, attributeCount) == 20);
-
-static_assert(kDatabaseEngineSlots == 26 && kDatabaseCursorSlots == 16 && kDatabaseTableSlots == 8);
-static_assert(sizeof(DatabaseEngineDefinition) == 12 + 26 * 4);
-static_assert(offsetof(DatabaseEngineDefinition, forSystemUse) == 4);
-static_assert(offsetof(DatabaseEngineDefinition, flags1) == 8);
-static_assert(offsetof(DatabaseEngineDefinition, flags3) == 10);
-static_assert(offsetof(DatabaseEngineDefinition, functions) == 12);
-static_assert(sizeof(DatabaseCursorDefinition) == 16 * 4);
-static_assert(sizeof(DatabaseTableDefinition) == 8 * 4);
-static_assert(sizeof(DatabaseConnectionDefinition) == 20);
-static_assert(offsetof(DatabaseConnectionDefinition, className) == 4);
-static_assert(offsetof(DatabaseConnectionDefinition, engine) == 8);
-static_assert(offsetof(DatabaseConnectionDefinition, connect) == 12);
-static_assert(offsetof(DatabaseConnectionDefinition, disconnect) == 16);
-
-static_assert(sizeof(MobileControlBehaviour) == kMobileBehaviourSlots * 4);
-static_assert(offsetof(MobileControlBehaviour, drawFunction) == kMobileSlotDraw * 4);
-
-static_assert(sizeof(MobileControlDefinition) == 104);
-static_assert(offsetof(MobileControlDefinition, name) == 4);
-static_assert(offsetof(MobileControlDefinition, dataSize) == 8);
-static_assert(offsetof(MobileControlDefinition, flags) == 12);
-static_assert(offsetof(MobileControlDefinition, defaultWidth) == 16);
-static_assert(offsetof(MobileControlDefinition, defaultHeight) == 20);
-static_assert(offsetof(MobileControlDefinition, properties) == 24);
-static_assert(offsetof(MobileControlDefinition, propertyCount) == 28);
-static_assert(offsetof(MobileControlDefinition, methods) == 32);
-static_assert(offsetof(MobileControlDefinition, methodCount) == 36);
-static_assert(offsetof(MobileControlDefinition, events) == 40);
-static_assert(offsetof(MobileControlDefinition, eventCount) == 44);
-static_assert(offsetof(MobileControlDefinition, behaviour) == 48);
-static_assert(offsetof(MobileControlDefinition, forSystemUse) == 52);
-static_assert(offsetof(MobileControlDefinition, attributes) == 56);
-static_assert(offsetof(MobileControlDefinition, attributeCount) == 60);
-static_assert(offsetof(MobileControlDefinition, constants) == 64);
-static_assert(offsetof(MobileControlDefinition, constantCount) == 68);
-static_assert(offsetof(MobileControlDefinition, sharedProperties) == 72);
-static_assert(offsetof(MobileControlDefinition, sharedPropertyCount) == 76);
-static_assert(offsetof(MobileControlDefinition, sharedMethods) == 80);
-static_assert(offsetof(MobileControlDefinition, sharedMethodCount) == 84);
-static_assert(offsetof(MobileControlDefinition, delegates) == 88);
-static_assert(offsetof(MobileControlDefinition, delegateCount) == 92);
-static_assert(offsetof(MobileControlDefinition, enums) == 96);
-static_assert(offsetof(MobileControlDefinition, enumCount) == 100);
-#endif
+// Records of the Mac editions, laid out here for tools that read them.
+struct MacRect {
+  std::int16_t top, left, bottom, right;
+};
+struct MacPoint {
+  int v, h;
+};
+struct MacRGBColor {
+  std::uint16_t red, green, blue;
+};
+// The Cocoa view callbacks a Mac host hands a control (AppKit types as
+// pointers of our own).
+struct CocoaViewCallbacks {
+  HostWord version;  // a C long of LP64 macOS
+  Callback mouseDown;
+  Callback mouseDragged;
+  Callback mouseUp;
+  Callback scrollWheel;
+  Callback keyDown;
+  Callback keyUp;
+  Callback resetCursorRects;
+  Callback menuForEvent;
+  Callback draggingEntered;
+  Callback draggingUpdated;
+  Callback draggingExited;
+  Callback performDragOperation;
+  Callback paint;
+};
 
 }  // namespace nstext
+
+#include "interface/record_layout.h"

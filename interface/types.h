@@ -47,10 +47,43 @@ struct HostString;
 struct HostObject;
 struct HostClass;
 struct ControlInstance;
+struct HostText;
+struct HostDatabase;
+struct HostCursor;
 using REALstring = HostString*;
 using REALobject = HostObject*;
 using REALclassRef = HostClass*;  // a class as the host knows it
 using REALcontrolInstance = ControlInstance*;
+using REALtext = const HostText*;  // the host's Text, immutable
+using REALdbDatabase = HostDatabase*;  // a Database object around a plugin's database
+using REALdbCursor = HostCursor*;      // a RowSet around a plugin's cursor
+// Objects the host gives a type name of their own, all objects alike.
+using REALarray = REALobject;
+using REALgraphics = REALobject;
+using REALpicture = REALobject;
+using REALmemoryBlock = REALobject;
+using REALfolderItem = REALobject;
+using REALwindow = REALobject;
+using REALsocket = REALobject;
+using REALappleEvent = REALobject;
+
+// The plugin's own values, which the host only hands back to it: a database
+// engine's connection, a cursor, a table.
+struct PluginDatabase;
+struct PluginCursor;
+struct PluginTable;
+
+// A Boolean of one byte (signed), as records and parameters carry it.
+using HostByteBoolean = signed char;
+// C's long: 32-bit on Windows (also 64-bit Windows), pointer-wide elsewhere.
+// Several getters answer one, and any set bit of it counts as true.
+using HostLong = long;
+// A Color (0x00RRGGBB) and a Currency (a 64-bit count of ten-thousandths).
+using HostColor = std::uint32_t;
+using HostCurrency = std::int64_t;
+// A handle of the platform's own (a window, a device context, a CFString):
+// pointer-wide, never read here.
+using PlatformHandle = void*;
 
 // A control's bounds as the host writes them.
 struct Rect16 {

@@ -160,7 +160,7 @@ check "behaviour slots by name" has "' behaviour: 0 initializer, 1 finalizer, 2 
 check "the handle getter by its name" has "21 handleGetter" "$out"
 check "no slot without a name" test "$(grep "' behaviour:" <<<"$out" | grep -cE '[0-9]+ slot')" -eq 0
 check "a module record of version 13 has no flags word" has \
-  "Module TextFieldNSTextExtensionQZV    ' version 13"$'\n'"  ' note: no flags word or mobile controls: the host reads them from record version 14 on, and this record has version 13" "$out"
+  "Module TextFieldNSTextExtensionQZV    ' version 13"$'\n'"  ' note: no flags word: the host reads them from record version 14 on, and this record has version 13" "$out"
 check "a direct property's offset as 32 bits" has "Property Handle As Integer    ' flags 0x202, read/write, direct at offset 0" "$out"
 run --format json "$plugin"
 check "json: controls' palette icons" test "$(jq -c '[.registered[] | select(.kind == "control")][0].paletteIcons | length' "$work/out")" -eq 2
@@ -200,12 +200,12 @@ f=${fixture[missing]}
 run --draw "$work/missing" "$f"
 check "missing: exit 0" test "$status" -eq 0
 check "missing: what no host offers, apart" has "asked for and offered by no host of version 2021.03 (2021r3): 2"$'\n'"  entry point REALFrobnicate, asked 2 times"$'\n'"  entry point REALFrobnicateMore, asked once" "$out"
-check "missing: what only the simulated host lacks, apart" has "asked for and missing in the simulated host only: 1"$'\n'"  entry point REALLockString, asked once" "$out"
+check "missing: what only the simulated host lacks, apart" has "asked for and missing in the simulated host only: 1"$'\n'"  entry point socketClose, asked once" "$out"
 check "missing: a graphics method while drawing" has "asked for while drawing and missing in the simulated host only: 2"$'\n'"  graphics method FillPolygon(points() As Integer), asked once"$'\n'"  graphics property AntiAlias, asked once" "$out"
 check "missing: an entry point while drawing" has "asked for while drawing and offered by no host of the version: 1"$'\n'"  entry point REALGraphicsContextFrobnicate, asked once" "$out"
 run --format json --draw "$work/missing-json" "$f"
 check "missing json: start-up, by where" test "$(jq -c '[.missing[] | [.name, .count, .where]]' "$work/out")" = \
-  '[["REALFrobnicate",2,"every host"],["REALFrobnicateMore",1,"every host"],["REALLockString",1,"simulated host"]]'
+  '[["REALFrobnicate",2,"every host"],["REALFrobnicateMore",1,"every host"],["socketClose",1,"simulated host"]]'
 check "missing json: while drawing" test "$(jq -c '[.missingWhileDrawing[] | [.kind, .where]]' "$work/out")" = \
   '[["graphics method","simulated host"],["graphics property","simulated host"],["entry point","every host"]]'
 run --format markdown "$f"
@@ -215,10 +215,10 @@ check "markdown is titled by the fixture's name" has "# fixture_missing API refe
 # A database plugin: the host's four registrations, each record in full.
 f=${fixture[database]}
 run "$f"
-for text in "DatabaseEngine    ' version 2, flags 0x1 0x0 0x4, forSystemUse 0"$'\n'"  ' functions: 0 closeDatabase, 3 directSQLSelect, 25 connect"$'\n'"End DatabaseEngine" \
-            "DatabaseCursor    ' 2 functions set"$'\n'"  ' functions: 1 columnCount, 6 nextRow" \
+for text in "DatabaseEngine    ' version 2, flags 0x1 0x0 0x4, forSystemUse 0"$'\n'"  ' functions: 0 closeDatabase, 3 directSQLSelect, 25 AddRowWithReturnValue"$'\n'"End DatabaseEngine" \
+            "DatabaseCursor    ' 2 functions set"$'\n'"  ' functions: 1 cursorColumnCount, 6 cursorNextRow" \
             "DatabaseTable    ' 1 function set" \
-            "DatabaseConnection FixtureDatabase    ' version 2, engine set"$'\n'"  ' functions: 0 connect"$'\n'"  DatabaseEngine    ' version 2" \
+            "DatabaseConnection FixtureDatabase    ' version 2, engine set"$'\n'"  ' functions: 0 Connect"$'\n'"  DatabaseEngine    ' version 2" \
             "Global Function FixtureDatabaseVersion() as Int64    ' flags 0x4" \
             "| class refs: own is its record, host's found, unknown none, object's class matches" \
             "asked for and offered by no host of version 2021.03 (2021r3): 0"$'\n'"asked for and missing in the simulated host only: 0"; do
@@ -226,12 +226,12 @@ for text in "DatabaseEngine    ' version 2, flags 0x1 0x0 0x4, forSystemUse 0"$'
 done
 run --format json "$f"
 check "database json: every registration with its functions" test "$(jq -c '[.registered[] | [.kind, .name, (.functions // null)]]' "$work/out")" = \
-  '[["database engine","",["closeDatabase","directSQLSelect","connect"]],["database cursor","",["columnCount","nextRow"]],["database table","",["closeTable"]],["database connection","FixtureDatabase",["connect"]],["global method","FixtureDatabaseVersion() as Int64",null],["class","FixtureRecordSet",null]]'
+  '[["database engine","",["closeDatabase","directSQLSelect","AddRowWithReturnValue"]],["database cursor","",["cursorColumnCount","cursorNextRow"]],["database table","",["closeTable"]],["database connection","FixtureDatabase",["Connect"]],["global method","FixtureDatabaseVersion() as Int64",null],["class","FixtureRecordSet",null]]'
 check "database json: the engine's fields" test "$(jq -c '.registered[0] | [.version, .flagBytes, .forSystemUse]' "$work/out")" = '[2,[1,0,4],0]'
 run --format markdown "$f"
 check "database markdown" has "## Database engines" "$out"
 run --format html --out "$work/database-help" "$f"
-check "database help: the registrations on the index" has "<tr><td><code>DatabaseEngine</code></td><td>version 2, flags 0x1 0x0 0x4, forSystemUse 0; sets 0 closeDatabase, 3 directSQLSelect, 25 connect</td></tr>" \
+check "database help: the registrations on the index" has "<tr><td><code>DatabaseEngine</code></td><td>version 2, flags 0x1 0x0 0x4, forSystemUse 0; sets 0 closeDatabase, 3 directSQLSelect, 25 AddRowWithReturnValue</td></tr>" \
   "$(cat "$work/database-help/index.html" 2>/dev/null)"
 
 f=${fixture[crash_redraw]}
@@ -312,10 +312,10 @@ check "records json: the class in full" test "$(jq -c '.registered[0] | [.versio
 f=${fixture[old_records]}
 run "$f"
 check "old records: a module at 13 shows no flags word, however its memory goes on" has \
-  "Module OldModule    ' version 13"$'\n'"  ' note: no flags word or mobile controls: the host reads them from record version 14 on, and this record has version 13" "$out"
+  "Module OldModule    ' version 13"$'\n'"  ' note: no flags word: the host reads them from record version 14 on, and this record has version 13" "$out"
 check "old records: nothing read from the pattern after it" test "$(count "MobileControl" "$out")-$(count "0x22222222" "$out")" = 0-0
 check "old records: a module at 14 has its flags word" has "Module NewModule    ' version 14, flags 0x4" "$out"
-check "old records: a control at 10 has no delegates" has "  ' note: no delegates: the host reads them from record version 11 on, and this record has version 10" "$out"
+check "old records: a control at 10 has no delegates" has "  ' note: no shared properties, shared methods, delegates or enums: the host reads them from record version 11 on, and this record has version 10" "$out"
 check "old records: no delegate read from the pattern" test "$(count "Delegate" "$out")" -eq 0
 check "old records: the structure in full" has "  Structure Point    ' flags 0x0" "$out"
 run --format json "$f"
@@ -324,7 +324,7 @@ check "old records json" test "$(jq -c '[.registered[] | [.name, .version, .flag
 
 f=${fixture[nested]}
 run "$f"
-for text in "Module OuterModule    ' version 14, flags 0x0" "  Class InnerClass    ' version 14, flags 0x200" "    Sub Ping()    ' flags 0x200" \
+for text in "Module OuterModule    ' version 15, flags 0x0" "  Class InnerClass    ' version 14, flags 0x200" "    Sub Ping()    ' flags 0x200" \
             "  Interface Describable    ' version 14" "    Function Describe() as String    ' flags 0x0" "  Module InnerModule" \
             "  Control InnerControl    ' version 13" "  MobileControl InnerMobileControl    ' version 14, flags 0x0, instance data 0 bytes, default size 40 x 20" \
             "    ' behaviour: 0 initializer" "  End MobileControl"; do
@@ -340,7 +340,7 @@ for text in "Interface Shape    ' version 14" "  Function Area() as Double    ' 
             "  Structure Point    ' flags 0x40"$'\n'"    x as Double"$'\n'"    y as Double" "  Structure nil    ' flags 0x0, hidden" \
             "  Delegate Callback(value as Integer) as Boolean    ' flags 0x40" "  Enum Shade    ' flags 0x40"$'\n'"    Light" \
             "MobileControl PhoneButton    ' version 14, flags 0x1, instance data 8 bytes, default size 100 x 44" \
-            "  ' behaviour: 0 initializer, 3 openFunction"; do
+            "  ' behaviour: 0 initializer, 1 finalizer"; do
   check "kinds: $text" has "$text" "$out"
 done
 check "kinds: no interface method is said to lack its function" test "$(count "no function" "$out")" -eq 0
@@ -449,7 +449,7 @@ fi
 # A crash in the simulated host's own code is ours, and said to be.
 run "${fixture[hostile_wild_record]}"
 check "host crash: status 3, said to be the host's own, in the entry point it served" \
-  test "$status-$(grep -cE "the inspector's simulated host itself crashed \((signal 11, Segmentation fault|access violation \(0xC0000005\))\) in its entry point PluginRegisterClass during start-up, not the plugin" <<<"$err")" = 3-1
+  test "$status-$(grep -cE "the inspector's simulated host itself crashed \((signal 11, Segmentation fault|access violation \(0xC0000005\))\) in its entry point PluginGetStringData during start-up, not the plugin" <<<"$err")" = 3-1
 run "$crash"
 check "a crash of the plugin's is not the host's" test "$(count "simulated host itself" "$err")" -eq 0
 

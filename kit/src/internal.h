@@ -53,7 +53,7 @@ struct Object::Reference {
 namespace detail {
 
 struct Target {
-  enum Kind { kInstance, kControl, kModule, kShared } kind;
+  enum Kind { kInstance, kControl, kModule, kShared, kGlobals } kind;
   Host::State* state;
   std::uint64_t generation;
   std::string name;

@@ -1,5 +1,7 @@
 // The kit's host, values and members over the simulated host.
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <cstring>
 #include <cerrno>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #endif
 
 #include "interface/entry_points.h"
+#include "interface/other_records.h"
 #include "interface/host_versions.h"
 #include "kit/src/internal.h"
 
@@ -115,6 +118,29 @@ bool Object::isArray() const { return LiveObject(*this).isArray; }
 std::int32_t Object::elementType() const { return LiveObject(*this).elementType; }
 std::int64_t Object::upperBound() const { return LiveObject(*this).upperBound; }
 int Object::references() const { return LiveObject(*this).refs; }
+std::vector<Value> Object::elements() const {
+  const hostsim::ObjectValue& array = LiveObject(*this);
+  Host::State* state = LiveState(Access::ReferenceOf(*this)->generation);
+  std::vector<Value> out;
+  out.reserve(array.elements.size());
+  for (const hostsim::Element& e : array.elements) {
+    if (auto s = std::get_if<nstext::REALstring>(&e)) {
+      const hostsim::StringValue* text = *s ? state->host.values().string(*s) : nullptr;
+      out.emplace_back(text ? String(text->bytes, text->encoding) : String::Nil());
+    } else if (auto o = std::get_if<nstext::REALobject>(&e)) {
+      out.emplace_back(Access::Adopt(*state, *o, false));
+    } else if (auto i = std::get_if<std::int64_t>(&e)) {
+      out.emplace_back(*i);
+    } else if (auto u = std::get_if<std::uint64_t>(&e)) {
+      out.emplace_back(*u);
+    } else if (auto d = std::get_if<double>(&e)) {
+      out.emplace_back(*d);
+    } else if (auto b = std::get_if<bool>(&e)) {
+      out.emplace_back(*b);
+    }
+  }
+  return out;
+}
 
 // --- values ---------------------------------------------------------------------
 
@@ -160,7 +186,9 @@ std::ostream& operator<<(std::ostream& out, const Raised& r) {
 }
 std::ostream& operator<<(std::ostream& out, const Registration& r) { return out << r.kind << " " << r.name; }
 std::ostream& operator<<(std::ostream& out, const Missing& m) {
-  return out << m.kind << " " << m.name << " (asked " << m.count << " time(s))";
+  out << m.kind << " " << m.name << " (asked " << m.count << " time(s)";
+  if (!m.why.empty()) out << "; " << m.why;
+  return out << ")";
 }
 std::ostream& operator<<(std::ostream& out, const HostCall& c) { return out << c.name << "(" << c.arguments << ")"; }
 std::ostream& operator<<(std::ostream& out, const Value& v) { return out << v.describe(); }
@@ -187,6 +215,9 @@ hostsim::Options SimulatedOptions(const HostOptions& options) {
   o.runtime = options.build == Build::kApplication;
   o.strict = options.strict;
   o.trampolines = true;  // an entry point taken away is gone also for a plugin that resolved it
+  o.assignControlOffsets = true;  // as a real host does
+  o.libraryArrays = false;
+  o.booleanNoise = 0;
   // A log file takes the plugin's standard error as it is written; Windows
   // captures the debug channel in any case.
   o.capture = options.logFile.empty();
@@ -252,7 +283,7 @@ Build Host::build() const { return state_->host.options().runtime ? Build::kAppl
 
 std::vector<std::string> Host::entryPoints() const {
   std::vector<std::string> names;
-#define NSTEXT_KIT_ENTRY_NAME(id, name, result, parameters, arguments, use) \
+#define NSTEXT_KIT_ENTRY_NAME(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
   if (state_->host.has(name) && (names.empty() || names.back() != name)) names.push_back(name);
   NSTEXT_HOST_ENTRY_POINTS(NSTEXT_KIT_ENTRY_NAME)
 #undef NSTEXT_KIT_ENTRY_NAME
@@ -308,13 +339,13 @@ bool Host::registered(const std::string& kind, const std::string& name) const {
 
 std::vector<Missing> Host::missing() const {
   std::vector<Missing> all;
-  for (const hostsim::Missing& m : state_->host.missing()) all.push_back({m.kind, m.name, m.count});
+  for (const hostsim::Missing& m : state_->host.missing()) all.push_back({m.kind, m.name, m.count, m.why});
   return all;
 }
 
 void Host::onMissing(std::function<void(const Missing&)> listener) {
   state_->host.onMissing([listener = std::move(listener)](const hostsim::Missing& m) {
-    if (listener) listener({m.kind, m.name, m.count});
+    if (listener) listener({m.kind, m.name, m.count, m.why});
   });
 }
 
@@ -364,9 +395,14 @@ Module Host::module(const std::string& moduleName) {
 
 Control Host::createControl(const std::string& controlName, bool open) {
   nstext::ControlDefinition* record = state_->host.findControl(controlName);
-  if (!record)
-    throw Error("the plugin registered no control " + Quoted(controlName) + "; its controls: " +
-                Join(RegisteredNames(state_->host, hostsim::Registration::kControl)));
+  std::vector<std::string> names = RegisteredNames(state_->host, hostsim::Registration::kControl);
+  for (const hostsim::OtherRegistration& r : state_->host.otherRegistrations())
+    if (r.kind == "mobile control") {
+      names.push_back(Quoted(r.name));
+      // A mobile control's record has a desktop control's fields.
+      if (!record && r.name == controlName) record = static_cast<nstext::ControlDefinition*>(r.record);
+    }
+  if (!record) throw Error("the plugin registered no control " + Quoted(controlName) + "; its controls: " + Join(names));
   auto target =
       std::make_shared<detail::Target>(detail::Target{detail::Target::kControl, state_.get(), state_->generation, controlName});
   target->controlRecord = record;
@@ -377,6 +413,54 @@ Control Host::createControl(const std::string& controlName, bool open) {
   }
   return Access::Make<Control>(std::move(target));
 }
+
+Module Host::globals() {
+  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kGlobals, state_.get(), state_->generation, "globals"});
+  return Access::Make<Module>(std::move(target));
+}
+
+Object Host::makeArray(const std::vector<Value>& elements) {
+  hostsim::Values& values = state_->host.values();
+  std::vector<hostsim::Element> held;
+  std::vector<nstext::REALstring> made;
+  int strings = 0, objects = 0;
+  for (const Value& v : elements) {
+    const auto& x = v.storage();
+    if (auto i = std::get_if<std::int64_t>(&x)) held.emplace_back(std::in_place_type<std::int64_t>, *i);
+    else if (auto u = std::get_if<std::uint64_t>(&x)) held.emplace_back(std::in_place_type<std::uint64_t>, *u);
+    else if (auto d = std::get_if<double>(&x)) held.emplace_back(std::in_place_type<double>, *d);
+    else if (auto f = std::get_if<float>(&x)) held.emplace_back(std::in_place_type<double>, *f);
+    else if (auto b = std::get_if<bool>(&x)) held.emplace_back(std::in_place_type<bool>, *b);
+    else if (auto t = std::get_if<String>(&x)) {
+      nstext::REALstring s = t->isNil() ? nullptr : values.makeString(t->bytes(), t->encoding());
+      if (s) made.push_back(s);
+      held.emplace_back(std::in_place_type<nstext::REALstring>, s);
+      ++strings;
+    } else if (auto o = std::get_if<Object>(&x)) {
+      held.emplace_back(std::in_place_type<nstext::REALobject>, static_cast<nstext::REALobject>(o->handle()));
+      ++objects;
+    } else {
+      throw Error("an array element cannot be " + v.describe());
+    }
+  }
+  const std::int32_t type = strings && strings == static_cast<int>(elements.size())   ? nstext::kArrayOfStrings
+                            : objects && objects == static_cast<int>(elements.size()) ? nstext::kArrayOfObjects
+                                                                                     : hostsim::kArrayOfUnknown;
+  nstext::REALobject array = values.makeArray(type, std::move(held));
+  for (nstext::REALstring s : made) values.release(s);  // the array holds them now
+  Object result = Access::Adopt(*state_, array, true);
+  state_->heldForTest.erase(array);  // made by the host
+  return result;
+}
+
+int Host::liveStrings() const { return state_->host.values().liveStrings(); }
+
+int Host::runBackgroundTasks() {
+  Step step("the background tasks of " + state_->pluginName);
+  return state_->host.runBackgroundTasks();
+}
+
+
 
 Object Host::makeObject(const std::string& className) {
   nstext::REALobject o = state_->host.values().makeObject(className);
@@ -477,6 +561,12 @@ void EachMemberArray(const Target& t, F&& visit) {
     case Target::kModule:
       visit(t.module->methods, t.module->methodCount, t.module->properties, t.module->propertyCount);
       break;
+    case Target::kGlobals:
+      for (const hostsim::OtherRegistration& r : t.state->host.otherRegistrations())
+        if (r.kind == "global method" && r.record)
+          visit(static_cast<const MethodEntry*>(r.record), nstext::HostWord{1}, static_cast<const PropertyEntry*>(nullptr),
+                nstext::HostWord{0});
+      break;
   }
 }
 
@@ -486,6 +576,7 @@ std::string Describe(const Target& t) {
     case Target::kShared: return "the shared members of " + t.name;
     case Target::kControl: return "control " + t.name;
     case Target::kModule: return "module " + t.name;
+    case Target::kGlobals: return "the global methods";
   }
   return t.name;
 }
@@ -814,6 +905,12 @@ void Members::set(const std::string& text, const Value& value) const {
   if (nstext::isDirectAccess(setter)) {
     hostsim::Value v = ToHost(*t.state, type, value, where, nullptr);  // a string stays the host's
     unsigned char* field = DirectData(t) + f.property->param;
+    if (type.type == HostType::kString && !type.array) {
+      // The field holds the host's reference to the string it replaces.
+      nstext::REALstring old = nullptr;
+      std::memcpy(&old, field, sizeof old);
+      if (old && t.state->host.values().string(old)) t.state->host.values().release(old);
+    }
     const nstext::ValueShape shape = type.shape();
     if (shape.kind == nstext::ValueShape::kFloat) {
       if (shape.width == 8) std::memcpy(field, &v.real, 8);
@@ -835,6 +932,19 @@ std::vector<std::string> Members::declarations() const { return Declarations(Acc
 
 void* Instance::pointer() const { return Access::TargetOf(*this).instance->pointer(); }
 unsigned char* Instance::data() const { return Access::TargetOf(*this).instance->data(); }
+
+void Instance::on(const std::string& declaration, void* handler) const {
+  Target& t = Access::TargetOf(*this);
+  try {
+    t.instance->on(declaration, handler);
+  } catch (const std::invalid_argument&) {
+    std::vector<std::string> events;
+    for (const nstext::ClassDefinition* c = t.klass; c; c = t.state->host.classes().superclass(*c))
+      for (nstext::HostWord i = 0; c->events && i < c->eventCount; ++i)
+        if (c->events[i].declaration) events.push_back(Quoted(c->events[i].declaration));
+    throw Error("class " + t.name + " has no event " + Quoted(declaration) + "; its events: " + Join(events));
+  }
+}
 bool Instance::alive() const { return target_ && IsLive(target_->generation) && target_->instance->alive(); }
 std::string Instance::className() const { return Access::TargetOf(*this).name; }
 void Instance::destroy() const {
@@ -879,7 +989,11 @@ Bounds Control::bounds() const {
   nstext::Rect16 r = ControlOf(*this).bounds();
   return {r.top, r.left, r.bottom, r.right};
 }
-std::vector<unsigned char>& Control::data() const { return ControlOf(*this).data(); }
+std::span<unsigned char> Control::data() const { return ControlOf(*this).data(); }
+bool Control::visible() const { return ControlOf(*this).visible(); }
+bool Control::enabled() const { return ControlOf(*this).enabled(); }
+bool Control::focused() const { return ControlOf(*this).focused(); }
+int Control::invalidations() const { return ControlOf(*this).invalidations(); }
 
 void Control::on(const std::string& declaration, void* handler) const {
   Target& t = Access::TargetOf(*this);
@@ -951,6 +1065,127 @@ Drawing Control::drawOffscreen(std::int64_t width, std::int64_t height) const {
 }
 Drawing Control::drawWithRects(std::int64_t width, std::int64_t height) const {
   return DrawWith(*this, Drawn::kWithRects, width, height);
+}
+
+namespace {
+
+// How a database slot is called after the plugin's own value: each
+// parameter and the result as a letter: s a String, i a C int, n the host's
+// Integer, o an Object (an array, a Database), p an address, l a C long,
+// b a Boolean, c a cursor (a RowSet object), v nothing.
+struct SlotShape {
+  const char* name;
+  const char* parameters;
+  char result;
+};
+constexpr SlotShape kEngineShapes[] = {
+    {"closeDatabase", "", 'v'},          {"getTableSchemaCursor", "", 'c'}, {"getFieldSchemaCursor", "s", 'c'},
+    {"directSQLSelect", "s", 'c'},       {"directSQLExecute", "s", 'v'},    {"createTable", "sppi", 'v'},
+    {"addTableRecord", "sp", 'v'},       {"SelectSQL", "so", 'c'},          {"updateFields", "p", 'v'},
+    {"addTableColumn", "sp", 'v'},       {"getDatabaseIndexes", "s", 'c'},  {"getLastErrorCode", "", 'l'},
+    {"getLastErrorString", "", 's'},     {"commit", "", 'v'},               {"rollback", "", 'v'},
+    {"BeginTransaction", "", 'v'},       {"getSupportedTypes", "ppp", 'v'}, {"dropTable", "s", 'v'},
+    {"dropColumn", "ss", 'v'},           {"alterTableName", "ss", 'v'},     {"alterColumnName", "sss", 'v'},
+    {"alterColumnType", "ssss", 'v'},    {"alterColumnConstraint", "sssss", 'v'},
+    {"PrepareStatement", "s", 'o'},      {"ExecuteSQL", "so", 'v'},         {"AddRowWithReturnValue", "sps", 'n'}};
+constexpr SlotShape kCursorShapes[] = {
+    {"closeCursor", "", 'v'},       {"cursorColumnCount", "", 'i'}, {"cursorColumnName", "i", 's'},
+    {"cursorRowCount", "", 'i'},    {"cursorColumnValue", "ippp", 'v'}, {"cursorReleaseValue", "", 'v'},
+    {"cursorNextRow", "", 'b'},     {"cursorDelete", "", 'v'},      {"cursorDeleteAll", "", 'v'},
+    {"cursorFieldKey", "ipppp", 'b'}, {"cursorUpdate", "p", 'v'},   {"cursorEdit", "", 'v'},
+    {"cursorPrevRow", "", 'v'},     {"cursorFirstRow", "", 'v'},    {"cursorLastRow", "", 'v'},
+    {"cursorColumnType", "i", 'i'}, {"CursorIsBOF", "", 'b'},       {"CursorIsEOF", "", 'b'}};
+static_assert(std::size(kEngineShapes) == nstext::kDatabaseEngineSlots);
+static_assert(std::size(kCursorShapes) == nstext::kDatabaseCursorSlots);
+
+hostsim::Passing PassingOfLetter(char c) {
+  switch (c) {
+    case 'v': return hostsim::Passing::kNone;
+    case 'i': return hostsim::Passing::kInt32;
+    case 'l': return sizeof(long) == 8 ? hostsim::Passing::kInt64 : hostsim::Passing::kInt32;
+    case 'b': return hostsim::Passing::kBoolean;
+    default: return hostsim::Passing::kInteger;
+  }
+}
+
+template <std::size_t N>
+Value CallSlot(Host::State& state, const Object& object, const char* className, const std::string& slot,
+               const SlotShape (&shapes)[N], std::size_t firstSlot, const std::vector<Value>& arguments) {
+  if (object.isNil()) throw Error(std::string("a nil ") + className + " has no functions");
+  const hostsim::ObjectValue* value = state.host.values().object(static_cast<nstext::REALobject>(object.handle()));
+  if (!value || value->className != className || !value->definition)
+    throw Error("the object is not a live " + std::string(className) + " around a plugin's " +
+                (N == std::size(kEngineShapes) ? "database" : "cursor"));
+  std::size_t index = N;
+  for (std::size_t i = 0; i < N; ++i)
+    if (slot == shapes[i].name) index = i;
+  if (index == N) {
+    std::vector<std::string> names;
+    for (const SlotShape& shape : shapes) names.push_back(Quoted(shape.name));
+    throw Error(std::string(className) + " has no function " + Quoted(slot) + "; its functions: " + Join(names));
+  }
+  nstext::Callback function = nullptr;
+  std::memcpy(&function, static_cast<const unsigned char*>(value->definition) + firstSlot + index * sizeof function,
+              sizeof function);
+  if (!function) throw Error("the plugin's record leaves the function " + Quoted(slot) + " empty");
+  const std::string shape = shapes[index].parameters;
+  if (arguments.size() != shape.size())
+    throw Error(Quoted(slot) + " takes " + std::to_string(shape.size()) + " argument(s), given " +
+                std::to_string(arguments.size()));
+  CallStrings strings{state, {}};
+  std::vector<hostsim::Value> in{hostsim::Value::Address(value->pluginValue)};
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const auto& x = arguments[i].storage();
+    const std::string where = Quoted(slot) + ": argument " + std::to_string(i + 1);
+    if (shape[i] == 's') {
+      auto text = std::get_if<String>(&x);
+      if (!text) throw Error(where + " is a String, not " + arguments[i].describe());
+      nstext::REALstring made = text->isNil() ? nullptr : state.host.values().makeString(text->bytes(), text->encoding());
+      if (made) strings.made.push_back(made);
+      in.push_back(hostsim::Value::Address(made));
+    } else if (shape[i] == 'o') {
+      auto o = std::get_if<Object>(&x);
+      if (!o) throw Error(where + " is an Object, not " + arguments[i].describe());
+      in.push_back(hostsim::Value::Address(o->handle()));
+    } else if (shape[i] == 'p') {
+      auto a = std::get_if<void*>(&x);
+      if (!a) throw Error(where + " is an address, not " + arguments[i].describe());
+      in.push_back(hostsim::Value::Address(*a));
+    } else {
+      auto n = std::get_if<std::int64_t>(&x);
+      if (!n) throw Error(where + " is an integer, not " + arguments[i].describe());
+      in.push_back({PassingOfLetter(shape[i]), *n, 0.0});
+    }
+  }
+  const char result = shapes[index].result;
+  Step step(std::string("a ") + className + " function: " + slot);
+  hostsim::Value r = state.host.run([&] { return hostsim::Invoke(function, PassingOfLetter(result), in); });
+  switch (result) {
+    case 'v': return Value();
+    case 'b': return Value((r.integer & 0xFF) != 0);
+    case 'c': case 'o': return Value(Access::Adopt(state, reinterpret_cast<nstext::REALobject>(r.integer), true));
+    case 's': {
+      auto handle = reinterpret_cast<nstext::REALstring>(static_cast<std::intptr_t>(r.integer));
+      const hostsim::StringValue* text = handle ? state.host.values().string(handle) : nullptr;
+      if (handle && !text) throw Error(Quoted(slot) + " answered a string that is not alive");
+      Value v = text ? Value(String(text->bytes, text->encoding)) : Value(String::Nil());
+      if (text) state.host.values().release(handle);
+      return v;
+    }
+    default: return Value(r.integer);
+  }
+}
+
+}  // namespace
+
+Value Host::callDatabase(const Object& database, const std::string& slot, const std::vector<Value>& arguments) {
+  return CallSlot(*state_, database, "Database", slot, kEngineShapes,
+                  offsetof(nstext::DatabaseEngineDefinition, closeDatabase), arguments);
+}
+
+Value Host::callCursor(const Object& rowSet, const std::string& slot, const std::vector<Value>& arguments) {
+  return CallSlot(*state_, rowSet, "RowSet", slot, kCursorShapes, offsetof(nstext::DatabaseCursorDefinition, closeCursor),
+                  arguments);
 }
 
 }  // namespace xojo_plugin_testkit

@@ -38,8 +38,9 @@ TEST(ByVersion, AModuleAt13HasNoFlagsWordOrMobileControls) {
   const Declared d = ReadRecord("module", old.get());
   EXPECT_FALSE(d.flags.has_value());
   EXPECT_TRUE(d.nested.empty());  // not 8738 mobile controls
-  EXPECT_TRUE(HasNote(d, "no flags word or mobile controls: the host reads them from record version 14 on"));
-  m.version = 14;
+  EXPECT_TRUE(HasNote(d, "no flags word: the host reads them from record version 14 on"));
+  EXPECT_TRUE(HasNote(d, "no mobile controls: the host reads them from record version 15 on"));
+  m.version = 15;
   m.flags = 0x4;
   const Declared now = ReadRecord("module", &m);
   EXPECT_EQ(now.flags, 0x4u);
@@ -54,7 +55,7 @@ TEST(ByVersion, AControlAt10HasNoDelegates) {
   const Declared d = ReadRecord("control", old.get());
   EXPECT_TRUE(d.delegates.empty());
   EXPECT_TRUE(d.enums.empty());
-  EXPECT_TRUE(HasNote(d, "no delegates"));
+  EXPECT_TRUE(HasNote(d, "no shared properties, shared methods, delegates or enums"));
 }
 
 TEST(Nested, ListsOfPointersToRecords) {
@@ -89,8 +90,8 @@ TEST(Nested, ListsOfPointersToRecords) {
 
 TEST(Kinds, StructuresDelegatesAndEnumsInFull) {
   const char* fields[] = {"x as Double", "y as Double"};
-  StructureEntry structures[] = {{"Point", fields, 2, 0x40, 0, nullptr}};
-  DelegateEntry delegates[] = {{"Callback", "(v as Integer) as Boolean", 0x40, 0, nullptr}};
+  StructureEntry structures[] = {{.name = "Point", .flags = 0x40, .fields = fields, .fieldCount = 2}};
+  DelegateEntry delegates[] = {{.declaration = "Callback(v as Integer) as Boolean", .flags = 0x40}};
   EnumEntry enums[] = {{.name = "Shade"}};
   ModuleDefinition m{};
   m.version = 14;
@@ -112,19 +113,22 @@ TEST(Kinds, StructuresDelegatesAndEnumsInFull) {
 }
 
 TEST(Database, EachRecordWithTheFunctionsItSets) {
-  void (*set)() = [] {};
   DatabaseEngineDefinition engine{};
   engine.version = 3;  // not the database interface version
   engine.flags2 = 0x8;
-  engine.functions[0] = engine.functions[25] = set;
-  DatabaseConnectionDefinition connection{kDatabaseInterfaceVersion, "Db", &engine, nullptr, set};
+  engine.closeDatabase = [](PluginDatabase*) noexcept {};
+  engine.addRowWithReturnValue = [](PluginDatabase*, REALstring, ColumnValue*, REALstring) noexcept -> HostInteger {
+    return 0;
+  };
+  DatabaseConnectionDefinition connection{kDatabaseInterfaceVersion, "Db", &engine, nullptr,
+                                          [](void*) noexcept {}, nullptr};
   const Declared e = ReadRecord("database engine", &engine);
-  EXPECT_EQ(e.slotNames, (std::vector<std::string>{"closeDatabase", "connect"}));
+  EXPECT_EQ(e.slotNames, (std::vector<std::string>{"closeDatabase", "AddRowWithReturnValue"}));
   EXPECT_EQ(e.flagBytes, (std::vector<int>{0, 8, 0}));
   EXPECT_TRUE(HasNote(e, "the database interface version is 2, and this engine has version 3"));
   const Declared c = ReadRecord("database connection", &connection);
   EXPECT_EQ(c.name, "Db");
-  EXPECT_EQ(c.slotNames, (std::vector<std::string>{"disconnect"}));
+  EXPECT_EQ(c.slotNames, (std::vector<std::string>{"Disconnect"}));
   ASSERT_EQ(c.nested.size(), 1u);
   EXPECT_EQ(c.nested[0].slots, (std::vector<int>{0, 25}));
 }
@@ -132,7 +136,7 @@ TEST(Database, EachRecordWithTheFunctionsItSets) {
 TEST(Missing, OnlyHereOrInEveryHost) {
   const std::pair<xojo_plugin_testkit::Missing, bool> cases[] = {
       {{"entry point", "REALFrobnicate", 1}, false},
-      {{"entry point", "REALLockString", 1}, true},
+      {{"entry point", "socketClose", 1}, true},
       {{"entry point", "REALLockStringAndMore", 1}, false},
       {{"graphics method", "FillPolygon(points() As Integer)", 1}, true},
       {{"graphics property", "AntiAlias", 1}, true}};

@@ -225,8 +225,18 @@ std::vector<Structure> structuresOf(const StructureEntry* structures, std::uint6
 
 std::vector<Delegate> delegatesOf(const DelegateEntry* delegates, std::uint64_t count) {
   std::vector<Delegate> out;
+  // The host's delegate entry is one declaration, "Name(parameters) as
+  // Type": its name is what comes before the parameters.
   for (const DelegateEntry& d : entries(delegates, count, "delegates")) {
-    out.push_back({text(d.name), text(d.declaration), d.flags, attributesOf(d.attributes, d.attributeCount)});
+    const Text whole = text(d.declaration);
+    Text name = whole, rest;
+    if (whole) {
+      const std::size_t open = whole->find('(');
+      name = whole->substr(0, open);
+      while (!name->empty() && name->back() == ' ') name->pop_back();
+      rest = open == std::string::npos ? std::string() : whole->substr(open);
+    }
+    out.push_back({name, rest, d.flags, attributesOf(d.attributes, d.attributeCount)});
   }
   return out;
 }
@@ -357,23 +367,32 @@ Declared readDatabase(const std::string& kind, const void* record) {
     d.version = e.version;
     d.forSystemUse = e.forSystemUse;
     d.flagBytes = {e.flags1, e.flags2, e.flags3};
-    setFunctions(d, e.functions, kDatabaseEngineSlots, kDatabaseEngineFunctions);
+    Callback slots[kDatabaseEngineSlots];
+    CopySlots(e, offsetof(DatabaseEngineDefinition, closeDatabase), slots);
+    setFunctions(d, slots, kDatabaseEngineSlots, kDatabaseEngineFunctions);
     if (e.version != kDatabaseInterfaceVersion)
       d.notes.push_back("the database interface version is " + std::to_string(kDatabaseInterfaceVersion) +
                         ", and this engine has version " + std::to_string(e.version));
   } else if (kind == "database cursor") {
     const auto c = CopyWhole<DatabaseCursorDefinition>(record);
-    setFunctions(d, c.functions, kDatabaseCursorSlots, kDatabaseCursorFunctions);
+    d.version = c.version;
+    Callback slots[kDatabaseCursorSlots];
+    CopySlots(c, offsetof(DatabaseCursorDefinition, closeCursor), slots);
+    setFunctions(d, slots, kDatabaseCursorSlots, kDatabaseCursorFunctions);
   } else if (kind == "database table") {
     const auto t = CopyWhole<DatabaseTableDefinition>(record);
-    setFunctions(d, t.functions, kDatabaseTableSlots, kDatabaseTableFunctions);
+    d.version = t.version;
+    Callback slots[kDatabaseTableSlots];
+    CopySlots(t, offsetof(DatabaseTableDefinition, closeTable), slots);
+    setFunctions(d, slots, kDatabaseTableSlots, kDatabaseTableFunctions);
   } else {
     const auto c = CopyWhole<DatabaseConnectionDefinition>(record);
-    static const char* const kNames[] = {"connect", "disconnect"};
-    d.name = str(c.className);
-    d.version = c.version;
-    const Callback both[] = {c.connect, c.disconnect};
-    setFunctions(d, both, 2, kNames);
+    static const char* const kNames[] = {"Connect", "Disconnect", "GetLastError"};
+    d.name = str(c.connectionType);
+    d.version = static_cast<std::uint32_t>(c.version);
+    Callback all[3];
+    CopySlots(c, offsetof(DatabaseConnectionDefinition, connect), all);
+    setFunctions(d, all, 3, kNames);
     if (c.engine) d.nested.push_back(readDatabase("database engine", c.engine));
   }
   return d;
@@ -444,9 +463,9 @@ const char* SlotName(int slot) {
 
 const char* MobileSlotName(int slot) {
   static const char* const kNames[kMobileBehaviourSlots] = {
-      "initializer", "finalizer",  "handleGetter", "openFunction", "closeFunction", "drawFunction",
-      "reserved6",   "reserved7",  "reserved8",    "reserved9",    "reserved10",    "reserved11",
-      "reserved12",  "reserved13", "reserved14",   "reserved15"};
+      "initializer", "finalizer",  "handleGetter", "redrawFunction", "pointerDownFunction",
+      "pointerUpFunction", "pointerDragFunction", "reserved1", "reserved2", "reserved3",
+      "reserved4",   "reserved5",  "reserved6",    "reserved7",  "reserved8", "reserved9", "reserved10"};
   return slot >= 0 && slot < kMobileBehaviourSlots ? kNames[slot] : "unknown slot";
 }
 

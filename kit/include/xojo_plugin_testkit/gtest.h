@@ -73,7 +73,9 @@ inline testing::AssertionResult MissesNothing(const Host& host) {
 // by name (an entry point the simulated host does not model, a graphics
 // method, a graphics property).
 inline void FailOnMissing(Host& host) {
-  host.onMissing([](const Missing& m) { ADD_FAILURE() << "the plugin asked for the " << m.kind << " " << m.name << ", which this host lacks"; });
+  host.onMissing([](const Missing& m) {
+    ADD_FAILURE() << "the plugin asked for the " << m.kind << " " << m.name << ", which this host lacks (" << m.why << ")";
+  });
 }
 
 // Runs the test `suite.name` of this binary in a child of its own and reads

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -43,6 +44,8 @@ using nstext::HostType;
 using Integer = nstext::HostInteger;  // as wide as a pointer
 using UInteger = nstext::HostWord;
 using ControlHandle = nstext::REALcontrolInstance;
+// What a class's event handler receives first: the instance.
+using InstanceHandle = void*;
 
 // What the test asked for cannot be done: the message says why, and what the
 // plugin has instead.
@@ -77,6 +80,8 @@ class String {
   std::uint32_t encoding_ = nstext::kEncodingUTF8;
 };
 
+class Value;
+
 // A host object: nil, one the host made for the test (Host::makeObject), or
 // one the plugin handed over as a result. Copies refer to the same object;
 // a result holds the host's reference until its last copy is gone, and that
@@ -93,6 +98,10 @@ class Object {
   bool isArray() const;
   std::int32_t elementType() const;  // arrays: nstext::kArrayOfStrings, ...
   std::int64_t upperBound() const;   // arrays: -1 when empty
+  // An array's elements, in order: integers as std::int64_t (or
+  // std::uint64_t as stored), reals as double, Booleans, Strings and
+  // Objects (which hold no reference of their own).
+  std::vector<Value> elements() const;
   int references() const;
   bool operator==(const Object& other) const { return handle() == other.handle(); }
 
@@ -167,13 +176,21 @@ struct Registration {
   bool operator==(const Registration& other) const { return kind == other.kind && name == other.name; }
 };
 
-// Something the plugin asked for and this host lacks: "entry point",
-// "graphics method" or "graphics property", by name, with how often.
+// Something the plugin asked for and this host lacks: an "entry point" (by
+// the name the plugin asked the resolver for), a "class" (by name), a
+// "graphics method" or a "graphics property", with how often. `why` says
+// which lack it is: "not modelled" (a real host has it and the kit does not
+// model it), "removed" (the kit models it and the test took it away) or
+// "unknown" (no host of this interface has it). Equal by kind, name and
+// count.
 struct Missing {
   std::string kind;
   std::string name;
   int count = 0;
-  bool operator==(const Missing&) const = default;
+  std::string why;
+  bool operator==(const Missing& other) const {
+    return kind == other.kind && name == other.name && count == other.count;
+  }
 };
 
 // One call the plugin made into the host, its arguments as text.
@@ -336,8 +353,19 @@ R ResultOf(const Value& v) {
   if constexpr (!std::is_void_v<R>) return v.template as<R>();
 }
 
+// The C function type of a user's handler of the event declared D: the
+// receiver (First), then each parameter as the host's C type.
+template <HostType T, bool kArray>
+using HandlerCType = std::conditional_t<kArray, nstext::REALobject, nstext::HostCTypeOf<T>>;
+template <Declared D, class First, std::size_t... I>
+auto HandlerOf(std::index_sequence<I...>)
+    -> std::conditional_t<kDeclaration<D>.hasResult, HandlerCType<kDeclaration<D>.result.type, kDeclaration<D>.result.array>,
+                          void> (*)(First, HandlerCType<kDeclaration<D>.parameters[I].type, kDeclaration<D>.parameters[I].array>...);
+template <Declared D, class First>
+using HandlerType = decltype(HandlerOf<D, First>(std::make_index_sequence<kDeclaration<D>.parameterCount>{}));
+
 // The kit's side of what members belong to (an instance, a control, a
-// module, a class's shared members).
+// module, a class's shared members, the global methods).
 struct Target;
 
 }  // namespace detail
@@ -394,6 +422,20 @@ class Members {
 // An instance of a registered class.
 class Instance : public Members {
  public:
+  // Attaches the user's handler of the class's event with this exact
+  // declaration (of the class or a superclass); throws Error naming the
+  // events there are when there is none. The handler receives the instance,
+  // then the event's parameters as the host's C types, and answers the
+  // declared result.
+  void on(const std::string& declaration, void* handler) const;
+  template <Declared D, class H>
+  void on(H* handler) const {
+    static_assert(std::is_function_v<H>, "an event handler is a plain function");
+    static_assert(std::is_same_v<H*, detail::HandlerType<D, InstanceHandle>>,
+                  "the handler's type differs from the event's declaration: it receives the InstanceHandle, then "
+                  "each parameter as nstext::HostCTypeOf of its declared type, and answers the declared result");
+    on(D.text, reinterpret_cast<void*>(handler));
+  }
   void* pointer() const;           // what the plugin receives as the instance
   unsigned char* data() const;     // its instance data
   bool alive() const;
@@ -419,7 +461,15 @@ class Control : public Members {
 
   void setBounds(Bounds bounds) const;
   Bounds bounds() const;
-  std::vector<unsigned char>& data() const;  // as many bytes as the control's dataSize
+  // What the plugin set through the host (a new control is visible and
+  // enabled), and how often it asked to be redrawn (REALInvalidateControl).
+  bool visible() const;
+  bool enabled() const;
+  bool focused() const;
+  int invalidations() const;
+  // The instance data: as many bytes as the control's dataSize, where the
+  // host laid them out (at the record's forSystemUse past the handle).
+  std::span<unsigned char> data() const;
 
   // Attaches the user's handler of the event with this exact declaration;
   // throws Error naming the events there are when the control has no such
@@ -429,7 +479,7 @@ class Control : public Members {
   template <Declared D, class H>
   void on(H* handler) const {
     static_assert(std::is_function_v<H>, "an event handler is a plain function");
-    static_assert(std::is_same_v<H*, HandlerType<D>>,
+    static_assert(std::is_same_v<H*, detail::HandlerType<D, ControlHandle>>,
                   "the handler's type differs from the event's declaration: it receives the ControlHandle, then "
                   "each parameter as nstext::HostCTypeOf of its declared type, and answers the declared result");
     on(D.text, reinterpret_cast<void*>(handler));
@@ -456,16 +506,6 @@ class Control : public Members {
   // rectangle.
   Drawing drawWithRects(std::int64_t width = 0, std::int64_t height = 0) const;
 
- private:
-  template <HostType T, bool kArray>
-  using CType = std::conditional_t<kArray, nstext::REALobject, nstext::HostCTypeOf<T>>;
-  template <Declared D, std::size_t... I>
-  static auto HandlerOf(std::index_sequence<I...>)
-      -> std::conditional_t<detail::kDeclaration<D>.hasResult,
-                            CType<detail::kDeclaration<D>.result.type, detail::kDeclaration<D>.result.array>, void> (*)(
-          ControlHandle, CType<detail::kDeclaration<D>.parameters[I].type, detail::kDeclaration<D>.parameters[I].array>...);
-  template <Declared D>
-  using HandlerType = decltype(HandlerOf<D>(std::make_index_sequence<detail::kDeclaration<D>.parameterCount>{}));
   friend struct Access;
 };
 
@@ -534,8 +574,28 @@ class Host {
   // A class's shared properties and methods.
   Module shared(const std::string& className);
   Module module(const std::string& moduleName);
-  // A new control instance at its default size; `open`: run its initializer.
+  // The global methods the plugin registered (PluginRegisterMethod), called
+  // like a module's.
+  Module globals();
+  // A new control instance (of a desktop or a mobile control) at its default
+  // size; `open`: run its initializer.
   Control createControl(const std::string& controlName, bool open = true);
+
+  // --- databases ---------------------------------------------------------------
+  // Calls a function of the engine behind a Database object the plugin
+  // answered (REALdbDatabaseFromDBDatabase), or of the cursor behind a
+  // RowSet (REALdbCursorFromDBCursor), by its slot name as the engine and
+  // cursor records name them ("directSQLSelect", "cursorNextRow"), as a host
+  // calls it: the plugin's own database or cursor first, then `arguments`
+  // (Strings, integers, Objects, addresses). A cursor or Database answered
+  // is an Object; a String answered is read and released. Throws Error for a
+  // slot that does not exist or that the record leaves empty.
+  Value callDatabase(const Object& database, const std::string& slot, const std::vector<Value>& arguments = {});
+  Value callCursor(const Object& rowSet, const std::string& slot, const std::vector<Value>& arguments = {});
+
+  // Runs each background task the plugin registered once, in the order
+  // registered; answers how many ran.
+  int runBackgroundTasks();
 
   // --- the records, read directly --------------------------------------------
   // Calls one function of the plugin's records (Registration::record) as the
@@ -552,6 +612,9 @@ class Host {
   // An object of that class made by the host (an "Array", a "MenuItem", an
   // instance of another plugin's class), held by the test.
   Object makeObject(const std::string& className);
+  // An array made by the host with these elements, all of one kind
+  // (integers, reals, Booleans, Strings or Objects), held by the test.
+  Object makeArray(const std::vector<Value>& elements);
   // Lets the plugin create objects of this class too (PluginNewInstance); it
   // can by default for the host's exception classes, "MenuItem" and
   // "Graphics".
@@ -575,6 +638,8 @@ class Host {
   // Misuse of the interface the host saw (releases of dead values and the
   // like), in words.
   std::vector<std::string> misuse() const;
+  // How many host strings are alive now, whoever made and holds them.
+  int liveStrings() const;
 
   struct State;  // the kit's side
 
