@@ -7,8 +7,8 @@
 // case. A type that is not one of the host's own below is a class name: an
 // object reference.
 #pragma once
-// Also guarded by name: the plugin test kit installs this header as a copy
-// of its own, which a test may include beside this one.
+// Also guarded by name: the plugin test kit installs a copy of this header
+// in a namespace of its own (kit/CMakeLists.txt), with a guard of its own.
 #ifndef NSTEXT_INTERFACE_DECLARED_TYPES_H
 #define NSTEXT_INTERFACE_DECLARED_TYPES_H
 
@@ -342,7 +342,7 @@ constexpr Declaration ReadDeclaration(const char* text) {
   return d;
 }
 
-// The value of a property's type text ("Boolean", "NSColorQZV"); `readable`
+// The value of a property's type text ("Boolean", "Dictionary"); `readable`
 // tells whether it is a type name.
 struct DeclaredType {
   bool readable = false;

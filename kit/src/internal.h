@@ -50,7 +50,7 @@ struct Object::Reference {
   ~Reference();
 };
 
-namespace detail {
+namespace internal {
 
 struct Target {
   enum Kind { kInstance, kControl, kModule, kShared, kGlobals } kind;
@@ -64,17 +64,17 @@ struct Target {
   nstext::ModuleDefinition* module = nullptr;
 };
 
-}  // namespace detail
+}  // namespace internal
 
 struct Access {
   static Object Adopt(Host::State& state, nstext::REALobject handle, bool owned);
   template <class M>
-  static M Make(std::shared_ptr<detail::Target> target) {
+  static M Make(std::shared_ptr<internal::Target> target) {
     M m;
     m.target_ = std::move(target);
     return m;
   }
-  static detail::Target& TargetOf(const Members& m);
+  static internal::Target& TargetOf(const Members& m);
   static nstext::REALobject HandleOf(const Object& o) { return o.ref_ ? o.ref_->handle : nullptr; }
   static const Object::Reference* ReferenceOf(const Object& o) { return o.ref_.get(); }
 };

@@ -67,7 +67,7 @@ std::string Text(nstext::TextSpan span) { return std::string(span.begin, span.si
 
 bool SameType(const nstext::DeclaredValue& a, const nstext::DeclaredValue& b) {
   if (a.array != b.array || a.type != b.type) return false;
-  return a.type != HostType::kObject || Normal(Text(a.typeName)) == Normal(Text(b.typeName));
+  return a.type != nstext::HostType::kObject || Normal(Text(a.typeName)) == Normal(Text(b.typeName));
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ std::string Value::describe() const {
   return out.str();
 }
 
-void detail::WrongKind(const Value& v, const char* wanted) {
+void internal::WrongKind(const Value& v, const char* wanted) {
   throw Error("wanted " + std::string(wanted) + ", but the value is " + v.describe());
 }
 
@@ -367,7 +367,7 @@ nstext::ClassDefinition& ClassNamed(const hostsim::Host& host, const std::string
 
 Instance Host::create(const std::string& className) {
   nstext::ClassDefinition* record = &ClassNamed(state_->host, className);
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kInstance, state_.get(), state_->generation, className});
+  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kInstance, state_.get(), state_->generation, className});
   target->klass = record;
   {
     Step step("the constructor of " + className);
@@ -378,7 +378,7 @@ Instance Host::create(const std::string& className) {
 
 Module Host::shared(const std::string& className) {
   nstext::ClassDefinition* record = &ClassNamed(state_->host, className);
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kShared, state_.get(), state_->generation, className});
+  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kShared, state_.get(), state_->generation, className});
   target->klass = record;
   return Access::Make<Module>(std::move(target));
 }
@@ -388,7 +388,7 @@ Module Host::module(const std::string& moduleName) {
   if (!record)
     throw Error("the plugin registered no module " + Quoted(moduleName) + "; its modules: " +
                 Join(RegisteredNames(state_->host, hostsim::Registration::kModule)));
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kModule, state_.get(), state_->generation, moduleName});
+  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kModule, state_.get(), state_->generation, moduleName});
   target->module = record;
   return Access::Make<Module>(std::move(target));
 }
@@ -404,7 +404,7 @@ Control Host::createControl(const std::string& controlName, bool open) {
     }
   if (!record) throw Error("the plugin registered no control " + Quoted(controlName) + "; its controls: " + Join(names));
   auto target =
-      std::make_shared<detail::Target>(detail::Target{detail::Target::kControl, state_.get(), state_->generation, controlName});
+      std::make_shared<internal::Target>(internal::Target{internal::Target::kControl, state_.get(), state_->generation, controlName});
   target->controlRecord = record;
   target->control.emplace(state_->host.controls().allocate(controlName));
   if (open) {
@@ -415,7 +415,7 @@ Control Host::createControl(const std::string& controlName, bool open) {
 }
 
 Module Host::globals() {
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kGlobals, state_.get(), state_->generation, "globals"});
+  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kGlobals, state_.get(), state_->generation, "globals"});
   return Access::Make<Module>(std::move(target));
 }
 
@@ -525,7 +525,7 @@ std::vector<std::string> Host::misuse() const { return state_->host.values().err
 
 // --- members ---------------------------------------------------------------------
 
-detail::Target& Access::TargetOf(const Members& m) {
+internal::Target& Access::TargetOf(const Members& m) {
   if (!m.target_) throw Error("this instance was never made (use Host::create, createControl, module or shared)");
   LiveState(m.target_->generation);
   return *m.target_;
@@ -533,7 +533,7 @@ detail::Target& Access::TargetOf(const Members& m) {
 
 namespace {
 
-using detail::Target;
+using internal::Target;
 using nstext::MethodEntry;
 using nstext::PropertyEntry;
 
@@ -636,10 +636,10 @@ hostsim::Passing PassingFor(const nstext::DeclaredValue& v) {
   return v.byref || v.array ? hostsim::Passing::kInteger : hostsim::PassingOf(v.type);
 }
 
-bool IsSigned(HostType t) {
+bool IsSigned(nstext::HostType t) {
   switch (t) {
-    case HostType::kInteger: case HostType::kInt8: case HostType::kInt16: case HostType::kInt32:
-    case HostType::kInt64: case HostType::kCurrency:
+    case nstext::HostType::kInteger: case nstext::HostType::kInt8: case nstext::HostType::kInt16: case nstext::HostType::kInt32:
+    case nstext::HostType::kInt64: case nstext::HostType::kCurrency:
       return true;
     default:
       return false;
@@ -669,24 +669,24 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
     if (auto a = std::get_if<void*>(&s)) return hostsim::Value::Address(*a);
     throw wrong();
   }
-  if (p.array || p.type == HostType::kObject) {
+  if (p.array || p.type == nstext::HostType::kObject) {
     if (auto o = std::get_if<Object>(&s)) return hostsim::Value::Address(o->handle());
     throw wrong();
   }
   switch (p.type) {
-    case HostType::kBoolean:
+    case nstext::HostType::kBoolean:
       if (auto b = std::get_if<bool>(&s)) return hostsim::Value::Boolean(*b);
       throw wrong();
-    case HostType::kDouble:
+    case nstext::HostType::kDouble:
       if (auto d = std::get_if<double>(&s)) return hostsim::Value::Double(*d);
       if (auto f = std::get_if<float>(&s)) return hostsim::Value::Double(*f);
       throw wrong();
-    case HostType::kSingle:
+    case nstext::HostType::kSingle:
       throw Error(where + " is declared as Single, which the kit cannot pass yet");
-    case HostType::kColor:
+    case nstext::HostType::kColor:
       if (auto c = std::get_if<Color>(&s)) return {hostsim::Passing::kUInt32, c->rgb, 0.0};
       throw wrong();
-    case HostType::kString: {
+    case nstext::HostType::kString: {
       auto text = std::get_if<String>(&s);
       if (!text) throw wrong();
       if (text->isNil()) return hostsim::Value::Address(nullptr);
@@ -694,7 +694,7 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
       if (strings) strings->made.push_back(made);
       return hostsim::Value::Address(made);
     }
-    case HostType::kPtr:
+    case nstext::HostType::kPtr:
       if (auto a = std::get_if<void*>(&s)) return hostsim::Value::Address(*a);
       if (auto o = std::get_if<Object>(&s); o && o->isNil()) return hostsim::Value::Address(nullptr);
       throw wrong();
@@ -726,15 +726,15 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
 }
 
 Value FromHost(Host::State& state, const nstext::DeclaredValue& r, const hostsim::Value& v, bool handedOver) {
-  if (r.array || r.type == HostType::kObject)
+  if (r.array || r.type == nstext::HostType::kObject)
     return Value(Access::Adopt(state, reinterpret_cast<nstext::REALobject>(v.integer), handedOver));
   switch (r.type) {
-    case HostType::kBoolean: return Value((v.integer & 0xFF) != 0);
-    case HostType::kDouble: return Value(v.real);
-    case HostType::kSingle: return Value(static_cast<float>(v.real));
-    case HostType::kColor: return Value(Color{static_cast<std::uint32_t>(v.integer)});
-    case HostType::kPtr: return Value(reinterpret_cast<void*>(static_cast<std::intptr_t>(v.integer)));
-    case HostType::kString: {
+    case nstext::HostType::kBoolean: return Value((v.integer & 0xFF) != 0);
+    case nstext::HostType::kDouble: return Value(v.real);
+    case nstext::HostType::kSingle: return Value(static_cast<float>(v.real));
+    case nstext::HostType::kColor: return Value(Color{static_cast<std::uint32_t>(v.integer)});
+    case nstext::HostType::kPtr: return Value(reinterpret_cast<void*>(static_cast<std::intptr_t>(v.integer)));
+    case nstext::HostType::kString: {
       auto handle = reinterpret_cast<nstext::REALstring>(static_cast<std::intptr_t>(v.integer));
       if (!handle) return Value(String::Nil());
       const hostsim::StringValue* s = state.host.values().string(handle);
@@ -874,7 +874,7 @@ Value Members::get(const std::string& text) const {
     if (shape.kind == nstext::ValueShape::kFloat) {
       if (shape.width == 8) std::memcpy(&v.real, field, 8);
       else { float x; std::memcpy(&x, field, 4); v.real = x; }
-    } else if (IsSigned(type.type) && !type.array && type.type != HostType::kObject) {
+    } else if (IsSigned(type.type) && !type.array && type.type != nstext::HostType::kObject) {
       switch (shape.width) {
         case 1: { std::int8_t x; std::memcpy(&x, field, 1); v.integer = x; break; }
         case 2: { std::int16_t x; std::memcpy(&x, field, 2); v.integer = x; break; }
@@ -905,7 +905,7 @@ void Members::set(const std::string& text, const Value& value) const {
   if (nstext::isDirectAccess(setter)) {
     hostsim::Value v = ToHost(*t.state, type, value, where, nullptr);  // a string stays the host's
     unsigned char* field = DirectData(t) + f.property->param;
-    if (type.type == HostType::kString && !type.array) {
+    if (type.type == nstext::HostType::kString && !type.array) {
       // The field holds the host's reference to the string it replaces.
       nstext::REALstring old = nullptr;
       std::memcpy(&old, field, sizeof old);
@@ -982,7 +982,7 @@ auto Slot(const Control& c, const char* slot, F&& body) {
 }
 }  // namespace
 
-ControlHandle Control::handle() const { return ControlOf(*this).handle(); }
+ControlHandle Control::handle() const { return reinterpret_cast<ControlHandle>(ControlOf(*this).handle()); }
 std::string Control::controlName() const { return Access::TargetOf(*this).name; }
 void Control::setBounds(Bounds b) const { ControlOf(*this).setBounds(b.top, b.left, b.bottom, b.right); }
 Bounds Control::bounds() const {

@@ -21,7 +21,7 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} --component testkit)
 foreach(installed include/xojo_plugin_testkit/testkit.h include/xojo_plugin_testkit/gtest.h
-                  include/xojo_plugin_testkit/interface/declared_types.h
+                  include/xojo_plugin_testkit/internal/declared_types.h
                   lib/cmake/xojo_plugin_testkit/xojo_plugin_testkit-config.cmake
                   lib/cmake/xojo_plugin_testkit/xojo_plugin_testkit-config-version.cmake
                   lib/pkgconfig/xojo_plugin_testkit.pc)
@@ -36,11 +36,19 @@ endif()
 # Nothing of the tree's internals beside the public headers.
 file(GLOB_RECURSE headers RELATIVE ${PREFIX}/include ${PREFIX}/include/*)
 list(SORT headers)
-set(public xojo_plugin_testkit/gtest.h xojo_plugin_testkit/interface/declared_types.h
-  xojo_plugin_testkit/interface/types.h xojo_plugin_testkit/isolation.h xojo_plugin_testkit/testkit.h)
+set(public xojo_plugin_testkit/gtest.h xojo_plugin_testkit/internal/declared_types.h
+  xojo_plugin_testkit/internal/types.h xojo_plugin_testkit/isolation.h xojo_plugin_testkit/testkit.h)
 if(NOT headers STREQUAL public)
   message(FATAL_ERROR "installed headers: ${headers}; expected ${public}")
 endif()
+# The kit serves any plugin: its headers speak in its own namespace and name
+# nothing of the plugin this tree builds.
+foreach(header ${headers})
+  file(STRINGS ${PREFIX}/include/${header} stray REGEX "[Nn][Ss][Tt][Ee][Xx][Tt]|QZV")
+  if(stray)
+    message(FATAL_ERROR "the installed ${header} names what belongs to another plugin:\n${stray}")
+  endif()
+endforeach()
 
 if(NOT TOOLCHAIN)
   find_program(PKG_CONFIG pkg-config)

@@ -30,8 +30,8 @@ TEST(SdkStrings, LockedKeptReadAndUnlocked) {
   EXPECT_EQ(note.call<"Kept() as String">(), kit::String("second"));
   EXPECT_EQ(note.call<"Length(s as String) as Integer">("h\xC3\xA9llo"), 6);
   EXPECT_EQ(note.call<"Length(s as String) as Integer">(kit::String::Nil()), 0);
-  EXPECT_EQ(note.call<"Encoding(s as String) as Integer">(kit::String("x", nstext::kEncodingLatin1)),
-            kit::Integer{nstext::kEncodingLatin1});
+  EXPECT_EQ(note.call<"Encoding(s as String) as Integer">(kit::String("x", kit::kEncodingLatin1)),
+            kit::Integer{kit::kEncodingLatin1});
   EXPECT_EQ(note.call<"Copied(s as String) as String">("copy me"), kit::String("copy me"));
   note.destroy();
   EXPECT_TRUE(host.misuse().empty());

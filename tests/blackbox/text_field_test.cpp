@@ -57,7 +57,7 @@ TEST_F(FieldClasses, RecentSearchesIsANewEmptyStringArrayOnEveryCall) {
   EXPECT_NE(first, second);
   for (const kit::Object& array : {first, second}) {
     EXPECT_TRUE(array.isArray());
-    EXPECT_EQ(array.elementType(), nstext::kArrayOfStrings);
+    EXPECT_EQ(array.elementType(), kit::kArrayOfStrings);
     EXPECT_EQ(array.upperBound(), -1);
   }
   // The results are the host's now; once it drops them nothing is left over.

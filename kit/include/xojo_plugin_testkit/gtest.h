@@ -121,8 +121,6 @@ inline const bool kListeningInChild = InIsolatedChild() && [] {
   return true;
 }();
 
-}  // namespace internal
-
 // How XOJO_TESTKIT_ISOLATED() goes on: in the child, with the test; in the
 // parent, done (the child's outcome reported here), or skipped as the
 // child skipped.
@@ -143,6 +141,8 @@ inline ParentRun RunThisTestIsolated(double seconds) {
   return {};
 }
 
+}  // namespace internal
+
 }  // namespace xojo_plugin_testkit
 
 #define EXPECT_RAISED(host, className, message) EXPECT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
@@ -156,11 +156,12 @@ inline ParentRun RunThisTestIsolated(double seconds) {
 // plugin that crashes or hangs fails this test, naming the step, and not the
 // run. The time allowed: XOJO_TESTKIT_TIMEOUT seconds (default 60), or as
 // given to XOJO_TESTKIT_ISOLATED_WITHIN.
-#define XOJO_TESTKIT_ISOLATED_WITHIN(seconds)                                                                  \
-  if (const ::xojo_plugin_testkit::ParentRun xojo_testkit_run_ = ::xojo_plugin_testkit::RunThisTestIsolated(seconds); \
-      xojo_testkit_run_.inChild) {                                                                                   \
-  } else if (xojo_testkit_run_.skipped)                                                                              \
-    GTEST_SKIP() << "skipped in its own process: " << xojo_testkit_run_.words;                                       \
-  else                                                                                                               \
+#define XOJO_TESTKIT_ISOLATED_WITHIN(seconds)                                                       \
+  if (const ::xojo_plugin_testkit::internal::ParentRun xojo_testkit_run_ =                              \
+          ::xojo_plugin_testkit::internal::RunThisTestIsolated(seconds);                                \
+      xojo_testkit_run_.inChild) {                                                                      \
+  } else if (xojo_testkit_run_.skipped)                                                                 \
+    GTEST_SKIP() << "skipped in its own process: " << xojo_testkit_run_.words;                          \
+  else                                                                                                  \
     return
 #define XOJO_TESTKIT_ISOLATED() XOJO_TESTKIT_ISOLATED_WITHIN(::xojo_plugin_testkit::DefaultIsolationSeconds())
