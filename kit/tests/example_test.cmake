@@ -1,8 +1,9 @@
 # The kit as a plugin author gets it: installed from this build tree into a
 # prefix of its own, then the example project (examples/plugin) configured
 # against that prefix alone, built and its tests run (under Wine for a
-# Windows build). On Linux also the pkg-config file's version.
-#   cmake -DBUILD=<this build> -DSOURCE=<tree> -DVERSION=<x.y.z> [-DTOOLCHAIN=<file> | -DCXX=<compiler>]
+# Windows build). The package and the pkg-config file (on Linux) carry the
+# kit's own version, kit/VERSION.
+#   cmake -DBUILD=<this build> -DSOURCE=<tree> [-DTOOLCHAIN=<file> | -DCXX=<compiler>]
 #         [-DWARNINGS=<compiler options>]
 # (under QEMU the example's tests run through the toolchain's emulator)
 #         -P example_test.cmake
@@ -50,6 +51,12 @@ foreach(header ${headers})
   endif()
 endforeach()
 
+file(STRINGS ${SOURCE}/kit/VERSION VERSION LIMIT_COUNT 1)
+set(PACKAGE_FIND_VERSION ${VERSION})
+include(${PREFIX}/lib/cmake/xojo_plugin_testkit/xojo_plugin_testkit-config-version.cmake)
+if(NOT PACKAGE_VERSION STREQUAL VERSION OR NOT PACKAGE_VERSION_EXACT)
+  message(FATAL_ERROR "the CMake package says ${PACKAGE_VERSION}, the kit is ${VERSION}")
+endif()
 if(NOT TOOLCHAIN)
   find_program(PKG_CONFIG pkg-config)
   if(PKG_CONFIG)
@@ -57,7 +64,7 @@ if(NOT TOOLCHAIN)
     run(${PKG_CONFIG} --modversion xojo_plugin_testkit)
     string(STRIP "${OUT}" pc_version)
     if(NOT pc_version STREQUAL VERSION)
-      message(FATAL_ERROR "pkg-config says ${pc_version}, the project is ${VERSION}")
+      message(FATAL_ERROR "pkg-config says ${pc_version}, the kit is ${VERSION}")
     endif()
   endif()
 endif()
