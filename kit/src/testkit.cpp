@@ -216,7 +216,6 @@ hostsim::Options SimulatedOptions(const HostOptions& options) {
   o.strict = options.strict;
   o.trampolines = true;  // an entry point taken away is gone also for a plugin that resolved it
   o.assignControlOffsets = true;  // as a real host does
-  o.libraryArrays = false;
   o.booleanNoise = 0;
   // A log file takes the plugin's standard error as it is written; Windows
   // captures the debug channel in any case.

@@ -76,6 +76,19 @@ TEST(SdkObjects, TheHostsExceptionsByNameAndAnUnknownClassMissing) {
   EXPECT_NO_LEAKS(host);
 }
 
+// The kit's host knows the host's own classes and no plugin's: not even
+// the classes of the plugin this kit was first written for.
+TEST(SdkObjects, TheHostKnowsItsOwnClassesAndNoPluginsRules) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host(Strict());
+  host.load(SDK_CLASSES_PLUGIN);
+  kit::Instance note = host.create("Note");
+  EXPECT_EQ(note.call<"Made(name as String) as Object">("Dictionary").className(), "Dictionary");
+  EXPECT_TRUE(note.call<"Made(name as String) as Object">("NSRangeQZV").isNil());
+  EXPECT_EQ(host.missing(), (std::vector<kit::Missing>{{"class", "NSRangeQZV", 1, "unknown"}}));
+  EXPECT_TRUE(host.misuse().empty());
+}
+
 TEST(SdkThreads, ABackgroundTaskRunsUntilUnregistered) {
   XOJO_TESTKIT_ISOLATED();
   Host host(Strict());

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "glue.h"
 
@@ -80,6 +81,12 @@ void FailUnknown(void*) noexcept {
   REALobject e = REALnewInstanceWithClass(REALGetClassRef("NoSuchException"));
   if (e) REALRaiseException(e), REALUnlockObject(e);
 }
+// A new instance of the class of that name, or nil when the host knows none.
+REALobject Made(void*, REALstring name) noexcept {
+  std::size_t bytes = 0;
+  const char* text = static_cast<const char*>(REALGetStringContents(name, &bytes));
+  return REALnewInstanceWithClass(REALGetClassRef(std::string(text ? text : "", bytes).c_str()));
+}
 bool HasReason(void*, REALobject o) noexcept {
   REALstring reason = nullptr;
   const bool got = REALGetPropValueString(o, "Reason", &reason);
@@ -120,6 +127,7 @@ MethodEntry sNoteMethods[] = {
     {.function = NSTEXT_CALLBACK(Copied), .declaration = "Copied(s as String) as String"},
     {.function = NSTEXT_CALLBACK(Fail), .declaration = "Fail(message as String)"},
     {.function = NSTEXT_CALLBACK(FailUnknown), .declaration = "FailUnknown()"},
+    {.function = NSTEXT_CALLBACK(Made), .declaration = "Made(name as String) as Object"},
     {.function = NSTEXT_CALLBACK(HasReason), .declaration = "HasReason(e as RuntimeException) as Boolean"},
     {.function = NSTEXT_CALLBACK(IsException), .declaration = "IsException(o as Object) as Boolean"},
     {.function = NSTEXT_CALLBACK(Caught), .declaration = "Caught(message as String) as String"},
