@@ -196,6 +196,19 @@ TEST(SdkArrays, ReadMadeAndChangedThroughTheTypedAccessors) {
   EXPECT_NO_LEAKS(host);
 }
 
+// A module's methods that extend a host class ("extends", and "assigns" for
+// the setter) are called by their declarations, the instance first.
+TEST(SdkModules, AnExtensionsMembersByTheirDeclarations) {
+  Host host(Strict());
+  host.load(SDK_MODULE_PLUGIN);
+  kit::Module shapes = host.module("Shapes");
+  kit::Object d = host.makeObject("Dictionary");
+  shapes.call<"Tag(extends d as Dictionary, assigns value as Integer)">(d, 7);
+  EXPECT_EQ(shapes.call<"Tag(extends d as Dictionary) as Integer">(d), 7);
+  EXPECT_EQ(shapes.call("tag( EXTENDS d as dictionary ) as integer", {Value(nullptr)}).as<kit::Integer>(), -1);
+  EXPECT_TRUE(host.misuse().empty());
+}
+
 // --- databases ----------------------------------------------------------------------------
 
 TEST(SdkDatabase, AnEnginesAndACursorsFunctionsBySlotName) {

@@ -303,7 +303,17 @@ REALarray Blanks(HostInteger n) noexcept {
   return blanks;
 }
 
+// An extension of the host's Dictionary, as a module's methods: a tag read
+// and assigned (-1 for a nil Dictionary).
+HostInteger sTag = 0;
+HostInteger Tag(REALobject d) noexcept { return d ? sTag : -1; }
+void SetTag(REALobject d, HostInteger value) noexcept {
+  if (d) sTag = value;
+}
+
 MethodEntry sMethods[] = {
+    {.function = NSTEXT_CALLBACK(Tag), .declaration = "Tag(extends d as Dictionary) as Integer"},
+    {.function = NSTEXT_CALLBACK(SetTag), .declaration = "Tag(extends d as Dictionary, assigns value as Integer)"},
     {.function = NSTEXT_CALLBACK(Sum), .declaration = "Sum(values() as Integer) as Integer"},
     {.function = NSTEXT_CALLBACK(Count), .declaration = "Count(values as Object) as Integer"},
     {.function = NSTEXT_CALLBACK(Blanks), .declaration = "Blanks(n as Integer) as String()"},
