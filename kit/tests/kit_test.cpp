@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interface/records.h"  // the plugins' record layout, for the tests that read records
@@ -124,6 +125,47 @@ TEST(Mistakes, EachFailsWithAMessageThatNamesWhatThereIs) {
     const std::string message = ErrorOf(c.body);
     for (const std::string& part : c.message) EXPECT_NE(message.find(part), std::string::npos) << c.what << ": " << message;
   }
+}
+
+// A property called as if it were a method: the message says how to reach
+// it, for one that can be assigned and for a read-only one.
+TEST(Mistakes, APropertyCalledAsAMethodSaysHowToReachIt) {
+  {
+    Host host;
+    host.load(kCounter);
+    const std::string message = ErrorOf([&] { host.create("Counter").call("Step as Integer"); });
+    EXPECT_EQ(message, "class Counter: \"Step as Integer\" is a property, not a method: read it with "
+                       "get<\"Step as Integer\">() and assign it with set<\"Step as Integer\">(value)");
+  }
+  Host host;
+  host.load(kTrouble);
+  kit::Instance trouble = host.create("Trouble");
+  EXPECT_EQ(ErrorOf([&] { trouble.call("Depth as Integer"); }),
+            "class Trouble: \"Depth as Integer\" is a property, not a method: read it with get<\"Depth as "
+            "Integer\">() (it is read-only)");
+  EXPECT_EQ(trouble.get<"Depth as Integer">(), 3);
+}
+
+// A host calls its plugin on one thread: a Host used from another thread
+// refuses, saying so, and is unharmed for its own thread.
+TEST(Threads, AHostRefusesToBeUsedFromAnotherThread) {
+  Host host;
+  host.load(kCounter);
+  kit::Instance counter = host.create("Counter");
+  std::vector<std::string> messages;
+  std::thread other([&] {
+    messages.push_back(ErrorOf([&] { counter.call<"Add">(); }));
+    messages.push_back(ErrorOf([&] { (void)counter.get<"Value as Integer">(); }));
+    messages.push_back(ErrorOf([&] { (void)host.create("Counter"); }));
+    messages.push_back(ErrorOf([&] { (void)host.leaks(); }));
+  });
+  other.join();
+  ASSERT_EQ(messages.size(), 4u);
+  for (const std::string& message : messages)
+    EXPECT_NE(message.find("this Host was made on another thread"), std::string::npos) << message;
+  counter.call<"Add">();
+  EXPECT_EQ(counter.get<"Value as Integer">(), 1);
+  EXPECT_NO_LEAKS(host);
 }
 
 TEST(Mistakes, WhatOutlivesItsHostIsDeadAlsoForTheNextHost) {
