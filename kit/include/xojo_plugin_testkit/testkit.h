@@ -369,7 +369,8 @@ std::vector<Value> Arguments(std::index_sequence<I...>, A&&... args) {
   static_assert((Accepts<ParameterType<D, I>, A>() && ...),
                 "an argument does not have the declared type of its parameter "
                 "(Integer: an integer no wider than xojo_plugin_testkit::Integer; Boolean: bool; "
-                "Double: double; String: a text; a class: an Object; byref: the address of a variable)");
+                "Double: double or float; Single: float; Color: Color; String: a text; a class or an array: an "
+                "Object; byref: the address of a variable of the declared type)");
   return {ArgumentValue<ParameterType<D, I>>(std::forward<A>(args))...};
 }
 
