@@ -23,6 +23,7 @@ namespace xojo_plugin_testkit {
 namespace {
 
 Host::State* gState = nullptr;
+Host* gHost = nullptr;  // the live Host, whose state gState is
 std::uint64_t gHosts = 0;  // hosts made so far
 
 std::string Join(const std::vector<std::string>& items, const char* separator = ", ") {
@@ -283,12 +284,39 @@ Host::Host(HostOptions options) {
   // from here should the child crash.
   NoteLinesFile(options.logFile.empty() ? state_->host.captureFile() : options.logFile);
   gState = state_.get();
+  gHost = this;
 }
 
 Host::~Host() {
   state_->heldForTest.clear();
   CloseLogFile(*state_);
   gState = nullptr;
+  gHost = nullptr;
+}
+
+Host* Host::current() { return gHost; }
+
+std::optional<String> Host::readString(StringHandle s) {
+  if (!s) return String::Nil();
+  const hostsim::StringValue* value = state_->host.values().string(reinterpret_cast<nstext::REALstring>(s));
+  if (!value) return std::nullopt;
+  return String(value->bytes, value->encoding);
+}
+
+std::optional<Object> Host::readObject(ObjectHandle o) {
+  if (!o) return Object{};
+  const auto handle = reinterpret_cast<nstext::REALobject>(o);
+  if (!state_->host.values().object(handle)) return std::nullopt;
+  return Access::Adopt(*state_, handle, false);
+}
+
+StringHandle Host::newString(const String& s) {
+  if (s.isNil()) return nullptr;
+  return reinterpret_cast<StringHandle>(state_->host.values().newString(s.bytes(), s.encoding(), true));
+}
+
+ObjectHandle Host::newObject(const std::string& className) {
+  return reinterpret_cast<ObjectHandle>(state_->host.values().newObject(className, true));
 }
 
 double Host::NewestVersion() { return nstext::host_version::kNewest; }

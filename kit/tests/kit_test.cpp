@@ -168,6 +168,20 @@ TEST(Threads, AHostRefusesToBeUsedFromAnotherThread) {
   EXPECT_NO_LEAKS(host);
 }
 
+// A misuse fails EXPECT_NO_MISUSE, naming it.
+TEST(Misuse, NoMisuseFailsNamingEachOne) {
+  Host host;
+  host.load(kTrouble);
+  EXPECT_TRUE(kit::MisusesNothing(host));
+  host.create("Trouble").call<"ReleaseTwice">();
+  const testing::AssertionResult result = kit::MisusesNothing(host);
+  EXPECT_FALSE(result);
+  EXPECT_NE(std::string(result.message()).find("the host saw 1 misuse(s) of its interface:\n  "), std::string::npos)
+      << result.message();
+  EXPECT_NE(std::string(result.message()).find("release of a dead or unknown string"), std::string::npos)
+      << result.message();
+}
+
 TEST(Mistakes, WhatOutlivesItsHostIsDeadAlsoForTheNextHost) {
   kit::Instance trouble;
   kit::Object exception;

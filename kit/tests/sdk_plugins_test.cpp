@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,41 @@ TEST(SdkObjects, TheHostKnowsItsOwnClassesAndNoPluginsRules) {
   EXPECT_TRUE(note.call<"Made(name as String) as Object">("NSRangeQZV").isNil());
   EXPECT_EQ(host.missing(), (std::vector<kit::Missing>{{"class", "NSRangeQZV", 1, "unknown"}}));
   EXPECT_TRUE(host.misuse().empty());
+}
+
+// A test's own entry points, for services the kit does not model, with
+// bodies that read what the plugin hands them and make what they answer.
+std::vector<kit::String> gSaid;
+void FakeMsgBox(kit::StringHandle s) {
+  gSaid.push_back(kit::Host::current()->readString(s).value_or(kit::String("<not alive>")));
+}
+kit::StringHandle FakeDefaultFont() { return kit::Host::current()->newString(kit::String("Fira Sans")); }
+kit::ObjectHandle FakeStringToVariant(kit::StringHandle s) {
+  kit::Host* host = kit::Host::current();
+  const std::optional<kit::String> text = host->readString(s);
+  return text && !text->isNil() ? host->newObject("Variant") : nullptr;
+}
+
+TEST(SdkFakes, ATestsOwnEntryPointsReadAndMakeHostValues) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host(Strict());
+  host.addEntryPoint("RuntimeMsgBox", reinterpret_cast<void*>(&FakeMsgBox));
+  host.addEntryPoint("PluginDefaultControlFont", reinterpret_cast<void*>(&FakeDefaultFont));
+  host.addEntryPoint("StringToVariant", reinterpret_cast<void*>(&FakeStringToVariant));
+  host.load(SDK_CLASSES_PLUGIN);
+  kit::Instance note = host.create("Note");
+  note.call<"Say(s as String)">("hello");
+  note.call<"Say(s as String)">(kit::String::Nil());
+  EXPECT_EQ(gSaid, (std::vector<kit::String>{kit::String("hello"), kit::String::Nil()}));
+  EXPECT_EQ(note.call<"DefaultFont() as String">(), kit::String("Fira Sans"));
+  kit::Object boxed = note.call<"Boxed(s as String) as Variant">("x");
+  EXPECT_EQ(boxed.className(), "Variant");
+  EXPECT_TRUE(note.call<"Boxed(s as String) as Variant">(kit::String::Nil()).isNil());
+  EXPECT_EQ(host.readObject(static_cast<kit::ObjectHandle>(boxed.handle()))->className(), "Variant");
+  EXPECT_TRUE(host.readObject(nullptr)->isNil());
+  EXPECT_NO_LEAKS(host);
+  EXPECT_NO_MISUSE(host);
+  EXPECT_NOTHING_MISSING(host);
 }
 
 TEST(SdkThreads, ABackgroundTaskRunsUntilUnregistered) {

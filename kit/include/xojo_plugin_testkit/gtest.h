@@ -49,6 +49,17 @@ inline testing::AssertionResult LeaksNothing(const Host& host) {
   return failure;
 }
 
+// The host saw no misuse of its interface (a dead value handed back, a
+// release too many, a record that points nowhere).
+inline testing::AssertionResult MisusesNothing(const Host& host) {
+  std::vector<std::string> misuse = host.misuse();
+  if (misuse.empty()) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "the host saw " << misuse.size() << " misuse(s) of its interface:";
+  for (const std::string& m : misuse) failure << "\n  " << m;
+  return failure;
+}
+
 // The plugin registered `name` as `kind` ("class", "control", "module",
 // "class extension", ...).
 inline testing::AssertionResult HasRegistered(const Host& host, const std::string& kind, const std::string& name) {
@@ -149,6 +160,7 @@ inline ParentRun RunThisTestIsolated(double seconds) {
 #define ASSERT_RAISED(host, className, message) ASSERT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
 #define EXPECT_NOT_RAISED(host) EXPECT_TRUE(::xojo_plugin_testkit::RaisesNothing(host))
 #define EXPECT_NO_LEAKS(host) EXPECT_TRUE(::xojo_plugin_testkit::LeaksNothing(host))
+#define EXPECT_NO_MISUSE(host) EXPECT_TRUE(::xojo_plugin_testkit::MisusesNothing(host))
 #define EXPECT_REGISTERED(host, kind, name) EXPECT_TRUE(::xojo_plugin_testkit::HasRegistered(host, kind, name))
 #define EXPECT_NOTHING_MISSING(host) EXPECT_TRUE(::xojo_plugin_testkit::MissesNothing(host))
 

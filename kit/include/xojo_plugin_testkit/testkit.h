@@ -579,6 +579,29 @@ class Host {
   // host does not model. Its type must be the entry point's signature.
   void addEntryPoint(const std::string& name, void* function);
 
+  // --- inside an entry point the test supplies ----------------------------------
+  // What a test's own entry point needs to read what the plugin hands it and
+  // to make what it answers, also on a thread of the plugin's own. None of
+  // these throws, so that nothing unwinds through the plugin's code.
+  //   void MsgBox(kit::StringHandle s) { said = kit::Host::current()->readString(s).value(); }
+  //   host.addEntryPoint("RuntimeMsgBox", reinterpret_cast<void*>(&MsgBox));
+  // The live host, or null.
+  static Host* current();
+  // The bytes and encoding of a host string the plugin handed over; nil for
+  // null, nothing for one that is not alive (the plugin's misuse, which
+  // misuse() then names).
+  std::optional<String> readString(StringHandle s);
+  // A host object the plugin handed over, as an Object that holds no
+  // reference of its own (as elements() does); nil for null, nothing for one
+  // that is not alive.
+  std::optional<Object> readObject(ObjectHandle o);
+  // A new host string, or a new object of that class (an instance of the
+  // host's, or of another plugin's class), holding one reference that goes
+  // to the plugin with the answer: the plugin releases it, and until it does
+  // it is the plugin's (leaks() counts it). A nil String answers null.
+  StringHandle newString(const String& s);
+  ObjectHandle newObject(const std::string& className);
+
   // --- the plugin -----------------------------------------------------------
   // Loads a pristine copy of the plugin binary and runs its start-up
   // (REALPluginMain). Throws Error when the file cannot be loaded or has no

@@ -87,6 +87,11 @@ REALobject Made(void*, REALstring name) noexcept {
   const char* text = static_cast<const char*>(REALGetStringContents(name, &bytes));
   return REALnewInstanceWithClass(REALGetClassRef(std::string(text ? text : "", bytes).c_str()));
 }
+// Services a test supplies itself: a message box, the default font, a
+// Variant around a string.
+void Say(void*, REALstring s) noexcept { REALMsgBox(s); }
+REALstring DefaultFont(void*) noexcept { return REALDefaultControlFont(); }
+REALobject Boxed(void*, REALstring s) noexcept { return REALNewVariantString(s); }
 bool HasReason(void*, REALobject o) noexcept {
   REALstring reason = nullptr;
   const bool got = REALGetPropValueString(o, "Reason", &reason);
@@ -128,6 +133,9 @@ MethodEntry sNoteMethods[] = {
     {.function = NSTEXT_CALLBACK(Fail), .declaration = "Fail(message as String)"},
     {.function = NSTEXT_CALLBACK(FailUnknown), .declaration = "FailUnknown()"},
     {.function = NSTEXT_CALLBACK(Made), .declaration = "Made(name as String) as Object"},
+    {.function = NSTEXT_CALLBACK(Say), .declaration = "Say(s as String)"},
+    {.function = NSTEXT_CALLBACK(DefaultFont), .declaration = "DefaultFont() as String"},
+    {.function = NSTEXT_CALLBACK(Boxed), .declaration = "Boxed(s as String) as Variant"},
     {.function = NSTEXT_CALLBACK(HasReason), .declaration = "HasReason(e as RuntimeException) as Boolean"},
     {.function = NSTEXT_CALLBACK(IsException), .declaration = "IsException(o as Object) as Boolean"},
     {.function = NSTEXT_CALLBACK(Caught), .declaration = "Caught(message as String) as String"},
