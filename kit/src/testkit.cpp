@@ -689,13 +689,20 @@ bool IsSigned(nstext::HostType t) {
 }
 
 // The host strings made for one call's arguments, released when it is over
-// (a callee that keeps one takes a reference of its own).
+// (a callee that keeps one takes a reference of its own). One that is dead
+// by then the plugin released without owning it, which a host releasing its
+// own reference after the call would pay for: that is misuse.
 struct CallStrings {
   Host::State& state;
   std::vector<nstext::REALstring> made;
   ~CallStrings() {
-    for (nstext::REALstring s : made)
-      if (state.host.values().string(s)) state.host.values().release(s);
+    for (nstext::REALstring s : made) {
+      if (state.host.values().string(s))
+        state.host.values().release(s);
+      else
+        state.host.values().addError("release of the string " + hostsim::hex(reinterpret_cast<std::uintptr_t>(s)) +
+                                     " that the host lent for a call and releases itself after it");
+    }
   }
 };
 

@@ -182,6 +182,19 @@ TEST(Misuse, NoMisuseFailsNamingEachOne) {
       << result.message();
 }
 
+// A string the host lends for a call is the host's: a plugin that releases
+// it is caught when the host releases its own reference after the call.
+TEST(Misuse, AStringLentForACallAndReleasedByThePluginIsMisuse) {
+  Host host;
+  host.load(kTrouble);
+  host.create("Trouble").call<"ReleaseArgument(s as String)">("lent");
+  const std::vector<std::string> misuse = host.misuse();
+  ASSERT_EQ(misuse.size(), 1u);
+  EXPECT_NE(misuse[0].find("that the host lent for a call and releases itself after it"), std::string::npos)
+      << misuse[0];
+  EXPECT_EQ(host.liveStrings(), 0);
+}
+
 TEST(Mistakes, WhatOutlivesItsHostIsDeadAlsoForTheNextHost) {
   kit::Instance trouble;
   kit::Object exception;

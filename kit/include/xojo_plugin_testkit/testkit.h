@@ -684,8 +684,8 @@ class Host {
   // The strings and objects the plugin made and still holds references to
   // (results handed back to the host and a pending exception do not count).
   std::vector<std::string> leaks() const;
-  // Misuse of the interface the host saw (releases of dead values and the
-  // like), in words.
+  // Misuse of the interface the host saw (releases of dead values, a string
+  // lent to a call that the plugin released, and the like), in words.
   std::vector<std::string> misuse() const;
   // How many host strings are alive now, whoever made and holds them.
   int liveStrings() const;
