@@ -342,6 +342,8 @@ void Host::addEntryPoint(const std::string& name, void* function) {
   if (!function) throw Error("addEntryPoint(" + Quoted(name) + ") needs a function (removeEntryPoint takes one away)");
   Mine(state_)->host.provide(name, function);
 }
+void* Host::entryPoint(const std::string& name) const { return Mine(state_)->host.entry(name); }
+int Host::lookups(const std::string& name) const { return Mine(state_)->host.lookups(name); }
 
 void Host::load(const std::string& path) {
   if (!Mine(state_)->pluginName.empty()) throw Error("this host has loaded a plugin already: " + Mine(state_)->pluginName);
@@ -513,6 +515,12 @@ Object Host::makeObject(const std::string& className) {
 }
 
 void Host::knowClass(const std::string& className) { Mine(state_)->host.values().knowClass(className); }
+void Host::removeGraphicsMethod(const std::string& declaration) {
+  Mine(state_)->host.controls().removeMethod(declaration);
+}
+void Host::failPropertySetter(const std::string& propertyName) {
+  Mine(state_)->host.values().failSetter(propertyName);
+}
 
 namespace {
 Raised Public(const hostsim::Raised& r) { return {r.className, r.message, r.errorNumber}; }
@@ -1112,6 +1120,7 @@ Drawing DrawWith(const Control& control, Drawn slot, std::int64_t width, std::in
     }
   }
   Drawing drawing;
+  drawing.graphics = reinterpret_cast<ObjectHandle>(graphics);
   for (const hostsim::Stroke& s : host.controls().strokes(graphics)) drawing.strokes.push_back(Public(s));
   host.values().release(graphics);
   return drawing;
