@@ -56,6 +56,7 @@
 #include "hostsim/controls.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
+#include "tests/support/nstext_profile.h"
 
 extern "C" void REALPluginMain(nstext::Resolver resolver);
 
@@ -1140,6 +1141,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   options.runtime = runtime && std::strcmp(runtime, "1") == 0;
   options.capture = false;  // the fuzz seam checks every line and drops it
   options.strict = true;
+  options.profile = &testsupport::kNSTextProfile;  // and to NSText's own rules
   options.trampolines = true;
   options.journal = false;
   options.eventRecordsAlways = true;

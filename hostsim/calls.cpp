@@ -16,34 +16,34 @@ namespace hostsim {
 #define HOSTSIM_LOCAL __attribute__((visibility("hidden")))
 #endif
 extern "C" {
-HOSTSIM_LOCAL void* gThunkTarget __asm__("nstext_hostsim_thunk_target") = nullptr;
-void UpperHalfThunkEntry() __asm__("nstext_hostsim_upper_half_thunk");
+HOSTSIM_LOCAL void* gThunkTarget __asm__("hostsim_thunk_target") = nullptr;
+void UpperHalfThunkEntry() __asm__("hostsim_upper_half_thunk");
 }
 
 #if defined(__i386__) && defined(_WIN32)
 __asm__(
     ".text\n"
-    ".globl nstext_hostsim_upper_half_thunk\n"
-    "nstext_hostsim_upper_half_thunk:\n"
-    "  movl nstext_hostsim_thunk_target, %eax\n"
+    ".globl hostsim_upper_half_thunk\n"
+    "hostsim_upper_half_thunk:\n"
+    "  movl hostsim_thunk_target, %eax\n"
     "  movl $0xA5A5A5A5, %edx\n"
     "  jmp *%eax\n");
 #elif defined(__i386__)
 // Position-independent: the target through the GOT register idiom.
 __asm__(
     ".text\n"
-    ".globl nstext_hostsim_upper_half_thunk\n"
-    ".hidden nstext_hostsim_upper_half_thunk\n"
-    ".type nstext_hostsim_upper_half_thunk, @function\n"
-    "nstext_hostsim_upper_half_thunk:\n"
+    ".globl hostsim_upper_half_thunk\n"
+    ".hidden hostsim_upper_half_thunk\n"
+    ".type hostsim_upper_half_thunk, @function\n"
+    "hostsim_upper_half_thunk:\n"
     "  call 1f\n"
     "1:\n"
     "  popl %eax\n"
     "  addl $_GLOBAL_OFFSET_TABLE_+(.-1b), %eax\n"
-    "  movl nstext_hostsim_thunk_target@GOTOFF(%eax), %eax\n"
+    "  movl hostsim_thunk_target@GOTOFF(%eax), %eax\n"
     "  movl $0xA5A5A5A5, %edx\n"
     "  jmp *%eax\n"
-    ".size nstext_hostsim_upper_half_thunk, .-nstext_hostsim_upper_half_thunk\n");
+    ".size hostsim_upper_half_thunk, .-hostsim_upper_half_thunk\n");
 #elif defined(__arm__)
 // r1, the upper half of r0:r1, is also the second argument register: the
 // caller passes the instance alone.
@@ -51,19 +51,19 @@ __asm__(
     ".text\n"
     ".arm\n"
     ".align 2\n"
-    ".globl nstext_hostsim_upper_half_thunk\n"
-    ".hidden nstext_hostsim_upper_half_thunk\n"
-    ".type nstext_hostsim_upper_half_thunk, %function\n"
-    "nstext_hostsim_upper_half_thunk:\n"
+    ".globl hostsim_upper_half_thunk\n"
+    ".hidden hostsim_upper_half_thunk\n"
+    ".type hostsim_upper_half_thunk, %function\n"
+    "hostsim_upper_half_thunk:\n"
     "  ldr ip, 2f\n"
     "1:\n"
     "  add ip, pc, ip\n"
     "  ldr ip, [ip]\n"
     "  ldr r1, 3f\n"
     "  bx ip\n"
-    "2: .word nstext_hostsim_thunk_target - (1b + 8)\n"
+    "2: .word hostsim_thunk_target - (1b + 8)\n"
     "3: .word 0xA5A5A5A5\n"
-    ".size nstext_hostsim_upper_half_thunk, .-nstext_hostsim_upper_half_thunk\n");
+    ".size hostsim_upper_half_thunk, .-hostsim_upper_half_thunk\n");
 #endif
 
 static_assert(kUpperHalfPattern == 0xA5A5A5A5u, "the thunks load this pattern");

@@ -3,10 +3,10 @@
 // access), shared properties, and what a test needs to walk every member of
 // every class without knowing the declarations in advance.
 //
-//   auto lm = host.classes().create("NSLayoutManagerQZV");
-//   lm.set<nstext::HostInteger>("Handle", 1);
-//   lm.call<void>("Constructor");
-//   bool b = host.classes().create("NSTextFinderQZV")
+//   auto counter = host.classes().create("Counter");
+//   counter.set<nstext::HostInteger>("Step", 1);
+//   counter.call<void>("Constructor");
+//   bool b = host.classes().create("Finder")
 //                .call<bool>("validateAction(operation as Integer) as Boolean", nstext::HostInteger{3});
 //
 // Every call into the plugin runs inside Host::run, so its debug lines land

@@ -776,7 +776,7 @@ Control Controls::allocate(const std::string& controlName) {
   state->bounds = {0, 0, clamp(record->defaultHeight), clamp(record->defaultWidth)};
   state->mobile = isMobile(record);
   // Where the host itself lays the data out, as it wrote into forSystemUse
-  // at registration (none in NSText's profile): never read back from the
+  // at registration (none without assignControlOffsets): never read back from the
   // record, whose word others may have written since.
   state->offset = host_.options().assignControlOffsets ? kControlHeader : 0;
   state->dataSize = static_cast<std::size_t>(record->dataSize);

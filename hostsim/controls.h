@@ -128,7 +128,7 @@ class Control {
   int invalidations() const;
   // The instance data, as many bytes as the registered dataSize, where the
   // host lays it out past the instance's start (kControlHeader, the
-  // forSystemUse it writes at registration; 0 in NSText's profile).
+  // forSystemUse it writes at registration; 0 without assignControlOffsets).
   std::span<unsigned char> data();
 
   // Attaches the user's handler for the event of this exact declaration;

@@ -35,6 +35,21 @@ using nstext::ModuleDefinition;
 
 using PluginMain = void (*)(void* (*resolver)(const char*));
 
+// What one plugin's own suites hold it to beyond the host's interface: the
+// classes it needs the host to know besides the host's own, and the arrays
+// it may make. A host has none unless it is given one (Options::profile):
+// it then behaves as a host does for any plugin.
+struct Profile {
+  std::string name;  // whose rules these are, in each finding
+  // Classes PluginNewInstance and pluginObjectType answer besides the
+  // host's own.
+  std::vector<std::string> classes;
+  // A strict host also refuses an array the plugin makes unless this
+  // answers true for its element type and upper bound; null: any array.
+  bool (*allowsArray)(std::int32_t elementType, nstext::HostInteger upperBound) = nullptr;
+  std::string arrays;  // the rule in words ("only empty arrays of strings or objects")
+};
+
 struct Options {
   double version = nstext::host_version::kNewest;
   bool runtime = false;  // true: a built application; false: the IDE
@@ -46,10 +61,9 @@ struct Options {
   // byte cleared, true the same with its low byte, or 1 when that is zero.
   std::uint32_t booleanNoise = 0x5A5A5A00;
   // Strict: every misuse the host sees (a dead or unknown value handed to
-  // it, a release of a dead value, an argument outside the contract of the
-  // NSText library) is printed on the process's real standard error (not
-  // the capture) and aborts the process, instead of being listed in
-  // Values::errors().
+  // it, a release of a dead value, an argument outside the profile's rules)
+  // is printed on the process's real standard error (not the capture) and
+  // aborts the process, instead of being listed in Values::errors().
   bool strict = false;
   // Linux: the descriptor that stands for the process's real standard
   // error when something else has taken descriptor 2 for the host's life
@@ -71,13 +85,12 @@ struct Options {
   // The host writes each control record's forSystemUse when it registers
   // the record (kControlHeader: where it lays out the instance data), as a
   // real host does. Off: forSystemUse stays as the plugin left it until a
-  // test assigns one (Controls::assignForSystemUse), which NSText's own
-  // suites check.
+  // test assigns one (Controls::assignForSystemUse), for suites that check
+  // a plugin's own pairing of records and instances.
   bool assignControlOffsets = false;
-  // A strict host also holds the plugin to the NSText library's contract for
-  // arrays: it makes only empty arrays of strings or objects. Off: arrays of
-  // any element type and size, as a real host makes them.
-  bool libraryArrays = true;
+  // A plugin's own rules (Profile), or none: the host as any plugin meets
+  // it. Not owned: it outlives the host.
+  const Profile* profile = nullptr;
 };
 
 // A Boolean answer of a host with this noise pattern.
@@ -337,7 +350,7 @@ class Host {
   std::unique_ptr<Controls> controls_;
 };
 
-// Offers the entry points of the interface beyond those NSText reaches
+// Offers the entry points of the interface beyond the first groups
 // (hostsim/interface.cpp).
 void ProvideInterface(Host& host);
 // The name of the class a class reference (pluginObjectType's answer)

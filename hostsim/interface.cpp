@@ -1,4 +1,4 @@
-// The entry points of the host's interface beyond those NSText reaches, as
+// The entry points of the host's interface beyond the first groups, as
 // a real host answers them: strings read and compared, objects by class,
 // host arrays of every element type with their typed accessors, memory
 // blocks, the database's Database and RowSet objects, threads and the

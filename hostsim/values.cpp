@@ -268,13 +268,12 @@ void EntryRaiseException(REALobject o) {
 // zero.
 REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperBound) {
   Host::current().record(entry::RuntimeArrayCreateSingleDimBoundedArray::kName, [&] { return std::to_string(elementType) + ", " + std::to_string(upperBound); });
-  // NSText's own suites hold the library to its contract: only empty arrays
-  // of strings (3) or objects (4).
-  if (Host::current().options().strict && Host::current().options().libraryArrays &&
-      ((elementType != nstext::kArrayOfStrings && elementType != nstext::kArrayOfObjects) ||
-       upperBound != -1))
+  // A strict host with a profile holds the plugin to its rule for arrays.
+  const Profile* profile = Host::current().options().profile;
+  if (Host::current().options().strict && profile && profile->allowsArray &&
+      !profile->allowsArray(elementType, upperBound))
     V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
-                 std::to_string(upperBound) + ") outside the library's contract");
+                 std::to_string(upperBound) + ") outside the profile of " + profile->name + " (" + profile->arrays + ")");
   if (upperBound < -1 || upperBound >= 1 << 24) {
     V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
                  std::to_string(upperBound) + ") with an upper bound no array has");
@@ -356,9 +355,9 @@ Values::Values(Host& host) : host_(host) {
   knownClasses_ = {"RuntimeException",     "PlatformNotSupportedException",
                    "UnsupportedOperationException", "OutOfMemoryException",
                    "OutOfBoundsException", "IllegalCastException",
-                   "MenuItem",             "Graphics",
-                   "NSRangeQZV"};
+                   "MenuItem",             "Graphics"};
   for (const char* name : nstext::kHostClasses) knownClasses_.insert(name);
+  if (const Profile* profile = host_.options().profile) knownClasses_.insert(profile->classes.begin(), profile->classes.end());
   host_.provide<entry::REALBuildString>(&EntryBuildString);
   host_.provide<entry::REALBuildStringWithEncoding>(&EntryBuildStringWithEncoding);
   host_.provide<entry::REALConvertString>(&EntryConvertString);

@@ -128,9 +128,9 @@ class Values {
   void shareStrings(bool on) { shareStrings_ = on; }
 
   // --- objects -------------------------------------------------------------
-  // Classes PluginNewInstance can create; by default the exception classes
-  // the plugin names, IllegalCastException, MenuItem, Graphics and the
-  // family's NSRangeQZV.
+  // Classes PluginNewInstance can create; by default the host's own (its
+  // exception classes, MenuItem, Graphics and the others of
+  // interface/host_classes.h) and those of the host's profile.
   void forgetClass(const std::string& className);
   void knowClass(const std::string& className);
   bool knowsClass(const std::string& className) const;

@@ -3,12 +3,13 @@
 // reader of declaration texts that works at compile time and at run time.
 //
 // A declaration is `name[(parameter, ...)][ as Type[()]]`, each parameter
-// `[ByRef ]name[()] as Type[ = default]`, keywords and type names in any
-// case. A type that is not one of the host's own below is a class name: an
+// `[ByRef |ByVal |Extends |Assigns ]name[()] as Type[ = default]`, keywords
+// and type names in any case (an extension method's first parameter extends
+// a class, and a setter's last takes the value assigned). A type that is not one of the host's own below is a class name: an
 // object reference.
 #pragma once
-// Also guarded by name: the plugin test kit installs this header as a copy
-// of its own, which a test may include beside this one.
+// Also guarded by name: the plugin test kit installs a copy of this header
+// in a namespace of its own (kit/CMakeLists.txt), with a guard of its own.
 #ifndef NSTEXT_INTERFACE_DECLARED_TYPES_H
 #define NSTEXT_INTERFACE_DECLARED_TYPES_H
 
@@ -220,6 +221,8 @@ struct DeclaredValue {
   TextSpan typeName;
   HostType type = HostType::kObject;
   bool byref = false;  // travels as the address of the caller's variable
+  bool extends = false;  // "Extends": the instance of the class a method extends
+  bool assigns = false;  // "Assigns": the value assigned to an extension's setter
   bool array = false;  // "values() as String", "as String()": an array object
   bool hasDefault = false;
 
@@ -252,7 +255,7 @@ constexpr bool ReadType(TextSpan s, DeclaredValue& v) {
   return true;
 }
 
-// "[ByRef |ByVal ]name[()] as Type[ = default]".
+// "[ByRef |ByVal |Extends |Assigns ]name[()] as Type[ = default]".
 constexpr bool ReadParameter(TextSpan s, DeclaredValue& v) {
   s = Trim(s);
   if (StartsWithWord(s, "byref")) {
@@ -260,6 +263,12 @@ constexpr bool ReadParameter(TextSpan s, DeclaredValue& v) {
     s = Trim({s.begin + 5, s.end});
   } else if (StartsWithWord(s, "byval")) {
     s = Trim({s.begin + 5, s.end});
+  } else if (StartsWithWord(s, "extends")) {
+    v.extends = true;
+    s = Trim({s.begin + 7, s.end});
+  } else if (StartsWithWord(s, "assigns")) {
+    v.assigns = true;
+    s = Trim({s.begin + 7, s.end});
   }
   const char* as = FindAs(s);
   if (!as) return false;
@@ -342,7 +351,7 @@ constexpr Declaration ReadDeclaration(const char* text) {
   return d;
 }
 
-// The value of a property's type text ("Boolean", "NSColorQZV"); `readable`
+// The value of a property's type text ("Boolean", "Dictionary"); `readable`
 // tells whether it is a type name.
 struct DeclaredType {
   bool readable = false;

@@ -2,8 +2,8 @@
 // hands back, a control's bounds, and the numbers the host gives meaning to
 // (text encodings, array element types).
 #pragma once
-// Also guarded by name: the plugin test kit installs this header as a copy
-// of its own, which a test may include beside this one.
+// Also guarded by name: the plugin test kit installs a copy of this header
+// in a namespace of its own (kit/CMakeLists.txt), with a guard of its own.
 #ifndef NSTEXT_INTERFACE_TYPES_H
 #define NSTEXT_INTERFACE_TYPES_H
 

@@ -3,7 +3,8 @@
 # of the include: a path from the tree's root ("core/log.h" or <core/log.h>),
 # a path relative to the including file ("../startup/startup.h", "family.h"),
 # or the test kit's installed names (xojo_plugin_testkit/..., the headers of
-# kit/include/, and under xojo_plugin_testkit/interface/ those of interface/).
+# kit/include/, and under xojo_plugin_testkit/internal/ the copies of those
+# of interface/).
 # Fails too when the README's Layout tables say otherwise than the tables
 # below.
 #   scripts/check_layers.sh [ROOT]
@@ -69,7 +70,7 @@ resolve() {  # FILE QUOTE NAME
     echo "$path"; return
   fi
   case $3 in
-    xojo_plugin_testkit/interface/*) echo "interface/${3#xojo_plugin_testkit/interface/}" ;;
+    xojo_plugin_testkit/internal/*) echo "interface/${3#xojo_plugin_testkit/internal/}" ;;
     xojo_plugin_testkit/*) echo "kit/include/$3" ;;
     */*) case " ${parts[*]} " in
            *" ${3%%/*} "*) echo "$3" ;;

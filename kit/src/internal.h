@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "hostsim/classes.h"
 #include "hostsim/controls.h"
@@ -24,6 +25,8 @@ struct Host::State {
   // (an Object, an Instance) knows it is dead by it, also when a later host
   // lives at the same address.
   std::uint64_t generation;
+  // The thread that made the host: the one thread it calls the plugin on.
+  std::thread::id thread = std::this_thread::get_id();
   std::string pluginName;  // the loaded file's name, for the steps
   // References to the plugin's results that the host keeps for the test
   // (Object copies), by handle: they are no leak.
@@ -36,9 +39,11 @@ struct Host::State {
   std::size_t logLinesCleared = 0;  // Linux: the file's lines before the last clearLog
 };
 
-// The live host's state; Error when there is none or, with `generation`,
-// when it is another host.
+// The live host's state; Error when there is none, with `generation` when
+// it is another host, and when this thread is not the host's.
 Host::State* LiveState(std::uint64_t generation = 0);
+// The same for a host's own state: Error on a thread not the host's.
+Host::State* Mine(const std::unique_ptr<Host::State>& state);
 // Whether the host of this generation is the live one.
 bool IsLive(std::uint64_t generation);
 
@@ -50,7 +55,7 @@ struct Object::Reference {
   ~Reference();
 };
 
-namespace detail {
+namespace internal {
 
 struct Target {
   enum Kind { kInstance, kControl, kModule, kShared, kGlobals } kind;
@@ -64,17 +69,17 @@ struct Target {
   nstext::ModuleDefinition* module = nullptr;
 };
 
-}  // namespace detail
+}  // namespace internal
 
 struct Access {
   static Object Adopt(Host::State& state, nstext::REALobject handle, bool owned);
   template <class M>
-  static M Make(std::shared_ptr<detail::Target> target) {
+  static M Make(std::shared_ptr<internal::Target> target) {
     M m;
     m.target_ = std::move(target);
     return m;
   }
-  static detail::Target& TargetOf(const Members& m);
+  static internal::Target& TargetOf(const Members& m);
   static nstext::REALobject HandleOf(const Object& o) { return o.ref_ ? o.ref_->handle : nullptr; }
   static const Object::Reference* ReferenceOf(const Object& o) { return o.ref_.get(); }
 };

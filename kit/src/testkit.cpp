@@ -23,6 +23,7 @@ namespace xojo_plugin_testkit {
 namespace {
 
 Host::State* gState = nullptr;
+Host* gHost = nullptr;  // the live Host, whose state gState is
 std::uint64_t gHosts = 0;  // hosts made so far
 
 std::string Join(const std::vector<std::string>& items, const char* separator = ", ") {
@@ -67,17 +68,32 @@ std::string Text(nstext::TextSpan span) { return std::string(span.begin, span.si
 
 bool SameType(const nstext::DeclaredValue& a, const nstext::DeclaredValue& b) {
   if (a.array != b.array || a.type != b.type) return false;
-  return a.type != HostType::kObject || Normal(Text(a.typeName)) == Normal(Text(b.typeName));
+  return a.type != nstext::HostType::kObject || Normal(Text(a.typeName)) == Normal(Text(b.typeName));
 }
 
 }  // namespace
 
 bool IsLive(std::uint64_t generation) { return gState && gState->generation == generation; }
 
+namespace {
+void CheckThread(const Host::State& state) {
+  if (std::this_thread::get_id() != state.thread)
+    throw Error("this Host was made on another thread: a host calls its plugin on one thread, so a Host and "
+                "everything made of it are used on the thread that made it (an entry point the plugin calls "
+                "on a thread of its own may still read and make values: Host::current())");
+}
+}  // namespace
+
 Host::State* LiveState(std::uint64_t generation) {
   if (!gState || (generation && generation != gState->generation))
     throw Error("the host this belongs to has ended (one Host is live at a time)");
+  CheckThread(*gState);
   return gState;
+}
+
+Host::State* Mine(const std::unique_ptr<Host::State>& state) {
+  CheckThread(*state);
+  return state.get();
 }
 
 // --- objects --------------------------------------------------------------------
@@ -164,7 +180,7 @@ std::string Value::describe() const {
   return out.str();
 }
 
-void detail::WrongKind(const Value& v, const char* wanted) {
+void internal::WrongKind(const Value& v, const char* wanted) {
   throw Error("wanted " + std::string(wanted) + ", but the value is " + v.describe());
 }
 
@@ -216,7 +232,6 @@ hostsim::Options SimulatedOptions(const HostOptions& options) {
   o.strict = options.strict;
   o.trampolines = true;  // an entry point taken away is gone also for a plugin that resolved it
   o.assignControlOffsets = true;  // as a real host does
-  o.libraryArrays = false;
   o.booleanNoise = 0;
   // A log file takes the plugin's standard error as it is written; Windows
   // captures the debug channel in any case.
@@ -269,59 +284,86 @@ Host::Host(HostOptions options) {
   // from here should the child crash.
   NoteLinesFile(options.logFile.empty() ? state_->host.captureFile() : options.logFile);
   gState = state_.get();
+  gHost = this;
 }
 
 Host::~Host() {
   state_->heldForTest.clear();
   CloseLogFile(*state_);
   gState = nullptr;
+  gHost = nullptr;
+}
+
+Host* Host::current() { return gHost; }
+
+std::optional<String> Host::readString(StringHandle s) {
+  if (!s) return String::Nil();
+  const hostsim::StringValue* value = state_->host.values().string(reinterpret_cast<nstext::REALstring>(s));
+  if (!value) return std::nullopt;
+  return String(value->bytes, value->encoding);
+}
+
+std::optional<Object> Host::readObject(ObjectHandle o) {
+  if (!o) return Object{};
+  const auto handle = reinterpret_cast<nstext::REALobject>(o);
+  if (!state_->host.values().object(handle)) return std::nullopt;
+  return Access::Adopt(*state_, handle, false);
+}
+
+StringHandle Host::newString(const String& s) {
+  if (s.isNil()) return nullptr;
+  return reinterpret_cast<StringHandle>(state_->host.values().newString(s.bytes(), s.encoding(), true));
+}
+
+ObjectHandle Host::newObject(const std::string& className) {
+  return reinterpret_cast<ObjectHandle>(state_->host.values().newObject(className, true));
 }
 
 double Host::NewestVersion() { return nstext::host_version::kNewest; }
-double Host::version() const { return state_->host.options().version; }
-Build Host::build() const { return state_->host.options().runtime ? Build::kApplication : Build::kIDE; }
+double Host::version() const { return Mine(state_)->host.options().version; }
+Build Host::build() const { return Mine(state_)->host.options().runtime ? Build::kApplication : Build::kIDE; }
 
 std::vector<std::string> Host::entryPoints() const {
   std::vector<std::string> names;
 #define NSTEXT_KIT_ENTRY_NAME(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
-  if (state_->host.has(name) && (names.empty() || names.back() != name)) names.push_back(name);
+  if (Mine(state_)->host.has(name) && (names.empty() || names.back() != name)) names.push_back(name);
   NSTEXT_HOST_ENTRY_POINTS(NSTEXT_KIT_ENTRY_NAME)
 #undef NSTEXT_KIT_ENTRY_NAME
   return names;
 }
-bool Host::hasEntryPoint(const std::string& name) const { return state_->host.has(name); }
-void Host::removeEntryPoint(const std::string& name) { state_->host.remove(name); }
-void Host::removeAllEntryPoints() { state_->host.removeAll(); }
+bool Host::hasEntryPoint(const std::string& name) const { return Mine(state_)->host.has(name); }
+void Host::removeEntryPoint(const std::string& name) { Mine(state_)->host.remove(name); }
+void Host::removeAllEntryPoints() { Mine(state_)->host.removeAll(); }
 void Host::restoreEntryPoint(const std::string& name) {
-  state_->host.restore(name);
-  if (!state_->host.has(name)) throw Error("the host has no entry point " + Quoted(name) + " of its own");
+  Mine(state_)->host.restore(name);
+  if (!Mine(state_)->host.has(name)) throw Error("the host has no entry point " + Quoted(name) + " of its own");
 }
 void Host::addEntryPoint(const std::string& name, void* function) {
   if (!function) throw Error("addEntryPoint(" + Quoted(name) + ") needs a function (removeEntryPoint takes one away)");
-  state_->host.provide(name, function);
+  Mine(state_)->host.provide(name, function);
 }
 
 void Host::load(const std::string& path) {
-  if (!state_->pluginName.empty()) throw Error("this host has loaded a plugin already: " + state_->pluginName);
-  state_->pluginName = std::filesystem::path(path).filename().string();
+  if (!Mine(state_)->pluginName.empty()) throw Error("this host has loaded a plugin already: " + Mine(state_)->pluginName);
+  Mine(state_)->pluginName = std::filesystem::path(path).filename().string();
   try {
-    state_->host.open(path);
+    Mine(state_)->host.open(path);
   } catch (const std::exception& e) {
     throw Error(std::string("cannot load the plugin: ") + e.what());
   }
-  auto main = reinterpret_cast<hostsim::PluginMain>(state_->host.symbol("REALPluginMain"));
+  auto main = reinterpret_cast<hostsim::PluginMain>(Mine(state_)->host.symbol("REALPluginMain"));
   if (!main) throw Error(path + ": has no REALPluginMain");
-  Step step("start-up of " + state_->pluginName);
-  state_->host.start(main);
+  Step step("start-up of " + Mine(state_)->pluginName);
+  Mine(state_)->host.start(main);
 }
 
-int Host::pluginInterfaceVersion() const { return state_->host.reportedInterfaceVersion(); }
+int Host::pluginInterfaceVersion() const { return Mine(state_)->host.reportedInterfaceVersion(); }
 
 std::vector<Registration> Host::registrations() const {
   static const char* const kKinds[] = {"class", "class extension", "control", "module"};
   std::vector<Registration> all;
-  const auto& mine = state_->host.registrations();
-  const auto& others = state_->host.otherRegistrations();
+  const auto& mine = Mine(state_)->host.registrations();
+  const auto& others = Mine(state_)->host.otherRegistrations();
   std::size_t other = 0;
   for (std::size_t i = 0; i <= mine.size(); ++i) {
     for (; other < others.size() && others[other].before <= i; ++other)
@@ -339,12 +381,12 @@ bool Host::registered(const std::string& kind, const std::string& name) const {
 
 std::vector<Missing> Host::missing() const {
   std::vector<Missing> all;
-  for (const hostsim::Missing& m : state_->host.missing()) all.push_back({m.kind, m.name, m.count, m.why});
+  for (const hostsim::Missing& m : Mine(state_)->host.missing()) all.push_back({m.kind, m.name, m.count, m.why});
   return all;
 }
 
 void Host::onMissing(std::function<void(const Missing&)> listener) {
-  state_->host.onMissing([listener = std::move(listener)](const hostsim::Missing& m) {
+  Mine(state_)->host.onMissing([listener = std::move(listener)](const hostsim::Missing& m) {
     if (listener) listener({m.kind, m.name, m.count, m.why});
   });
 }
@@ -366,37 +408,37 @@ nstext::ClassDefinition& ClassNamed(const hostsim::Host& host, const std::string
 }  // namespace
 
 Instance Host::create(const std::string& className) {
-  nstext::ClassDefinition* record = &ClassNamed(state_->host, className);
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kInstance, state_.get(), state_->generation, className});
+  nstext::ClassDefinition* record = &ClassNamed(Mine(state_)->host, className);
+  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kInstance, Mine(state_), Mine(state_)->generation, className});
   target->klass = record;
   {
     Step step("the constructor of " + className);
-    target->instance.emplace(state_->host.classes().create(className));
+    target->instance.emplace(Mine(state_)->host.classes().create(className));
   }
   return Access::Make<Instance>(std::move(target));
 }
 
 Module Host::shared(const std::string& className) {
-  nstext::ClassDefinition* record = &ClassNamed(state_->host, className);
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kShared, state_.get(), state_->generation, className});
+  nstext::ClassDefinition* record = &ClassNamed(Mine(state_)->host, className);
+  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kShared, Mine(state_), Mine(state_)->generation, className});
   target->klass = record;
   return Access::Make<Module>(std::move(target));
 }
 
 Module Host::module(const std::string& moduleName) {
-  nstext::ModuleDefinition* record = state_->host.findModule(moduleName);
+  nstext::ModuleDefinition* record = Mine(state_)->host.findModule(moduleName);
   if (!record)
     throw Error("the plugin registered no module " + Quoted(moduleName) + "; its modules: " +
-                Join(RegisteredNames(state_->host, hostsim::Registration::kModule)));
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kModule, state_.get(), state_->generation, moduleName});
+                Join(RegisteredNames(Mine(state_)->host, hostsim::Registration::kModule)));
+  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kModule, Mine(state_), Mine(state_)->generation, moduleName});
   target->module = record;
   return Access::Make<Module>(std::move(target));
 }
 
 Control Host::createControl(const std::string& controlName, bool open) {
-  nstext::ControlDefinition* record = state_->host.findControl(controlName);
-  std::vector<std::string> names = RegisteredNames(state_->host, hostsim::Registration::kControl);
-  for (const hostsim::OtherRegistration& r : state_->host.otherRegistrations())
+  nstext::ControlDefinition* record = Mine(state_)->host.findControl(controlName);
+  std::vector<std::string> names = RegisteredNames(Mine(state_)->host, hostsim::Registration::kControl);
+  for (const hostsim::OtherRegistration& r : Mine(state_)->host.otherRegistrations())
     if (r.kind == "mobile control") {
       names.push_back(Quoted(r.name));
       // A mobile control's record has a desktop control's fields.
@@ -404,9 +446,9 @@ Control Host::createControl(const std::string& controlName, bool open) {
     }
   if (!record) throw Error("the plugin registered no control " + Quoted(controlName) + "; its controls: " + Join(names));
   auto target =
-      std::make_shared<detail::Target>(detail::Target{detail::Target::kControl, state_.get(), state_->generation, controlName});
+      std::make_shared<internal::Target>(internal::Target{internal::Target::kControl, Mine(state_), Mine(state_)->generation, controlName});
   target->controlRecord = record;
-  target->control.emplace(state_->host.controls().allocate(controlName));
+  target->control.emplace(Mine(state_)->host.controls().allocate(controlName));
   if (open) {
     Step step("the initializer of " + controlName);
     target->control->initialize();
@@ -415,12 +457,12 @@ Control Host::createControl(const std::string& controlName, bool open) {
 }
 
 Module Host::globals() {
-  auto target = std::make_shared<detail::Target>(detail::Target{detail::Target::kGlobals, state_.get(), state_->generation, "globals"});
+  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kGlobals, Mine(state_), Mine(state_)->generation, "globals"});
   return Access::Make<Module>(std::move(target));
 }
 
 Object Host::makeArray(const std::vector<Value>& elements) {
-  hostsim::Values& values = state_->host.values();
+  hostsim::Values& values = Mine(state_)->host.values();
   std::vector<hostsim::Element> held;
   std::vector<nstext::REALstring> made;
   int strings = 0, objects = 0;
@@ -448,84 +490,84 @@ Object Host::makeArray(const std::vector<Value>& elements) {
                                                                                      : hostsim::kArrayOfUnknown;
   nstext::REALobject array = values.makeArray(type, std::move(held));
   for (nstext::REALstring s : made) values.release(s);  // the array holds them now
-  Object result = Access::Adopt(*state_, array, true);
-  state_->heldForTest.erase(array);  // made by the host
+  Object result = Access::Adopt(*Mine(state_), array, true);
+  Mine(state_)->heldForTest.erase(array);  // made by the host
   return result;
 }
 
-int Host::liveStrings() const { return state_->host.values().liveStrings(); }
+int Host::liveStrings() const { return Mine(state_)->host.values().liveStrings(); }
 
 int Host::runBackgroundTasks() {
-  Step step("the background tasks of " + state_->pluginName);
-  return state_->host.runBackgroundTasks();
+  Step step("the background tasks of " + Mine(state_)->pluginName);
+  return Mine(state_)->host.runBackgroundTasks();
 }
 
 
 
 Object Host::makeObject(const std::string& className) {
-  nstext::REALobject o = state_->host.values().makeObject(className);
+  nstext::REALobject o = Mine(state_)->host.values().makeObject(className);
   // The test's own object: the kit holds the one reference the host made.
-  Object held = Access::Adopt(*state_, o, true);
-  state_->heldForTest.erase(o);  // made by the host, never a leak of the plugin's
+  Object held = Access::Adopt(*Mine(state_), o, true);
+  Mine(state_)->heldForTest.erase(o);  // made by the host, never a leak of the plugin's
   return held;
 }
 
-void Host::knowClass(const std::string& className) { state_->host.values().knowClass(className); }
+void Host::knowClass(const std::string& className) { Mine(state_)->host.values().knowClass(className); }
 
 namespace {
 Raised Public(const hostsim::Raised& r) { return {r.className, r.message, r.errorNumber}; }
 }  // namespace
 
 std::optional<Raised> Host::pendingException() const {
-  auto r = state_->host.values().pendingException();
+  auto r = Mine(state_)->host.values().pendingException();
   if (!r) return std::nullopt;
   return Public(*r);
 }
 
 std::optional<Raised> Host::deliverException() {
   auto r = pendingException();
-  state_->host.values().clearPendingException();
+  Mine(state_)->host.values().clearPendingException();
   return r;
 }
 
 std::vector<std::string> Host::log() const {
 #if !defined(_WIN32)
-  if (!state_->logFile.empty()) {
+  if (!Mine(state_)->logFile.empty()) {
     // The file keeps every line; a plugin that writes without end is read
     // as far as its first 64 MiB.
     std::fflush(stderr);
-    std::ifstream in(state_->logFile, std::ios::binary);
+    std::ifstream in(Mine(state_)->logFile, std::ios::binary);
     std::vector<std::string> lines;
     std::size_t read = 0, seen = 0;
     for (std::string line; read < (64u << 20) && std::getline(in, line); read += line.size() + 1) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (seen++ >= state_->logLinesCleared) lines.push_back(line);
+      if (seen++ >= Mine(state_)->logLinesCleared) lines.push_back(line);
     }
     return lines;
   }
 #endif
-  return state_->host.log();
+  return Mine(state_)->host.log();
 }
 void Host::clearLog() {
 #if !defined(_WIN32)
-  if (!state_->logFile.empty()) state_->logLinesCleared += log().size();
+  if (!Mine(state_)->logFile.empty()) Mine(state_)->logLinesCleared += log().size();
 #endif
-  state_->host.clearLog();
+  Mine(state_)->host.clearLog();
 }
 
 std::vector<HostCall> Host::journal() const {
   std::vector<HostCall> calls;
-  for (const hostsim::Call& c : state_->host.calls()) calls.push_back({c.name, c.args});
+  for (const hostsim::Call& c : Mine(state_)->host.calls()) calls.push_back({c.name, c.args});
   return calls;
 }
-void Host::clearJournal() { state_->host.clearCalls(); }
+void Host::clearJournal() { Mine(state_)->host.clearCalls(); }
 
-std::vector<std::string> Host::leaks() const { return state_->host.values().leaks(state_->heldForTest); }
-std::vector<std::string> Host::misuse() const { return state_->host.values().errors(); }
+std::vector<std::string> Host::leaks() const { return Mine(state_)->host.values().leaks(Mine(state_)->heldForTest); }
+std::vector<std::string> Host::misuse() const { return Mine(state_)->host.values().errors(); }
 
 // --- members ---------------------------------------------------------------------
 
-detail::Target& Access::TargetOf(const Members& m) {
+internal::Target& Access::TargetOf(const Members& m) {
   if (!m.target_) throw Error("this instance was never made (use Host::create, createControl, module or shared)");
   LiveState(m.target_->generation);
   return *m.target_;
@@ -533,7 +575,7 @@ detail::Target& Access::TargetOf(const Members& m) {
 
 namespace {
 
-using detail::Target;
+using internal::Target;
 using nstext::MethodEntry;
 using nstext::PropertyEntry;
 
@@ -636,10 +678,10 @@ hostsim::Passing PassingFor(const nstext::DeclaredValue& v) {
   return v.byref || v.array ? hostsim::Passing::kInteger : hostsim::PassingOf(v.type);
 }
 
-bool IsSigned(HostType t) {
+bool IsSigned(nstext::HostType t) {
   switch (t) {
-    case HostType::kInteger: case HostType::kInt8: case HostType::kInt16: case HostType::kInt32:
-    case HostType::kInt64: case HostType::kCurrency:
+    case nstext::HostType::kInteger: case nstext::HostType::kInt8: case nstext::HostType::kInt16: case nstext::HostType::kInt32:
+    case nstext::HostType::kInt64: case nstext::HostType::kCurrency:
       return true;
     default:
       return false;
@@ -669,24 +711,24 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
     if (auto a = std::get_if<void*>(&s)) return hostsim::Value::Address(*a);
     throw wrong();
   }
-  if (p.array || p.type == HostType::kObject) {
+  if (p.array || p.type == nstext::HostType::kObject) {
     if (auto o = std::get_if<Object>(&s)) return hostsim::Value::Address(o->handle());
     throw wrong();
   }
   switch (p.type) {
-    case HostType::kBoolean:
+    case nstext::HostType::kBoolean:
       if (auto b = std::get_if<bool>(&s)) return hostsim::Value::Boolean(*b);
       throw wrong();
-    case HostType::kDouble:
+    case nstext::HostType::kDouble:
       if (auto d = std::get_if<double>(&s)) return hostsim::Value::Double(*d);
       if (auto f = std::get_if<float>(&s)) return hostsim::Value::Double(*f);
       throw wrong();
-    case HostType::kSingle:
+    case nstext::HostType::kSingle:
       throw Error(where + " is declared as Single, which the kit cannot pass yet");
-    case HostType::kColor:
+    case nstext::HostType::kColor:
       if (auto c = std::get_if<Color>(&s)) return {hostsim::Passing::kUInt32, c->rgb, 0.0};
       throw wrong();
-    case HostType::kString: {
+    case nstext::HostType::kString: {
       auto text = std::get_if<String>(&s);
       if (!text) throw wrong();
       if (text->isNil()) return hostsim::Value::Address(nullptr);
@@ -694,7 +736,7 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
       if (strings) strings->made.push_back(made);
       return hostsim::Value::Address(made);
     }
-    case HostType::kPtr:
+    case nstext::HostType::kPtr:
       if (auto a = std::get_if<void*>(&s)) return hostsim::Value::Address(*a);
       if (auto o = std::get_if<Object>(&s); o && o->isNil()) return hostsim::Value::Address(nullptr);
       throw wrong();
@@ -726,15 +768,15 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
 }
 
 Value FromHost(Host::State& state, const nstext::DeclaredValue& r, const hostsim::Value& v, bool handedOver) {
-  if (r.array || r.type == HostType::kObject)
+  if (r.array || r.type == nstext::HostType::kObject)
     return Value(Access::Adopt(state, reinterpret_cast<nstext::REALobject>(v.integer), handedOver));
   switch (r.type) {
-    case HostType::kBoolean: return Value((v.integer & 0xFF) != 0);
-    case HostType::kDouble: return Value(v.real);
-    case HostType::kSingle: return Value(static_cast<float>(v.real));
-    case HostType::kColor: return Value(Color{static_cast<std::uint32_t>(v.integer)});
-    case HostType::kPtr: return Value(reinterpret_cast<void*>(static_cast<std::intptr_t>(v.integer)));
-    case HostType::kString: {
+    case nstext::HostType::kBoolean: return Value((v.integer & 0xFF) != 0);
+    case nstext::HostType::kDouble: return Value(v.real);
+    case nstext::HostType::kSingle: return Value(static_cast<float>(v.real));
+    case nstext::HostType::kColor: return Value(Color{static_cast<std::uint32_t>(v.integer)});
+    case nstext::HostType::kPtr: return Value(reinterpret_cast<void*>(static_cast<std::intptr_t>(v.integer)));
+    case nstext::HostType::kString: {
       auto handle = reinterpret_cast<nstext::REALstring>(static_cast<std::intptr_t>(v.integer));
       if (!handle) return Value(String::Nil());
       const hostsim::StringValue* s = state.host.values().string(handle);
@@ -840,9 +882,21 @@ Value CallDeclared(Target& t, const std::string& step, nstext::Callback f, const
 Value Members::call(const std::string& declaration, const std::vector<Value>& arguments) const {
   Target& t = Access::TargetOf(*this);
   const MethodEntry* m = FindMethod(t, declaration);
-  if (!m)
+  if (!m) {
+    // A property is read and assigned, not called: say so, and how.
+    const nstext::Declaration given = nstext::ReadDeclaration(declaration.c_str());
+    if (given.readable && given.parameterCount == 0) {
+      const Found f = FindProperty(t, Text(given.name));
+      if (f.property || f.method) {
+        const std::string text = Quoted(declaration);
+        const bool writable = f.property ? f.property->setter != nullptr : f.method->setterFunction != nullptr;
+        throw Error(Describe(t) + ": " + text + " is a property, not a method: read it with get<" + text + ">()" +
+                    (writable ? " and assign it with set<" + text + ">(value)" : " (it is read-only)"));
+      }
+    }
     throw Error(Describe(t) + " has no member " + Quoted(declaration) + "; it has: " +
                 Join(QuotedAll(Declarations(t))));
+  }
   return CallDeclared(t, "a member call: " + t.name + "." + m->declaration, m->function, m->declaration, Receiver(t),
                       arguments);
 }
@@ -850,7 +904,7 @@ Value Members::call(const std::string& declaration, const std::vector<Value>& ar
 Value Host::callFunction(const void* function, const std::string& declaration, const std::optional<Value>& self,
                         const std::vector<Value>& arguments, const std::optional<Value>& assigned) {
   if (!function) throw Error("no function to call for " + Quoted(declaration));
-  Target t{Target::kModule, state_.get(), state_->generation, declaration};
+  Target t{Target::kModule, Mine(state_), Mine(state_)->generation, declaration};
   std::vector<hostsim::Value> in;
   if (self) {
     if (auto a = std::get_if<void*>(&self->storage())) in.push_back(hostsim::Value::Address(*a));
@@ -874,7 +928,7 @@ Value Members::get(const std::string& text) const {
     if (shape.kind == nstext::ValueShape::kFloat) {
       if (shape.width == 8) std::memcpy(&v.real, field, 8);
       else { float x; std::memcpy(&x, field, 4); v.real = x; }
-    } else if (IsSigned(type.type) && !type.array && type.type != HostType::kObject) {
+    } else if (IsSigned(type.type) && !type.array && type.type != nstext::HostType::kObject) {
       switch (shape.width) {
         case 1: { std::int8_t x; std::memcpy(&x, field, 1); v.integer = x; break; }
         case 2: { std::int16_t x; std::memcpy(&x, field, 2); v.integer = x; break; }
@@ -905,7 +959,7 @@ void Members::set(const std::string& text, const Value& value) const {
   if (nstext::isDirectAccess(setter)) {
     hostsim::Value v = ToHost(*t.state, type, value, where, nullptr);  // a string stays the host's
     unsigned char* field = DirectData(t) + f.property->param;
-    if (type.type == HostType::kString && !type.array) {
+    if (type.type == nstext::HostType::kString && !type.array) {
       // The field holds the host's reference to the string it replaces.
       nstext::REALstring old = nullptr;
       std::memcpy(&old, field, sizeof old);
@@ -982,7 +1036,7 @@ auto Slot(const Control& c, const char* slot, F&& body) {
 }
 }  // namespace
 
-ControlHandle Control::handle() const { return ControlOf(*this).handle(); }
+ControlHandle Control::handle() const { return reinterpret_cast<ControlHandle>(ControlOf(*this).handle()); }
 std::string Control::controlName() const { return Access::TargetOf(*this).name; }
 void Control::setBounds(Bounds b) const { ControlOf(*this).setBounds(b.top, b.left, b.bottom, b.right); }
 Bounds Control::bounds() const {
@@ -1179,12 +1233,12 @@ Value CallSlot(Host::State& state, const Object& object, const char* className, 
 }  // namespace
 
 Value Host::callDatabase(const Object& database, const std::string& slot, const std::vector<Value>& arguments) {
-  return CallSlot(*state_, database, "Database", slot, kEngineShapes,
+  return CallSlot(*Mine(state_), database, "Database", slot, kEngineShapes,
                   offsetof(nstext::DatabaseEngineDefinition, closeDatabase), arguments);
 }
 
 Value Host::callCursor(const Object& rowSet, const std::string& slot, const std::vector<Value>& arguments) {
-  return CallSlot(*state_, rowSet, "RowSet", slot, kCursorShapes, offsetof(nstext::DatabaseCursorDefinition, closeCursor),
+  return CallSlot(*Mine(state_), rowSet, "RowSet", slot, kCursorShapes, offsetof(nstext::DatabaseCursorDefinition, closeCursor),
                   arguments);
 }
 

@@ -6,11 +6,14 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "interface/entry_points.h"  // what the host offers, for the manual's list
 #include "interface/records.h"  // the plugins' record layout, for the tests that read records
 #include "runner/runner.h"  // to start this binary as a test runner does
 #include "xojo_plugin_testkit/gtest.h"
@@ -124,6 +127,61 @@ TEST(Mistakes, EachFailsWithAMessageThatNamesWhatThereIs) {
     const std::string message = ErrorOf(c.body);
     for (const std::string& part : c.message) EXPECT_NE(message.find(part), std::string::npos) << c.what << ": " << message;
   }
+}
+
+// A property called as if it were a method: the message says how to reach
+// it, for one that can be assigned and for a read-only one.
+TEST(Mistakes, APropertyCalledAsAMethodSaysHowToReachIt) {
+  {
+    Host host;
+    host.load(kCounter);
+    const std::string message = ErrorOf([&] { host.create("Counter").call("Step as Integer"); });
+    EXPECT_EQ(message, "class Counter: \"Step as Integer\" is a property, not a method: read it with "
+                       "get<\"Step as Integer\">() and assign it with set<\"Step as Integer\">(value)");
+  }
+  Host host;
+  host.load(kTrouble);
+  kit::Instance trouble = host.create("Trouble");
+  EXPECT_EQ(ErrorOf([&] { trouble.call("Depth as Integer"); }),
+            "class Trouble: \"Depth as Integer\" is a property, not a method: read it with get<\"Depth as "
+            "Integer\">() (it is read-only)");
+  EXPECT_EQ(trouble.get<"Depth as Integer">(), 3);
+}
+
+// A host calls its plugin on one thread: a Host used from another thread
+// refuses, saying so, and is unharmed for its own thread.
+TEST(Threads, AHostRefusesToBeUsedFromAnotherThread) {
+  Host host;
+  host.load(kCounter);
+  kit::Instance counter = host.create("Counter");
+  std::vector<std::string> messages;
+  std::thread other([&] {
+    messages.push_back(ErrorOf([&] { counter.call<"Add">(); }));
+    messages.push_back(ErrorOf([&] { (void)counter.get<"Value as Integer">(); }));
+    messages.push_back(ErrorOf([&] { (void)host.create("Counter"); }));
+    messages.push_back(ErrorOf([&] { (void)host.leaks(); }));
+  });
+  other.join();
+  ASSERT_EQ(messages.size(), 4u);
+  for (const std::string& message : messages)
+    EXPECT_NE(message.find("this Host was made on another thread"), std::string::npos) << message;
+  counter.call<"Add">();
+  EXPECT_EQ(counter.get<"Value as Integer">(), 1);
+  EXPECT_NO_LEAKS(host);
+}
+
+// A misuse fails EXPECT_NO_MISUSE, naming it.
+TEST(Misuse, NoMisuseFailsNamingEachOne) {
+  Host host;
+  host.load(kTrouble);
+  EXPECT_TRUE(kit::MisusesNothing(host));
+  host.create("Trouble").call<"ReleaseTwice">();
+  const testing::AssertionResult result = kit::MisusesNothing(host);
+  EXPECT_FALSE(result);
+  EXPECT_NE(std::string(result.message()).find("the host saw 1 misuse(s) of its interface:\n  "), std::string::npos)
+      << result.message();
+  EXPECT_NE(std::string(result.message()).find("release of a dead or unknown string"), std::string::npos)
+      << result.message();
 }
 
 TEST(Mistakes, WhatOutlivesItsHostIsDeadAlsoForTheNextHost) {
@@ -579,5 +637,40 @@ INSTANTIATE_TEST_SUITE_P(
         Outer{"Skip", "Inner.DISABLED_Skips", {kDisabled}, {}, false, "[  SKIPPED ] Inner.DISABLED_Skips"},
         Outer{"Pass", "Inner.DISABLED_Passes", {kDisabled}, {}, false, "[  PASSED  ] 1 test"}),
     [](const testing::TestParamInfo<Outer>& p) { return std::string(p.param.name); });
+
+// --- the manual -----------------------------------------------------------------
+
+// The manual lists every entry point a real host offers and the kit does not
+// model, by the name missing() gives it, and no other.
+TEST(Manual, ListsWhatIsNotModelledByTheNamesMissingGives) {
+  std::ifstream in(KIT_MANUAL, std::ios::binary);
+  ASSERT_TRUE(in) << KIT_MANUAL;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string manual = text.str();
+  const std::size_t from = manual.find("### What it does not model, by the names `missing()` gives");
+  const std::size_t to = manual.find("- **\"class\"**", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string section = manual.substr(from, to - from);
+  std::size_t listed = 0;
+  for (std::size_t at = section.find('`'); at != std::string::npos; at = section.find('`', at)) {
+    const std::size_t end = section.find('`', at + 1);
+    const std::string name = section.substr(at + 1, end - at - 1);
+    at = end + 1;
+    if (name == "missing()" || name == "why" || name == "EXPECT_NOTHING_MISSING(host)" || name == "FailOnMissing(host)" ||
+        name == "addEntryPoint")
+      continue;
+    ++listed;
+    const nstext::EntryPointRow* row = nstext::FindEntryPoint(name.c_str());
+    EXPECT_TRUE(row && !row->modelled) << "the manual lists " << name << ", which the kit models or no host has";
+  }
+  std::set<std::string> unlisted;
+  for (const nstext::EntryPointRow& row : nstext::kEntryPointRows)
+    if (!row.modelled && section.find("`" + std::string(row.name) + "`") == std::string::npos) unlisted.insert(row.name);
+  EXPECT_TRUE(unlisted.empty()) << "the manual does not list " << unlisted.size() << " entry point(s), such as "
+                                << *unlisted.begin();
+  EXPECT_GT(listed, 100u);
+}
 
 }  // namespace

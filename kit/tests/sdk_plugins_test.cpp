@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,8 @@ TEST(SdkStrings, LockedKeptReadAndUnlocked) {
   EXPECT_EQ(note.call<"Kept() as String">(), kit::String("second"));
   EXPECT_EQ(note.call<"Length(s as String) as Integer">("h\xC3\xA9llo"), 6);
   EXPECT_EQ(note.call<"Length(s as String) as Integer">(kit::String::Nil()), 0);
-  EXPECT_EQ(note.call<"Encoding(s as String) as Integer">(kit::String("x", nstext::kEncodingLatin1)),
-            kit::Integer{nstext::kEncodingLatin1});
+  EXPECT_EQ(note.call<"Encoding(s as String) as Integer">(kit::String("x", kit::kEncodingLatin1)),
+            kit::Integer{kit::kEncodingLatin1});
   EXPECT_EQ(note.call<"Copied(s as String) as String">("copy me"), kit::String("copy me"));
   note.destroy();
   EXPECT_TRUE(host.misuse().empty());
@@ -74,6 +75,54 @@ TEST(SdkObjects, TheHostsExceptionsByNameAndAnUnknownClassMissing) {
   EXPECT_EQ(note.call<"Caught(message as String) as String">("inside"), kit::String("inside"));
   EXPECT_FALSE(host.pendingException().has_value());
   EXPECT_NO_LEAKS(host);
+}
+
+// The kit's host knows the host's own classes and no plugin's: not even
+// the classes of the plugin this kit was first written for.
+TEST(SdkObjects, TheHostKnowsItsOwnClassesAndNoPluginsRules) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host(Strict());
+  host.load(SDK_CLASSES_PLUGIN);
+  kit::Instance note = host.create("Note");
+  EXPECT_EQ(note.call<"Made(name as String) as Object">("Dictionary").className(), "Dictionary");
+  EXPECT_TRUE(note.call<"Made(name as String) as Object">("NSRangeQZV").isNil());
+  EXPECT_EQ(host.missing(), (std::vector<kit::Missing>{{"class", "NSRangeQZV", 1, "unknown"}}));
+  EXPECT_TRUE(host.misuse().empty());
+}
+
+// A test's own entry points, for services the kit does not model, with
+// bodies that read what the plugin hands them and make what they answer.
+std::vector<kit::String> gSaid;
+void FakeMsgBox(kit::StringHandle s) {
+  gSaid.push_back(kit::Host::current()->readString(s).value_or(kit::String("<not alive>")));
+}
+kit::StringHandle FakeDefaultFont() { return kit::Host::current()->newString(kit::String("Fira Sans")); }
+kit::ObjectHandle FakeStringToVariant(kit::StringHandle s) {
+  kit::Host* host = kit::Host::current();
+  const std::optional<kit::String> text = host->readString(s);
+  return text && !text->isNil() ? host->newObject("Variant") : nullptr;
+}
+
+TEST(SdkFakes, ATestsOwnEntryPointsReadAndMakeHostValues) {
+  XOJO_TESTKIT_ISOLATED();
+  Host host(Strict());
+  host.addEntryPoint("RuntimeMsgBox", reinterpret_cast<void*>(&FakeMsgBox));
+  host.addEntryPoint("PluginDefaultControlFont", reinterpret_cast<void*>(&FakeDefaultFont));
+  host.addEntryPoint("StringToVariant", reinterpret_cast<void*>(&FakeStringToVariant));
+  host.load(SDK_CLASSES_PLUGIN);
+  kit::Instance note = host.create("Note");
+  note.call<"Say(s as String)">("hello");
+  note.call<"Say(s as String)">(kit::String::Nil());
+  EXPECT_EQ(gSaid, (std::vector<kit::String>{kit::String("hello"), kit::String::Nil()}));
+  EXPECT_EQ(note.call<"DefaultFont() as String">(), kit::String("Fira Sans"));
+  kit::Object boxed = note.call<"Boxed(s as String) as Variant">("x");
+  EXPECT_EQ(boxed.className(), "Variant");
+  EXPECT_TRUE(note.call<"Boxed(s as String) as Variant">(kit::String::Nil()).isNil());
+  EXPECT_EQ(host.readObject(static_cast<kit::ObjectHandle>(boxed.handle()))->className(), "Variant");
+  EXPECT_TRUE(host.readObject(nullptr)->isNil());
+  EXPECT_NO_LEAKS(host);
+  EXPECT_NO_MISUSE(host);
+  EXPECT_NOTHING_MISSING(host);
 }
 
 TEST(SdkThreads, ABackgroundTaskRunsUntilUnregistered) {
@@ -181,6 +230,19 @@ TEST(SdkArrays, ReadMadeAndChangedThroughTheTypedAccessors) {
   EXPECT_TRUE(blanks.elements()[2].as<kit::String>().isNil());
   EXPECT_EQ(shapes.call<"Block(size as Integer) as Integer">(16), 16);
   EXPECT_NO_LEAKS(host);
+}
+
+// A module's methods that extend a host class ("extends", and "assigns" for
+// the setter) are called by their declarations, the instance first.
+TEST(SdkModules, AnExtensionsMembersByTheirDeclarations) {
+  Host host(Strict());
+  host.load(SDK_MODULE_PLUGIN);
+  kit::Module shapes = host.module("Shapes");
+  kit::Object d = host.makeObject("Dictionary");
+  shapes.call<"Tag(extends d as Dictionary, assigns value as Integer)">(d, 7);
+  EXPECT_EQ(shapes.call<"Tag(extends d as Dictionary) as Integer">(d), 7);
+  EXPECT_EQ(shapes.call("tag( EXTENDS d as dictionary ) as integer", {Value(nullptr)}).as<kit::Integer>(), -1);
+  EXPECT_TRUE(host.misuse().empty());
 }
 
 // --- databases ----------------------------------------------------------------------------

@@ -76,6 +76,12 @@ void ReleaseTwice(void*) noexcept {
   release(s);
 }
 
+// A read-only property.
+HostInteger Depth(void*, HostInteger) noexcept { return 3; }
+PropertyEntry sProperties[] = {
+    {.name = "Depth", .type = "Integer", .getter = NSTEXT_CALLBACK(Depth)},
+};
+
 MethodEntry sMethods[] = {
     {.function = NSTEXT_CALLBACK(Crash),        .declaration = "Crash"},
     {.function = NSTEXT_CALLBACK(Hang),         .declaration = "Hang"},
@@ -88,6 +94,8 @@ MethodEntry sMethods[] = {
 ClassDefinition sTrouble = {
     .version = 13,
     .name = "Trouble",
+    .properties = sProperties,
+    .propertyCount = std::size(sProperties),
     .methods = sMethods,
     .methodCount = std::size(sMethods),
 };

@@ -11,6 +11,7 @@
 #include "hostsim/controls.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
+#include "tests/support/nstext_profile.h"
 
 using hostsim::Host;
 using nstext::REALobject;
@@ -150,13 +151,34 @@ TEST(HostStrictness, AWildNameIsJournalledAsUnreadableNotFollowed) {
   EXPECT_EQ(hostsim::quoted("kept"), "\"kept\"");
 }
 
-#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
-hostsim::Options Strict() {
+hostsim::Options Strict(const hostsim::Profile* profile = nullptr) {
   hostsim::Options options;
   options.strict = true;
   options.capture = false;
+  options.profile = profile;
   return options;
 }
+
+// Without a profile a strict host is the host any plugin meets: an array of
+// any element type and size is made, and only the host's own classes are
+// known; with NSText's, its class NSRangeQZV is known too.
+TEST(HostProfile, OnlyAProfileAddsAPluginsOwnRules) {
+  using CreateArray = REALobject (*)(std::int32_t, nstext::HostInteger);
+  using NewInstance = REALobject (*)(const char*);
+  {
+    Host host(Strict());
+    REALobject array = reinterpret_cast<CreateArray>(Host::resolve("RuntimeArrayCreateSingleDimBoundedArray"))(3, 5);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(host.values().object(array)->elements.size(), 6u);
+    EXPECT_EQ(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("NSRangeQZV"), nullptr);
+    EXPECT_NE(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("Dictionary"), nullptr);
+    EXPECT_TRUE(host.values().errors().empty());
+  }
+  Host host(Strict(&testsupport::kNSTextProfile));
+  EXPECT_NE(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("NSRangeQZV"), nullptr);
+}
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
 
 TEST(HostStrictnessDeathTest, AStrictHostAbortsAtTheFirstMisuse) {
   EXPECT_DEATH(
@@ -167,16 +189,16 @@ TEST(HostStrictnessDeathTest, AStrictHostAbortsAtTheFirstMisuse) {
         host.values().release(s);
       },
       "hostsim: misuse: release of a dead or unknown string");
-  // An argument outside the library's own contract: arrays are empty.
+  // An argument outside the rules of NSText's profile: arrays are empty.
   EXPECT_DEATH(
       {
-        Host host(Strict());
+        Host host(Strict(&testsupport::kNSTextProfile));
         using CreateArray = REALobject (*)(std::int32_t, nstext::HostInteger);
         reinterpret_cast<CreateArray>(Host::resolve("RuntimeArrayCreateSingleDimBoundedArray"))(3,
                                                                                                 5);
       },
-      "RuntimeArrayCreateSingleDimBoundedArray\\(3, 5\\) outside the library's "
-      "contract");
+      "RuntimeArrayCreateSingleDimBoundedArray\\(3, 5\\) outside the profile of NSText \\(only empty "
+      "arrays of strings or objects\\)");
 }
 
 // The reason reaches the real standard error also while the plugin runs,

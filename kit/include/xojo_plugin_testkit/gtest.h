@@ -49,6 +49,17 @@ inline testing::AssertionResult LeaksNothing(const Host& host) {
   return failure;
 }
 
+// The host saw no misuse of its interface (a dead value handed back, a
+// release too many, a record that points nowhere).
+inline testing::AssertionResult MisusesNothing(const Host& host) {
+  std::vector<std::string> misuse = host.misuse();
+  if (misuse.empty()) return testing::AssertionSuccess();
+  testing::AssertionResult failure = testing::AssertionFailure();
+  failure << "the host saw " << misuse.size() << " misuse(s) of its interface:";
+  for (const std::string& m : misuse) failure << "\n  " << m;
+  return failure;
+}
+
 // The plugin registered `name` as `kind` ("class", "control", "module",
 // "class extension", ...).
 inline testing::AssertionResult HasRegistered(const Host& host, const std::string& kind, const std::string& name) {
@@ -121,8 +132,6 @@ inline const bool kListeningInChild = InIsolatedChild() && [] {
   return true;
 }();
 
-}  // namespace internal
-
 // How XOJO_TESTKIT_ISOLATED() goes on: in the child, with the test; in the
 // parent, done (the child's outcome reported here), or skipped as the
 // child skipped.
@@ -143,12 +152,15 @@ inline ParentRun RunThisTestIsolated(double seconds) {
   return {};
 }
 
+}  // namespace internal
+
 }  // namespace xojo_plugin_testkit
 
 #define EXPECT_RAISED(host, className, message) EXPECT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
 #define ASSERT_RAISED(host, className, message) ASSERT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
 #define EXPECT_NOT_RAISED(host) EXPECT_TRUE(::xojo_plugin_testkit::RaisesNothing(host))
 #define EXPECT_NO_LEAKS(host) EXPECT_TRUE(::xojo_plugin_testkit::LeaksNothing(host))
+#define EXPECT_NO_MISUSE(host) EXPECT_TRUE(::xojo_plugin_testkit::MisusesNothing(host))
 #define EXPECT_REGISTERED(host, kind, name) EXPECT_TRUE(::xojo_plugin_testkit::HasRegistered(host, kind, name))
 #define EXPECT_NOTHING_MISSING(host) EXPECT_TRUE(::xojo_plugin_testkit::MissesNothing(host))
 
@@ -156,11 +168,12 @@ inline ParentRun RunThisTestIsolated(double seconds) {
 // plugin that crashes or hangs fails this test, naming the step, and not the
 // run. The time allowed: XOJO_TESTKIT_TIMEOUT seconds (default 60), or as
 // given to XOJO_TESTKIT_ISOLATED_WITHIN.
-#define XOJO_TESTKIT_ISOLATED_WITHIN(seconds)                                                                  \
-  if (const ::xojo_plugin_testkit::ParentRun xojo_testkit_run_ = ::xojo_plugin_testkit::RunThisTestIsolated(seconds); \
-      xojo_testkit_run_.inChild) {                                                                                   \
-  } else if (xojo_testkit_run_.skipped)                                                                              \
-    GTEST_SKIP() << "skipped in its own process: " << xojo_testkit_run_.words;                                       \
-  else                                                                                                               \
+#define XOJO_TESTKIT_ISOLATED_WITHIN(seconds)                                                       \
+  if (const ::xojo_plugin_testkit::internal::ParentRun xojo_testkit_run_ =                              \
+          ::xojo_plugin_testkit::internal::RunThisTestIsolated(seconds);                                \
+      xojo_testkit_run_.inChild) {                                                                      \
+  } else if (xojo_testkit_run_.skipped)                                                                 \
+    GTEST_SKIP() << "skipped in its own process: " << xojo_testkit_run_.words;                          \
+  else                                                                                                  \
     return
 #define XOJO_TESTKIT_ISOLATED() XOJO_TESTKIT_ISOLATED_WITHIN(::xojo_plugin_testkit::DefaultIsolationSeconds())

@@ -33,19 +33,44 @@
 #include <variant>
 #include <vector>
 
-#include "xojo_plugin_testkit/interface/declared_types.h"
-#include "xojo_plugin_testkit/interface/types.h"
+#include "xojo_plugin_testkit/internal/declared_types.h"
+#include "xojo_plugin_testkit/internal/types.h"
 
 namespace xojo_plugin_testkit {
 
 // --- the declared types on this target's data model -------------------------
 
-using nstext::HostType;
-using Integer = nstext::HostInteger;  // as wide as a pointer
-using UInteger = nstext::HostWord;
-using ControlHandle = nstext::REALcontrolInstance;
+// The types a declaration names (kInteger, kString, kSingle, ...; a class
+// name is kObject), and the C type the host passes for each
+// (HostCTypeOf<HostType::kDouble> is double), which an event handler
+// receives.
+using internal::HostType;
+template <HostType T>
+using HostCTypeOf = internal::HostCTypeOf<T>;
+using Integer = internal::HostInteger;  // as wide as a pointer
+using UInteger = internal::HostWord;
+// The host's own references, as the plugin receives and answers them: a
+// string, an object (also an array), a control instance.
+using StringHandle = internal::REALstring;
+using ObjectHandle = internal::REALobject;
+using ControlHandle = internal::REALcontrolInstance;
 // What a class's event handler receives first: the instance.
 using InstanceHandle = void*;
+
+// The host's text encoding numbers (String::encoding()).
+inline constexpr std::uint32_t kEncodingMacRoman = internal::kEncodingMacRoman;
+inline constexpr std::uint32_t kEncodingLatin1 = internal::kEncodingLatin1;
+inline constexpr std::uint32_t kEncodingWindowsLatin1 = internal::kEncodingWindowsLatin1;
+inline constexpr std::uint32_t kEncodingASCII = internal::kEncodingASCII;
+inline constexpr std::uint32_t kEncodingUTF8 = internal::kEncodingUTF8;
+inline constexpr std::uint32_t kEncodingUTF16 = internal::kEncodingUTF16;
+inline constexpr std::uint32_t kEncodingUTF32 = internal::kEncodingUTF32;
+inline constexpr std::uint32_t kEncodingUnknown = internal::kEncodingUnknown;
+
+// The element types of the host's arrays that a plugin names when it makes
+// one (Object::elementType()).
+inline constexpr std::int32_t kArrayOfStrings = internal::kArrayOfStrings;
+inline constexpr std::int32_t kArrayOfObjects = internal::kArrayOfObjects;
 
 // What the test asked for cannot be done: the message says why, and what the
 // plugin has instead.
@@ -60,12 +85,12 @@ struct Color {
 };
 
 // A host string as the test sees it: nil, or bytes in an encoding (the host's
-// encoding numbers, nstext::kEncodingUTF8 and the others in types.h).
+// encoding numbers, kEncodingUTF8 and the others below).
 class String {
  public:
   String() = default;  // nil
   String(const char* utf8) : nil_(utf8 == nullptr), bytes_(utf8 ? utf8 : "") {}
-  String(std::string bytes, std::uint32_t encoding = nstext::kEncodingUTF8)
+  String(std::string bytes, std::uint32_t encoding = kEncodingUTF8)
       : nil_(false), bytes_(std::move(bytes)), encoding_(encoding) {}
   static String Nil() { return {}; }
 
@@ -77,7 +102,7 @@ class String {
  private:
   bool nil_ = true;
   std::string bytes_;
-  std::uint32_t encoding_ = nstext::kEncodingUTF8;
+  std::uint32_t encoding_ = kEncodingUTF8;
 };
 
 class Value;
@@ -96,7 +121,7 @@ class Object {
   // Throw Error for a nil or dead object.
   std::string className() const;
   bool isArray() const;
-  std::int32_t elementType() const;  // arrays: nstext::kArrayOfStrings, ...
+  std::int32_t elementType() const;  // arrays: kArrayOfStrings, ...
   std::int64_t upperBound() const;   // arrays: -1 when empty
   // An array's elements, in order: integers as std::int64_t (or
   // std::uint64_t as stored), reals as double, Booleans, Strings and
@@ -242,7 +267,7 @@ struct Declared {
   }
 };
 
-namespace detail {
+namespace internal {
 
 // What the compiler needs of a declaration: its shape, without pointers into
 // the text. The text is read from a copy of its own: under some compiler
@@ -256,7 +281,7 @@ struct DeclaredShape {
   };
   bool readable = false;
   std::size_t parameterCount = 0;
-  Value parameters[nstext::kMaxDeclaredParameters] = {};
+  Value parameters[internal::kMaxDeclaredParameters] = {};
   bool hasResult = false;
   Value result;
 };
@@ -265,7 +290,7 @@ template <std::size_t N>
 constexpr DeclaredShape ShapeOfText(const char (&text)[N]) {
   char copy[N] = {};
   for (std::size_t i = 0; i < N; ++i) copy[i] = text[i];
-  const nstext::Declaration d = nstext::ReadDeclaration(copy);
+  const internal::Declaration d = internal::ReadDeclaration(copy);
   DeclaredShape shape;
   shape.readable = d.readable;
   shape.parameterCount = d.parameterCount;
@@ -281,7 +306,7 @@ inline constexpr DeclaredShape kDeclaration = ShapeOfText(D.text);
 
 // The C++ type of a declared type: the host's own C types for numbers, and
 // the kit's String, Object and Color.
-template <HostType T> struct TypeOf { using type = nstext::HostCTypeOf<T>; };
+template <HostType T> struct TypeOf { using type = HostCTypeOf<T>; };
 template <> struct TypeOf<HostType::kString> { using type = String; };
 template <> struct TypeOf<HostType::kObject> { using type = Object; };
 template <> struct TypeOf<HostType::kColor> { using type = Color; };
@@ -344,7 +369,8 @@ std::vector<Value> Arguments(std::index_sequence<I...>, A&&... args) {
   static_assert((Accepts<ParameterType<D, I>, A>() && ...),
                 "an argument does not have the declared type of its parameter "
                 "(Integer: an integer no wider than xojo_plugin_testkit::Integer; Boolean: bool; "
-                "Double: double; String: a text; a class: an Object; byref: the address of a variable)");
+                "Double: double or float; Single: float; Color: Color; String: a text; a class or an array: an "
+                "Object; byref: the address of a variable of the declared type)");
   return {ArgumentValue<ParameterType<D, I>>(std::forward<A>(args))...};
 }
 
@@ -356,7 +382,7 @@ R ResultOf(const Value& v) {
 // The C function type of a user's handler of the event declared D: the
 // receiver (First), then each parameter as the host's C type.
 template <HostType T, bool kArray>
-using HandlerCType = std::conditional_t<kArray, nstext::REALobject, nstext::HostCTypeOf<T>>;
+using HandlerCType = std::conditional_t<kArray, internal::REALobject, HostCTypeOf<T>>;
 template <Declared D, class First, std::size_t... I>
 auto HandlerOf(std::index_sequence<I...>)
     -> std::conditional_t<kDeclaration<D>.hasResult, HandlerCType<kDeclaration<D>.result.type, kDeclaration<D>.result.array>,
@@ -368,7 +394,7 @@ using HandlerType = decltype(HandlerOf<D, First>(std::make_index_sequence<kDecla
 // module, a class's shared members, the global methods).
 struct Target;
 
-}  // namespace detail
+}  // namespace internal
 
 // Members of something the plugin registered, called and accessed by
 // declaration. The templates take the declaration at compile time and check
@@ -381,12 +407,12 @@ class Members {
   // there are, or when an argument does not fit its parameter.
   Value call(const std::string& declaration, const std::vector<Value>& arguments = {}) const;
   template <Declared D, class... A>
-  detail::ResultType<D> call(A&&... args) const {
-    static_assert(detail::kDeclaration<D>.readable, "not a member declaration: name[(parameter, ...)][ as Type]");
-    static_assert(sizeof...(A) == detail::kDeclaration<D>.parameterCount,
+  internal::ResultType<D> call(A&&... args) const {
+    static_assert(internal::kDeclaration<D>.readable, "not a member declaration: name[(parameter, ...)][ as Type]");
+    static_assert(sizeof...(A) == internal::kDeclaration<D>.parameterCount,
                   "the number of arguments differs from the declaration's parameters");
-    return detail::ResultOf<detail::ResultType<D>>(
-        call(D.text, detail::Arguments<D>(std::index_sequence_for<A...>{}, std::forward<A>(args)...)));
+    return internal::ResultOf<internal::ResultType<D>>(
+        call(D.text, internal::Arguments<D>(std::index_sequence_for<A...>{}, std::forward<A>(args)...)));
   }
 
   // Reads or assigns the property of this name (any letter case): a property
@@ -397,15 +423,15 @@ class Members {
   // The same with "name as Type": the type must be the property's declared
   // type (Error otherwise); the value's C++ type is checked at compile time.
   template <Declared D>
-  detail::ResultType<D> get() const {
+  internal::ResultType<D> get() const {
     static_assert(kIsProperty<D>, "a property declaration is \"name as Type\"");
-    return get(D.text).template as<detail::ResultType<D>>();
+    return get(D.text).template as<internal::ResultType<D>>();
   }
   template <Declared D, class T>
   void set(T&& value) const {
     static_assert(kIsProperty<D>, "a property declaration is \"name as Type\"");
-    static_assert(detail::Accepts<detail::ResultType<D>, T>(), "the value does not have the property's declared type");
-    set(D.text, detail::ArgumentValue<detail::ResultType<D>>(std::forward<T>(value)));
+    static_assert(internal::Accepts<internal::ResultType<D>, T>(), "the value does not have the property's declared type");
+    set(D.text, internal::ArgumentValue<internal::ResultType<D>>(std::forward<T>(value)));
   }
 
   // Every member declaration and every property ("name as Type") there is.
@@ -415,8 +441,8 @@ class Members {
   friend struct Access;
   template <Declared D>
   static constexpr bool kIsProperty =
-      detail::kDeclaration<D>.readable && detail::kDeclaration<D>.hasResult && detail::kDeclaration<D>.parameterCount == 0;
-  std::shared_ptr<detail::Target> target_;
+      internal::kDeclaration<D>.readable && internal::kDeclaration<D>.hasResult && internal::kDeclaration<D>.parameterCount == 0;
+  std::shared_ptr<internal::Target> target_;
 };
 
 // An instance of a registered class.
@@ -431,9 +457,9 @@ class Instance : public Members {
   template <Declared D, class H>
   void on(H* handler) const {
     static_assert(std::is_function_v<H>, "an event handler is a plain function");
-    static_assert(std::is_same_v<H*, detail::HandlerType<D, InstanceHandle>>,
+    static_assert(std::is_same_v<H*, internal::HandlerType<D, InstanceHandle>>,
                   "the handler's type differs from the event's declaration: it receives the InstanceHandle, then "
-                  "each parameter as nstext::HostCTypeOf of its declared type, and answers the declared result");
+                  "each parameter as HostCTypeOf of its declared type, and answers the declared result");
     on(D.text, reinterpret_cast<void*>(handler));
   }
   void* pointer() const;           // what the plugin receives as the instance
@@ -474,14 +500,14 @@ class Control : public Members {
   // Attaches the user's handler of the event with this exact declaration;
   // throws Error naming the events there are when the control has no such
   // event. The handler receives the control, then the event's parameters as
-  // the host's C types (nstext::HostCTypeOf), and answers the declared result.
+  // the host's C types (HostCTypeOf), and answers the declared result.
   void on(const std::string& declaration, void* handler) const;
   template <Declared D, class H>
   void on(H* handler) const {
     static_assert(std::is_function_v<H>, "an event handler is a plain function");
-    static_assert(std::is_same_v<H*, detail::HandlerType<D, ControlHandle>>,
+    static_assert(std::is_same_v<H*, internal::HandlerType<D, ControlHandle>>,
                   "the handler's type differs from the event's declaration: it receives the ControlHandle, then "
-                  "each parameter as nstext::HostCTypeOf of its declared type, and answers the declared result");
+                  "each parameter as HostCTypeOf of its declared type, and answers the declared result");
     on(D.text, reinterpret_cast<void*>(handler));
   }
 
@@ -552,6 +578,29 @@ class Host {
   // Offers `function` under `name`: a replacement, or an entry point this
   // host does not model. Its type must be the entry point's signature.
   void addEntryPoint(const std::string& name, void* function);
+
+  // --- inside an entry point the test supplies ----------------------------------
+  // What a test's own entry point needs to read what the plugin hands it and
+  // to make what it answers, also on a thread of the plugin's own. None of
+  // these throws, so that nothing unwinds through the plugin's code.
+  //   void MsgBox(kit::StringHandle s) { said = kit::Host::current()->readString(s).value(); }
+  //   host.addEntryPoint("RuntimeMsgBox", reinterpret_cast<void*>(&MsgBox));
+  // The live host, or null.
+  static Host* current();
+  // The bytes and encoding of a host string the plugin handed over; nil for
+  // null, nothing for one that is not alive (the plugin's misuse, which
+  // misuse() then names).
+  std::optional<String> readString(StringHandle s);
+  // A host object the plugin handed over, as an Object that holds no
+  // reference of its own (as elements() does); nil for null, nothing for one
+  // that is not alive.
+  std::optional<Object> readObject(ObjectHandle o);
+  // A new host string, or a new object of that class (an instance of the
+  // host's, or of another plugin's class), holding one reference that goes
+  // to the plugin with the answer: the plugin releases it, and until it does
+  // it is the plugin's (leaks() counts it). A nil String answers null.
+  StringHandle newString(const String& s);
+  ObjectHandle newObject(const std::string& className);
 
   // --- the plugin -----------------------------------------------------------
   // Loads a pristine copy of the plugin binary and runs its start-up
@@ -662,7 +711,7 @@ std::ostream& operator<<(std::ostream& out, const Bounds& b);
 
 // --- Value::as ----------------------------------------------------------------
 
-namespace detail {
+namespace internal {
 [[noreturn]] void WrongKind(const Value& v, const char* wanted);
 }
 
@@ -670,24 +719,24 @@ template <class T>
 T Value::as() const {
   if constexpr (std::is_same_v<T, bool>) {
     if (auto p = std::get_if<bool>(&storage_)) return *p;
-    detail::WrongKind(*this, "Boolean");
+    internal::WrongKind(*this, "Boolean");
   } else if constexpr (std::is_integral_v<T>) {
     if (auto p = std::get_if<std::int64_t>(&storage_)) return static_cast<T>(*p);
     if (auto p = std::get_if<std::uint64_t>(&storage_)) return static_cast<T>(*p);
-    detail::WrongKind(*this, "an integer");
+    internal::WrongKind(*this, "an integer");
   } else if constexpr (std::is_same_v<T, double>) {
     if (auto p = std::get_if<double>(&storage_)) return *p;
     if (auto p = std::get_if<float>(&storage_)) return *p;
-    detail::WrongKind(*this, "Double");
+    internal::WrongKind(*this, "Double");
   } else if constexpr (std::is_pointer_v<T>) {
     if (auto p = std::get_if<void*>(&storage_)) return static_cast<T>(*p);
-    detail::WrongKind(*this, "an address");
+    internal::WrongKind(*this, "an address");
   } else {
     if (auto p = std::get_if<T>(&storage_)) return *p;
-    if constexpr (std::is_same_v<T, String>) detail::WrongKind(*this, "String");
-    else if constexpr (std::is_same_v<T, Object>) detail::WrongKind(*this, "an Object");
-    else if constexpr (std::is_same_v<T, Color>) detail::WrongKind(*this, "Color");
-    else detail::WrongKind(*this, "Single");
+    if constexpr (std::is_same_v<T, String>) internal::WrongKind(*this, "String");
+    else if constexpr (std::is_same_v<T, Object>) internal::WrongKind(*this, "an Object");
+    else if constexpr (std::is_same_v<T, Color>) internal::WrongKind(*this, "Color");
+    else internal::WrongKind(*this, "Single");
   }
 }
 

@@ -53,6 +53,19 @@ F FindNamed(const char* name) {
 
 inline bool Truth(HostBoolean b) { return (b & 0xFF) != 0; }
 
+// --- the runtime's services a host may lack -----------------------------------
+inline void REALMsgBox(REALstring s) {
+  if (auto f = Find<entry::RuntimeMsgBox>()) f(s);
+}
+inline REALstring REALDefaultControlFont() {
+  auto f = Find<entry::PluginDefaultControlFont>();
+  return f ? f() : nullptr;
+}
+inline REALobject REALNewVariantString(REALstring s) {
+  auto f = Find<entry::StringToVariant>();
+  return f ? f(s) : nullptr;
+}
+
 // --- registration -----------------------------------------------------------
 inline void REALRegisterClass(ClassDefinition* c) { if (auto f = Find<entry::PluginRegisterClass>()) f(c); }
 inline void REALRegisterControl(ControlDefinition* c) { if (auto f = Find<entry::PluginRegisterControl>()) f(c); }

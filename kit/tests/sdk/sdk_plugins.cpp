@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "glue.h"
 
@@ -80,6 +81,17 @@ void FailUnknown(void*) noexcept {
   REALobject e = REALnewInstanceWithClass(REALGetClassRef("NoSuchException"));
   if (e) REALRaiseException(e), REALUnlockObject(e);
 }
+// A new instance of the class of that name, or nil when the host knows none.
+REALobject Made(void*, REALstring name) noexcept {
+  std::size_t bytes = 0;
+  const char* text = static_cast<const char*>(REALGetStringContents(name, &bytes));
+  return REALnewInstanceWithClass(REALGetClassRef(std::string(text ? text : "", bytes).c_str()));
+}
+// Services a test supplies itself: a message box, the default font, a
+// Variant around a string.
+void Say(void*, REALstring s) noexcept { REALMsgBox(s); }
+REALstring DefaultFont(void*) noexcept { return REALDefaultControlFont(); }
+REALobject Boxed(void*, REALstring s) noexcept { return REALNewVariantString(s); }
 bool HasReason(void*, REALobject o) noexcept {
   REALstring reason = nullptr;
   const bool got = REALGetPropValueString(o, "Reason", &reason);
@@ -120,6 +132,10 @@ MethodEntry sNoteMethods[] = {
     {.function = NSTEXT_CALLBACK(Copied), .declaration = "Copied(s as String) as String"},
     {.function = NSTEXT_CALLBACK(Fail), .declaration = "Fail(message as String)"},
     {.function = NSTEXT_CALLBACK(FailUnknown), .declaration = "FailUnknown()"},
+    {.function = NSTEXT_CALLBACK(Made), .declaration = "Made(name as String) as Object"},
+    {.function = NSTEXT_CALLBACK(Say), .declaration = "Say(s as String)"},
+    {.function = NSTEXT_CALLBACK(DefaultFont), .declaration = "DefaultFont() as String"},
+    {.function = NSTEXT_CALLBACK(Boxed), .declaration = "Boxed(s as String) as Variant"},
     {.function = NSTEXT_CALLBACK(HasReason), .declaration = "HasReason(e as RuntimeException) as Boolean"},
     {.function = NSTEXT_CALLBACK(IsException), .declaration = "IsException(o as Object) as Boolean"},
     {.function = NSTEXT_CALLBACK(Caught), .declaration = "Caught(message as String) as String"},
@@ -295,7 +311,17 @@ REALarray Blanks(HostInteger n) noexcept {
   return blanks;
 }
 
+// An extension of the host's Dictionary, as a module's methods: a tag read
+// and assigned (-1 for a nil Dictionary).
+HostInteger sTag = 0;
+HostInteger Tag(REALobject d) noexcept { return d ? sTag : -1; }
+void SetTag(REALobject d, HostInteger value) noexcept {
+  if (d) sTag = value;
+}
+
 MethodEntry sMethods[] = {
+    {.function = NSTEXT_CALLBACK(Tag), .declaration = "Tag(extends d as Dictionary) as Integer"},
+    {.function = NSTEXT_CALLBACK(SetTag), .declaration = "Tag(extends d as Dictionary, assigns value as Integer)"},
     {.function = NSTEXT_CALLBACK(Sum), .declaration = "Sum(values() as Integer) as Integer"},
     {.function = NSTEXT_CALLBACK(Count), .declaration = "Count(values as Object) as Integer"},
     {.function = NSTEXT_CALLBACK(Blanks), .declaration = "Blanks(n as Integer) as String()"},
