@@ -27,7 +27,7 @@
 #include "tools/inspector/draw.h"
 #include "tools/inspector/files.h"
 #include "tools/inspector/options.h"
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
 #include "tools/inspector/render.h"
 
 namespace inspector {

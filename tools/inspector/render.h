@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
 
 namespace inspector {
 

@@ -21,7 +21,7 @@
 #include "tools/inspector/help.h"
 #include "tools/inspector/package.h"
 #include "tools/inspector/probe.h"
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
 #include "tools/inspector/render.h"
 
 #if defined(_WIN32)

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "interface/other_records.h"
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
 
 namespace inspector {
 namespace {

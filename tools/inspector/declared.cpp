@@ -1,4 +1,4 @@
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
 
 #include <cctype>
 #include <cstddef>
