@@ -1,6 +1,7 @@
 #include "tools/inspector/render.h"
 
 #include <cstdio>
+#include <sstream>
 
 namespace inspector {
 
@@ -176,6 +177,21 @@ std::string SlotList(const Declared& d) {
 }
 
 std::string Times(int n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+const Printer& PrinterFor(Format format) {
+  return format == Format::kJson ? kJsonPrinter : format == Format::kMarkdown ? kMarkdownPrinter : kTextPrinter;
+}
 
 std::vector<std::string> DeclarationLines(const std::vector<Declared>& declared) {
   std::vector<std::string> lines;
