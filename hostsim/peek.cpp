@@ -13,6 +13,12 @@
 
 namespace hostsim {
 
+namespace {
+thread_local std::size_t gRoundTrips = 0;
+}  // namespace
+
+std::size_t PeekRoundTrips() { return gRoundTrips; }
+
 #if defined(_WIN32)
 
 // Each region the bytes lie in must be committed and readable (and no guard
@@ -29,6 +35,7 @@ bool Peek(const void* address, void* out, std::size_t size) {
   if (end < from) return false;
   for (const char* at = from; at < end;) {
     MEMORY_BASIC_INFORMATION region;
+    ++gRoundTrips;
     if (VirtualQuery(at, &region, sizeof region) != sizeof region) return false;
     if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
       return false;
@@ -52,6 +59,7 @@ bool Peek(const void* address, void* out, std::size_t size) {
   const auto* from = static_cast<const char*>(address);
   while (size) {
     const std::size_t chunk = size < 4096 ? size : 4096;
+    ++gRoundTrips;
     const ssize_t wrote = write(pipeEnds[1], from, chunk);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote != static_cast<ssize_t>(chunk)) {

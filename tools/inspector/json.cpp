@@ -37,9 +37,14 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
   const bool classLike = d.kind == "class" || d.kind == "class extension" || d.kind == "control";
   if (classLike || d.kind == "mobile control")
     out << ", \"dataSize\": " << d.dataSize << ", \"forSystemUse\": " << d.forSystemUse;
-  if (classLike)
+  if (classLike || d.kind == "mobile control") {
     out << ", \"interfaces\": " << (d.hasInterfaces ? JsonString(d.interfaces) : "null")
-        << ", \"eventInstanceCount\": " << d.eventInstanceCount;
+        << ", \"eventInstanceCount\": " << d.eventInstanceCount << ", \"eventInstances\": [";
+    for (std::size_t i = 0; i < d.eventInstances.size(); ++i)
+      out << (i ? ", " : "") << "{\"name\": " << JsonText(d.eventInstances[i].name)
+          << ", \"implementation\": " << (d.eventInstances[i].implemented ? "\"set\"" : "\"null\"") << "}";
+    out << "]";
+  }
   if (d.kind == "class" || d.kind == "class extension")
     out << ", \"constructor\": " << JsonString(d.constructor)
         << ", \"destructor\": " << JsonString(d.destructor);
@@ -53,8 +58,7 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
   }
   if (d.kind == "control" || d.kind == "mobile control") {
     out << ", \"defaultWidth\": " << d.defaultWidth << ", \"defaultHeight\": " << d.defaultHeight;
-    if (d.kind == "control")
-      out << ", \"paletteIcons\": [" << d.paletteIcon << ", " << d.paletteIconDown << "]";
+    out << ", \"paletteIcons\": [" << d.paletteIcon << ", " << d.paletteIconDown << "]";
     out << ", \"behaviourSlots\": [";
     for (std::size_t s = 0; s < d.slots.size(); ++s) out << (s ? ", " : "") << d.slots[s];
     out << "], \"behaviourSlotNames\": " << jsonStrings(d.slotNames);

@@ -152,6 +152,7 @@ std::string Summary(const Declared& d) {
   if (d.kind == "mobile control")
     s += ", instance data " + std::to_string(d.dataSize) + " bytes, default size " +
          std::to_string(d.defaultWidth) + " x " + std::to_string(d.defaultHeight) +
+         ", palette icons " + std::to_string(d.paletteIcon) + " and " + std::to_string(d.paletteIconDown) +
          ", forSystemUse " + std::to_string(d.forSystemUse);
   return s;
 }
@@ -163,8 +164,12 @@ std::vector<std::string> Extras(const Declared& d) {
   for (const Attribute& a : d.attributes)
     attributes += (attributes.empty() ? "" : ", ") + Shown(a.name) + " = \"" + Shown(a.value) + "\"";
   if (!attributes.empty()) out.push_back("attributes " + attributes);
-  if (d.eventInstanceCount)
-    out.push_back("not read: " + std::to_string(d.eventInstanceCount) + " event instances");
+  if (!d.eventInstances.empty()) {
+    std::string instances;
+    for (const EventInstance& e : d.eventInstances)
+      instances += (instances.empty() ? "" : ", ") + Shown(e.name) + (e.implemented ? " (set)" : " (null)");
+    out.push_back("event instances " + instances);
+  }
   for (const std::string& n : d.notes) out.push_back("note: " + n);
   return out;
 }
