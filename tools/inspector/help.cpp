@@ -50,16 +50,29 @@ void findCompanions(Help& help) {
     const bool paged = help.files.count(d.name) != 0;
     const std::string page = paged ? help.files.at(d.name) : "extensions.html";
     if (!d.superName.empty() && d.kind != "class extension") note(d.superName, {page, "", d.name});
-    const std::map<const Member*, std::string> anchors = anchorsOf(d);
+    // The members on the record's page, at their anchors there.
+    const Declared view = PageView(d);
+    if (paged) {
+      const std::map<const Member*, std::string> anchors = anchorsOf(view);
+      for (const Member& m : view.members) {
+        auto a = anchors.find(&m);
+        for (const std::string& t : typesOf(m.declaration))
+          note(t, {page, a == anchors.end() ? "" : a->second, d.name + "." + memberName(entryText(m))});
+      }
+      for (const Enum& e : d.enums)
+        if (e.type) note(*e.type, {page, "enum-" + anchorOf(Shown(e.name)), d.name + "." + Shown(e.name)});
+      for (const Delegate& g : d.delegates)
+        for (const std::string& t : typesOf(Shown(g.declaration)))
+          note(t, {page, "delegate-" + anchorOf(Shown(g.name)), d.name + "." + Shown(g.name)});
+    }
+    // The rest on the extensions page, or on no page.
     for (const Member& m : d.members) {
       const std::string name = memberName(entryText(m));
-      const std::string host = paged ? "" : d.kind == "module" ? extendedClass(entryText(m))
-                                           : d.kind == "class extension" ? d.name : "";
-      auto a = anchors.find(&m);
-      const std::string anchor = paged ? (a == anchors.end() ? "" : a->second)
-                                       : host.empty() ? "" : extensionAnchor(host, name);
+      const std::string host = d.kind == "module" ? extendedClass(entryText(m)) : d.kind == "class extension" ? d.name : "";
+      if (paged && (d.kind != "module" || host.empty())) continue;  // on its page, above
+      const std::string anchor = host.empty() ? "" : extensionAnchor(host, name);
       for (const std::string& t : typesOf(m.declaration))
-        note(t, {page, anchor, (host.empty() ? d.name : host) + "." + name});
+        note(t, {"extensions.html", anchor, (host.empty() ? d.name : host) + "." + name});
     }
   }
 }
@@ -97,12 +110,11 @@ void WriteHelp(const HelpRequest& request) {
   const double version = request.version;
   const bool runtime = request.runtime;
   help.versions = comparedVersions(version);
-  std::vector<std::vector<Declared>> declared;
-  for (double v : help.versions) {
+  const std::vector<std::vector<Declared>> declared = RegistrationsThrough(help.versions, [&](double v) {
     Channel::Send({"begin", "start-up as host version " + VersionText(v), ""});
     Host host(HostOf(v, runtime));
-    declared.push_back(load(host, request.pluginPath, v, runtime).declared);
-  }
+    return load(host, request.pluginPath, v, runtime).declared;
+  });
   help.extensions = extensionHistory(help.versions, declared);
   help.declaredByVersion = declared;
   {
@@ -134,7 +146,7 @@ void WriteHelp(const HelpRequest& request) {
     if (!taken.insert(lower(p.file)).second)
       throw std::runtime_error("the help text's page " + p.file + " has the name of a page the inspector writes");
   for (const Declared& d : help.report.declared)
-    if (d.kind == "class" || d.kind == "control") help.files[d.name] = pageFile(d.name, taken);
+    if (HasPage(d) && !help.files.count(d.name)) help.files[d.name] = pageFile(d.name, taken);
   findCompanions(help);
 
   std::string problem;

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "tools/inspector/help_parts.h"
+#include "interface/entry_points.h"
 #include "interface/host_versions.h"
+#include <functional>
+#include <iterator>
 
 namespace inspector::pages {
 
@@ -26,6 +29,65 @@ std::vector<double> comparedVersions(double newest) {
   if (versions.empty() || versions.back() < newest - 1e-9) versions.push_back(newest);
   versions.push_back(nstext::host_version::kClassExtensionsAgain);
   return versions;
+}
+
+namespace {
+
+// The host versions at which a host itself changes what a plugin sees: its
+// gates (interface/host_versions.h) and the versions from which entry
+// points are offered (interface/entry_points.h). Between two of them every
+// release is the same host to a plugin, but for the version it reports.
+std::vector<double> hostGates() {
+  namespace hv = nstext::host_version;
+  std::vector<double> gates = {hv::kTextControlExtensions, hv::kLabelExtension, hv::kConsoleSafeRequest,
+                               hv::kInterface10,           hv::kInterface11,    hv::kInterface12,
+                               hv::kInterface13,           hv::kDoubleStringWidth, hv::kDoubleGraphics,
+                               hv::kFontSize,              hv::kTargetFlags,    hv::kDesktopControls,
+                               hv::kClassExtensionsAgain};
+  for (const nstext::EntryPointRow& row : nstext::kEntryPointRows)
+    if (row.since > 0) gates.push_back(row.since);
+  return gates;
+}
+
+}  // namespace
+
+// Each band of releases between two of the host's gates is read at its
+// first and last release; where two neighbouring reads differ (a gate, or
+// a version the plugin tests on its own) the releases between them are
+// halved until the change is found. A plugin whose registrations change
+// only at the host's gates is so read twice per gate, not once per release.
+std::vector<std::vector<Declared>> RegistrationsThrough(const std::vector<double>& versions,
+                                                        const std::function<std::vector<Declared>(double)>& load) {
+  const std::size_t n = versions.size();
+  std::vector<std::vector<Declared>> declared(n);
+  std::vector<bool> read(n, false);
+  std::vector<std::vector<std::string>> lines(n);
+  auto at = [&](std::size_t i) {
+    if (!read[i]) declared[i] = load(versions[i]), lines[i] = DeclarationLines(declared[i]), read[i] = true;
+  };
+  if (n == 0) return declared;
+  std::set<std::size_t> points = {0, n - 1};
+  for (double gate : hostGates()) {
+    std::size_t i = 0;
+    while (i < n && versions[i] < gate - 1e-9) ++i;
+    if (i < n) points.insert(i);
+    if (i > 0 && i <= n) points.insert(i - 1);
+  }
+  for (std::size_t i : points) at(i);
+  // Fills the releases strictly between a and b, both read.
+  std::function<void(std::size_t, std::size_t)> fill = [&](std::size_t a, std::size_t b) {
+    if (b <= a + 1) return;
+    if (lines[a] == lines[b]) {
+      for (std::size_t i = a + 1; i < b; ++i) declared[i] = declared[a], read[i] = true;
+      return;
+    }
+    const std::size_t mid = a + (b - a) / 2;
+    at(mid);
+    fill(a, mid);
+    fill(mid, b);
+  };
+  for (auto it = points.begin(); std::next(it) != points.end(); ++it) fill(*it, *std::next(it));
+  return declared;
 }
 
 // One entry per (host class, member name): how it arrives at each version.

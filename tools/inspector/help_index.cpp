@@ -110,19 +110,26 @@ std::string indexPage(const Help& help) {
     auto list = [&](const char* kind, const char* title, const char* id) {
       std::vector<const Declared*> sorted;
       for (const Declared& d : r.declared)
-        if (d.kind == kind) sorted.push_back(&d);
+        if (d.kind == kind && help.files.count(d.name)) sorted.push_back(&d);
       std::stable_sort(sorted.begin(), sorted.end(),
                        [](const Declared* a, const Declared* b) { return lower(a->name) < lower(b->name); });
       std::ostringstream rows;
       for (const Declared* dp : sorted) {
         const Declared& d = *dp;
         int members = 0, events = 0, placeholders = 0;
-        for (const Member& m : d.members) ++(isPlaceholderEvent(m) ? placeholders : m.kind == "event" ? events : members);
+        for (const Member& m : PageView(d).members) ++(isPlaceholderEvent(m) ? placeholders : m.kind == "event" ? events : members);
+        auto count = [](std::size_t n, const char* one, const char* many) {
+          return ", " + std::to_string(n) + " " + (n == 1 ? one : many);
+        };
+        const std::string more = d.kind != "module" ? ""
+                                 : (d.enums.empty() ? "" : count(d.enums.size(), "enum", "enums")) +
+                                       (d.structures.empty() ? "" : count(d.structures.size(), "structure", "structures")) +
+                                       (d.delegates.empty() ? "" : count(d.delegates.size(), "delegate", "delegates"));
         rows << "<tr><td><a href=\"" << esc(help.files.at(d.name)) << "\"><code>" << esc(d.name)
              << "</code></a></td><td>"
              << (d.superName.empty() ? std::string() : "inherits <code>" + typeLink(help, d.superName) + "</code>; ")
-             << members << (members == 1 ? " member, " : " members, ") << events
-             << (events == 1 ? " event" : " events")
+             << members << (members == 1 ? " member" : " members")
+             << (d.kind == "module" ? more : std::string(events == 1 ? ", 1 event" : ", " + std::to_string(events) + " events"))
              << (placeholders ? ", " + std::to_string(placeholders) + (placeholders == 1 ? " placeholder event" : " placeholder events") : "")
              << "</td></tr>\n";
       }
@@ -131,13 +138,12 @@ std::string indexPage(const Help& help) {
     };
     list("class", "Classes", "classes");
     list("control", "Controls", "controls");
+    list("module", "Modules", "modules");
     // Everything else the plugin registers, as its records say.
     std::ostringstream others;
     for (const Declared& d : r.declared) {
       if (d.kind == "class" || d.kind == "control" || d.kind == "module" || d.kind == "class extension") continue;
-      const std::string summary = Summary(d);
-      others << "<tr><td><code>" << esc(Heading(d)) << "</code></td><td>" << esc(summary)
-             << (d.slots.empty() ? "" : (summary.empty() ? "" : "; ") + std::string("sets ") + esc(SlotList(d)))
+      others << "<tr><td><code>" << esc(Heading(d)) << "</code></td><td>" << esc(UserSummary(help, d))
              << "</td></tr>\n";
     }
     if (!others.str().empty()) contents << "<h3 id=\"others\">Other registrations</h3>\n<table>\n" << others.str() << "</table>\n";

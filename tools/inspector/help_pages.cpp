@@ -52,10 +52,8 @@ static std::string membersSections(const Help& help, const Declared& d, std::str
           << declarationHtml(help, m.declaration) << "</code></td>";
       if (m.kind == "event") {
         out << "<td>" << esc(eventText(help, d, m)) << "</td>";
-      } else if (!help.probed()) {
-        out << "<td>" << esc(m.detail) << "</td>";
-      } else if (m.kind == "constant") {
-        out << "<td>" << esc(sentence(help.text("constant-text"))) << "</td>";
+      } else if (!help.probed() || m.kind == "constant") {
+        out << "<td>" << esc(UserDetail(help, m)) << "</td>";
       } else {
         auto it = help.probe().behaviour.find(MemberKey(d.name, m.shared, entryText(m)));
         std::string text = it == help.probe().behaviour.end() ? help.text("not-called") : it->second;
@@ -69,12 +67,65 @@ static std::string membersSections(const Help& help, const Declared& d, std::str
   return out.str();
 }
 
-std::string declaredPage(const Help& help, const Declared& d) {
+// A module's enums, structures and delegates, and the records it nests.
+static std::string moduleSections(const Help& help, const Declared& d, std::string& contents) {
+  std::ostringstream out;
+  auto section = [&](const char* id, const char* title, std::size_t n) {
+    contents += "<li><a href=\"#" + std::string(id) + "\">" + title + "</a> (" + std::to_string(n) + ")</li>";
+    out << "<h2 id=\"" << id << "\">" << title << "</h2>\n<table class=\"members\">\n";
+  };
+  auto fields = [](const std::vector<Text>& texts) {
+    std::string list;
+    for (const Text& t : texts) list += (list.empty() ? "" : "<br/>") + std::string("<code>") + esc(Shown(t)) + "</code>";
+    return list;
+  };
+  if (!d.enums.empty()) {
+    section("enums", "Enums", d.enums.size());
+    for (const Enum& e : d.enums)
+      out << "<tr id=\"enum-" << esc(anchorOf(Shown(e.name))) << "\"><td><code>Enum " << esc(Shown(e.name))
+          << (e.type ? " As " + declarationHtml(help, *e.type) : "") << "</code></td><td>" << fields(e.fields)
+          << "</td></tr>\n";
+    out << "</table>\n";
+  }
+  if (!d.structures.empty()) {
+    section("structures", "Structures", d.structures.size());
+    for (const Structure& st : d.structures)
+      out << "<tr id=\"structure-" << esc(anchorOf(Shown(st.name))) << "\"><td><code>Structure " << esc(Shown(st.name))
+          << "</code></td><td>" << fields(st.fields) << "</td></tr>\n";
+    out << "</table>\n";
+  }
+  if (!d.delegates.empty()) {
+    section("delegates", "Delegates", d.delegates.size());
+    for (const Delegate& g : d.delegates) {
+      const std::string declaration = Shown(g.declaration);
+      out << "<tr id=\"delegate-" << esc(anchorOf(Shown(g.name))) << "\"><td><code>Delegate " << esc(Shown(g.name))
+          << (declaration.compare(0, 1, "(") == 0 ? "" : " ") << declarationHtml(help, declaration)
+          << "</code></td><td></td></tr>\n";
+    }
+    out << "</table>\n";
+  }
+  if (!d.nested.empty()) {
+    section("nested", "Nested declarations", d.nested.size());
+    for (const Declared& n : d.nested) out << "<tr><td><code>" << esc(Heading(n)) << "</code></td><td></td></tr>\n";
+    out << "</table>\n";
+  }
+  return out.str();
+}
+
+std::string declaredPage(const Help& help, const Declared& whole) {
+  const Declared d = PageView(whole);
   std::ostringstream body;
   bool control = d.kind == "control";
-  body << "<h1>" << (control ? "Control " : "Class ") << "<code>" << esc(d.name) << "</code></h1>\n";
+  const std::string word = control ? "Control " : d.kind == "module" ? "Module " : "Class ";
+  body << "<h1>" << word << "<code>" << esc(d.name) << "</code></h1>\n";
   std::string contents;
-  const std::string members = membersSections(help, d, contents);
+  std::string members = membersSections(help, d, contents);
+  if (d.kind == "module") {
+    members += moduleSections(help, d, contents);
+    if (d.members.size() != whole.members.size())
+      body << "<p>Its extensions of the host's classes are on the <a href=\"extensions.html\">"
+           << esc(help.text("extensions-title")) << "</a> page.</p>\n";
+  }
   if (!d.superName.empty()) {
     const std::string foreign = help.companions.count(d.superName) ? help.fill("foreign-superclass") : "";
     body << "<p>Inherits <code>" << typeLink(help, d.superName) << "</code>"
@@ -106,7 +157,7 @@ std::string declaredPage(const Help& help, const Declared& d) {
   }
   if (!contents.empty()) body << "<ul class=\"contents\">" << contents << "</ul>\n";
   body << members;
-  return page(help, (control ? "Control " : "Class ") + d.name, body.str());
+  return page(help, word + d.name, body.str());
 }
 
 // The companion types: each with the pages and members that name it.

@@ -3,6 +3,7 @@
 // page uses, and each page's writer. Nothing outside the help includes it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -60,6 +61,10 @@ struct Extension {
 // The host versions compared: every release from 2000 up to `newest`, then
 // a far later host.
 std::vector<double> comparedVersions(double newest);
+// What the plugin registers at each of `versions` (ascending), from
+// `load`, which loads it into a host of one version.
+std::vector<std::vector<Declared>> RegistrationsThrough(const std::vector<double>& versions,
+                                                        const std::function<std::vector<Declared>(double)>& load);
 // One entry per (host class, member name): how it arrives at each version.
 std::vector<Extension> extensionHistory(const std::vector<double>& versions,
                                         const std::vector<std::vector<Declared>>& declared);
@@ -137,11 +142,29 @@ std::string pictureFile(const Help& help, const std::string& control, bool twice
 // "Owner.Name" linked to the member's row, its parameters and type after.
 std::string memberLink(const Help& help, const std::string& target, const std::string& owner, const std::string& entry);
 
+// --- what has a page ------------------------------------------------------------------
+
+// Whether the record has a page of its own: every class and control, and
+// every module with something of its own (a member that extends no host
+// class and is not hidden, an enum, a structure, a delegate, a nested
+// record); a module of extensions alone is on the extensions page.
+bool HasPage(const Declared& d);
+// The record as its page shows it: a module without its extensions of the
+// host's classes (the extensions page lists those).
+Declared PageView(const Declared& d);
+// What a record says of a member that a user can act on, in sentences: how
+// a property is read and written, its choices, its attributes, whether it
+// is hidden, a constant's value; never its flags or the host's words.
+std::string UserDetail(const Help& help, const Member& m);
+// A registration with no page, for the index: its version and the
+// functions it sets, never its flag bytes or forSystemUse.
+std::string UserSummary(const Help& help, const Declared& d);
+
 // --- the pages ---------------------------------------------------------------------
 
 std::string indexPage(const Help& help);
 std::string extensionsPage(const Help& help);
-// A class's, control's or module's own page.
+// A class's, control's or module's own page (of its PageView).
 std::string declaredPage(const Help& help, const Declared& d);
 std::string companionsPage(const Help& help);
 std::string diagnosticsPage(const Help& help);

@@ -11,6 +11,7 @@
 #include "tools/inspector/draw.h"
 #include "tools/inspector/help_parts.h"
 #include "interface/declared_types.h"
+#include "interface/host_classes.h"
 
 namespace inspector::pages {
 
@@ -116,26 +117,83 @@ bool isPlaceholderEvent(const Member& m) {
   return m.kind == "event" && !entryText(m).empty() && entryText(m)[0] == '_';
 }
 
-// The classes of the host's own framework that plugins' declarations name
-// (any case), beside the value types of the interface.
-constexpr const char* kHostClasses[] = {
-    "Object", "Variant", "Auto", "MemoryBlock", "FolderItem", "MenuItem", "Graphics", "Picture",
-    "Window", "DesktopWindow", "Control", "DesktopControl", "RectControl", "DesktopUIControl",
-    "Canvas", "DesktopCanvas", "TextField", "DesktopTextField", "TextArea", "DesktopTextArea",
-    "Label", "DesktopLabel", "StaticText", "SearchField", "DesktopSearchField", "RuntimeException",
-    "Date", "DateTime", "Dictionary", "Timer", "Thread", "Font", "StyledText", "Pair", "JSONItem",
-    "TextInputStream", "TextOutputStream", "BinaryStream", "Application", "DesktopApplication",
-    "ConsoleApplication", "Clipboard", "Point", "Size", "Rect", "Region", "TextEncoding"};
-
+// The host's own: its intrinsic and declared types and the framework
+// classes the interface names (interface/host_classes.h), any case.
 bool isHostType(const std::string& name) {
   const std::string l = lower(name);
   for (const auto& t : nstext::kHostTypeNames)
     if (lower(t.name) == l) return true;
-  for (const char* c : kHostClasses)
+  for (const char* t : nstext::kIntrinsicTypes)
+    if (lower(t) == l) return true;
+  for (const char* c : nstext::kHostClasses)
     if (lower(c) == l) return true;
   return false;
 }
 
+bool HasPage(const Declared& d) {
+  if (d.kind == "class" || d.kind == "control") return true;
+  if (d.kind != "module") return false;
+  if (!d.enums.empty() || !d.structures.empty() || !d.delegates.empty() || !d.nested.empty()) return true;
+  for (const Member& m : d.members)
+    if (!m.hidden && extendedClass(entryText(m)).empty()) return true;
+  return false;
+}
+
+Declared PageView(const Declared& d) {
+  if (d.kind != "module") return d;
+  Declared view = d;
+  view.members.clear();
+  for (const Member& m : d.members)
+    if (extendedClass(entryText(m)).empty()) view.members.push_back(m);
+  return view;
+}
+
+// "A, B and C".
+static std::string listed(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  return out;
+}
+
+std::string UserDetail(const Help& help, const Member& m) {
+  std::vector<std::string> sentences;
+  if (m.kind == "constant") {
+    const std::string entry = entryText(m);
+    const std::size_t eq = entry.find(" = ");
+    sentences.push_back(
+        sentence(help.text("constant-text", {{"value", eq == std::string::npos ? "" : entry.substr(eq + 3)}})));
+  } else if (m.kind == "property") {
+    const bool get = m.function != "null", set = m.setter != "null";
+    sentences.push_back(get && set ? "Read and write." : get ? "Read only." : set ? "Write only." : "Neither read nor written.");
+    if (!m.enumEntries.empty()) {
+      std::vector<std::string> choices;
+      for (const std::string& c : m.enumEntries) choices.push_back("\u201C" + c + "\u201D");
+      sentences.push_back("One of " + listed(choices) + ".");
+    }
+  } else if (m.kind == "method" && m.function == "null" && m.setter == "null" && m.entry == "method") {
+    sentences.push_back("Has no function: calling it does nothing.");
+  }
+  for (const Attribute& a : m.attributes)
+    if (a.name != "Hidden") sentences.push_back(Shown(a.name) + (a.value && !a.value->empty() ? ": " + *a.value : "") + ".");
+  if (m.hidden) sentences.push_back("Hidden.");
+  std::string out;
+  for (const std::string& s : sentences) out += (out.empty() ? "" : " ") + s;
+  return out;
+}
+
+std::string UserSummary(const Help& help, const Declared& d) {
+  std::vector<std::string> parts;
+  if (d.kind == "global method") return d.members.empty() ? "" : UserDetail(help, d.members[0]);
+  if (d.version && d.kind != "database cursor" && d.kind != "database table") parts.push_back("version " + std::to_string(d.version));
+  if (d.kind == "mobile control")
+    parts.push_back("default size " + std::to_string(d.defaultWidth) + " \u00D7 " + std::to_string(d.defaultHeight));
+  if (d.kind == "database connection") parts.push_back(d.nested.empty() ? "no engine" : "with its engine");
+  if (!d.slotNames.empty()) parts.push_back("sets " + listed(d.slotNames));
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "; ") + p;
+  return out;
+}
 
 // The type names of a declaration: each identifier after the word "as".
 std::vector<std::string> typesOf(const std::string& declaration) {
