@@ -594,7 +594,9 @@ check "--help says what --probe does: one child, a new one after a crash or hang
   has "a member that crashes or hangs is named on"$'\n'"                        its page, and a new child goes on after it" "$out"
 check "--help: the usage on standard output, status 0" test "$status-$(count "usage: xojo-plugin-inspector" "$out")-$(count usage "$err")" = 0-1-0
 run --version
-check "--version" grep -qxE "xojo-plugin-inspector [0-9.]+" <<<"$out"
+# Its own version, the one its manual gives.
+manual_version=$(sed -n 's/^This is version \([0-9.]*\) of the inspector.*/\1/p' "$(dirname "$0")/../docs/inspector.md")
+check "--version: the inspector's own, as its manual gives it" test "$out" = "xojo-plugin-inspector ${manual_version:-none}"
 
 run "$crash"
 check "crash: status 3" test "$status" -eq 3
