@@ -111,14 +111,7 @@ class Reader {
 
  private:
   void take(const char* bytes, std::size_t n, bool channel) {
-    if (channel) {
-      if (hooks_.channel) hooks_.channel(bytes, n, deadline_);
-      return;
-    }
-    if (hooks_.output) hooks_.output(bytes, n);
-    const std::size_t room = spec_.mostOutputBytes - std::min(spec_.mostOutputBytes, result_.output.size());
-    result_.output.append(bytes, std::min(n, room));
-    if (n > room) result_.outputDropped += n - room;
+    internal::Take(spec_, hooks_, result_, deadline_, bytes, n, channel);
   }
 
   const Spec& spec_;
