@@ -4,11 +4,12 @@
 
 namespace inspector {
 
-bool Memory::readable(std::uintptr_t page) {
+bool Memory::readable(std::uintptr_t at) {
+  const std::uintptr_t page = at - at % kPage;
   if (readable_.count(page)) return true;
   if (unreadable_.count(page)) return false;
   char byte;
-  const bool ok = page != 0 && Peek(reinterpret_cast<const void*>(page), &byte, 1);
+  const bool ok = at != 0 && Peek(reinterpret_cast<const void*>(at), &byte, 1);
   (ok ? readable_ : unreadable_).insert(page);
   return ok;
 }
@@ -18,8 +19,9 @@ bool Memory::read(const void* address, void* out, std::size_t size) {
   const auto from = reinterpret_cast<std::uintptr_t>(address);
   if (size == 0) return true;
   if (from + size < from) return false;
-  for (std::uintptr_t page = from - from % kPage; page < from + size; page += kPage)
-    if (!readable(page)) return false;
+  // The first byte, then the first byte of each further page.
+  for (std::uintptr_t at = from; at < from + size; at = at - at % kPage + kPage)
+    if (!readable(at)) return false;
   std::memcpy(out, address, size);
   return true;
 }
@@ -33,7 +35,7 @@ PeekedText Memory::text(const char* address, std::size_t most) {
     const auto where = reinterpret_cast<std::uintptr_t>(at);
     std::size_t room = kPage - where % kPage;
     if (room > most - text.size()) room = most - text.size();
-    if (!readable(where - where % kPage)) {
+    if (!readable(where)) {
       peeked.readable = false;
       break;
     }

@@ -37,7 +37,10 @@ class Memory {
 
  private:
   static constexpr std::uintptr_t kPage = 4096;  // no system protects less
-  bool readable(std::uintptr_t page);
+  // Whether the page holding `at` can be read, asking the system about `at`
+  // itself (a byte the caller reads anyway: never one beside what it asked
+  // for, which a sanitizer would take for an overflow).
+  bool readable(std::uintptr_t at);
   std::set<std::uintptr_t> readable_, unreadable_;
 };
 
