@@ -1,5 +1,6 @@
 #include "hostsim/peek.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -14,10 +15,12 @@
 namespace hostsim {
 
 namespace {
-thread_local std::size_t gRoundTrips = 0;
+// Process-wide, not per thread: Windows arm64 under Wine gives the
+// simulated host's code no thread-local storage of its own.
+std::atomic<std::size_t> gRoundTrips{0};
 }  // namespace
 
-std::size_t PeekRoundTrips() { return gRoundTrips; }
+std::size_t PeekRoundTrips() { return gRoundTrips.load(); }
 
 #if defined(_WIN32)
 
