@@ -1,5 +1,6 @@
 #include "hostsim/peek.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -12,6 +13,14 @@
 #endif
 
 namespace hostsim {
+
+namespace {
+// Process-wide, not per thread: Windows arm64 under Wine gives the
+// simulated host's code no thread-local storage of its own.
+std::atomic<std::size_t> gRoundTrips{0};
+}  // namespace
+
+std::size_t PeekRoundTrips() { return gRoundTrips.load(); }
 
 #if defined(_WIN32)
 
@@ -29,6 +38,7 @@ bool Peek(const void* address, void* out, std::size_t size) {
   if (end < from) return false;
   for (const char* at = from; at < end;) {
     MEMORY_BASIC_INFORMATION region;
+    ++gRoundTrips;
     if (VirtualQuery(at, &region, sizeof region) != sizeof region) return false;
     if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
       return false;
@@ -52,6 +62,7 @@ bool Peek(const void* address, void* out, std::size_t size) {
   const auto* from = static_cast<const char*>(address);
   while (size) {
     const std::size_t chunk = size < 4096 ? size : 4096;
+    ++gRoundTrips;
     const ssize_t wrote = write(pipeEnds[1], from, chunk);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote != static_cast<ssize_t>(chunk)) {

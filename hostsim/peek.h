@@ -27,4 +27,9 @@ struct PeekedText {
 };
 PeekedText PeekText(const char* address, std::size_t most = 1u << 16);
 
+// How many times this process has asked the system whether memory can be
+// read (a round trip through the pipe, a VirtualQuery), for tests of how
+// often a reader does.
+std::size_t PeekRoundTrips();
+
 }  // namespace hostsim

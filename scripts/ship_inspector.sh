@@ -18,7 +18,7 @@ sources=(tools/inspector/*.cpp kit/src/*.cpp hostsim/*.cpp runner/*.cpp)
 headers=(tools/inspector/*.h kit/src/*.h kit/include/xojo_plugin_testkit/*.h hostsim/*.h runner/*.h interface/*.h)
 texts=(tools/inspector/templates/help.txt tools/inspector/templates/texts.cpp.in)
 if [ "${1:-}" = --inputs ]; then
-  printf '%s\n' "${sources[@]}" "${headers[@]}" "${texts[@]}" VERSION editions.txt \
+  printf '%s\n' "${sources[@]}" "${headers[@]}" "${texts[@]}" editions.txt \
     scripts/ship_inspector.sh scripts/editions.sh scripts/zig.sh
   exit 0
 fi
@@ -49,9 +49,8 @@ mkdir -p "$kit/interface"
 cp kit/include/xojo_plugin_testkit/*.h "$kit/"
 cp interface/types.h interface/declared_types.h "$kit/interface/"
 
-version=$(head -n 1 VERSION)
 glibc=$(scripts/editions.sh floor "Linux x86-64" glibc)
-"$zig" c++ -target "x86_64-linux-gnu.$glibc" -std=c++20 -O2 -DNDEBUG "-DNSTEXT_VERSION=\"$version\"" -I"$root" \
+"$zig" c++ -target "x86_64-linux-gnu.$glibc" -std=c++20 -O2 -DNDEBUG -I"$root" \
   -I"$build/kit-include" "${sources[@]}" "$generated" -ldl -s -o "$build/xojo-plugin-inspector"
 cp "$build/xojo-plugin-inspector" "$out"
 echo "wrote $out"

@@ -131,6 +131,7 @@ grep -l 'not called by the help generator\|not tried by the help generator' "$he
 grep -lE 'host version [0-9]|callbacks called for this help|the host reads it' "$help"/*.html &&
   fail "the inspector's own wording on a page"
 grep -lE '<td>(answers|reads|raises|does|raised|never) ' "$help"/*.html && fail "a phrase, not a sentence"
+grep -l '<td>A constant' "$help"/*.html && fail "a constant's row without its value"
 cases=(
   "NSTextFieldQZV.dom|<code>Sub Constructor</code></td><td class=\"raises\">Raises PlatformNotSupportedException: “NSView class is Mac only.”</td>"
   "NSTextQZV.dom|<code>Function minSizeWidth as double</code></td><td>Answers 0.0.</td>"
@@ -140,6 +141,7 @@ cases=(
   "NSTextViewControlQZV.dom|<code>Event MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean</code></td><td>Raised when the mouse button goes down over the control.</td>"
   "NSTextViewControlQZV.dom|<code>Event GotFocus</code></td><td>Never raised on Windows and Linux"
   "NSTextViewControlQZV.dom|<code>Property AcceptTabs As Boolean</code></td><td>Keeps the value assigned to it"
+  "NSTextFieldQZV.dom|<code>Const NSTextFieldRoundedBezel = 1</code></td><td>Its value, 1, is the same on every system.</td>"
   "NSTextFieldControlQZV.dom|<h2 id=\"placeholder-events\">Placeholder events</h2>"
   "NSTextFieldControlQZV.dom|<li id=\"event-_dummy1\"><code>Event _dummy1</code></li>"
   "extensions.dom|<li>from 2009r5: class extension of TextField</li><li>from 2013.0: extension module TextFieldNSTextExtensionQZV</li><li>on hosts that take class extensions: class extension of TextField</li>"
@@ -193,8 +195,11 @@ pass
 records=$work/Records
 { cat "$helptext"; printf '[page notices.html Licence and notices]\n<p>MIT License &amp; notices</p>\n'; } > "$work/help.txt"
 check_folder "$plugin" "$records" --help-text "$work/help.txt"
-grep -qF '<code>Property Handle As Integer</code></td><td>flags 0x202, read/write, direct at offset 0</td>' "$records/NSLayoutManagerQZV.html" ||
+grep -qF '<code>Property Handle As Integer</code></td><td>Read and write.</td>' "$records/NSLayoutManagerQZV.html" ||
   fail "the unprobed page does not show the record"
+# What a user cannot act on stays in the reports: no flags word, flag byte
+# or forSystemUse on any page, probed or not.
+grep -lE 'flags 0x|forSystemUse' "$records"/*.html "$help"/*.html && fail "a record's flags or forSystemUse on a page"
 grep -l '<td>[Aa]nswers \|<td>[Rr]eads \|class="raises"' "$records"/*.html && fail "an unprobed page says what a member answered"
 grep -q '<figure>' "$records"/*.html && fail "an unprobed page holds a picture drawn by the plugin"
 grep -qF '<h3><a href="notices.html">Licence and notices</a></h3>' "$records/index.html" || fail "the index does not link the help text's page"

@@ -231,7 +231,7 @@ check "database json: the engine's fields" test "$(jq -c '.registered[0] | [.ver
 run --format markdown "$f"
 check "database markdown" has "## Database engines" "$out"
 run --format html --out "$work/database-help" "$f"
-check "database help: the registrations on the index" has "<tr><td><code>DatabaseEngine</code></td><td>version 2, flags 0x1 0x0 0x4, forSystemUse 0; sets 0 closeDatabase, 3 directSQLSelect, 25 AddRowWithReturnValue</td></tr>" \
+check "database help: the registrations on the index, without their flag bytes" has "<tr><td><code>DatabaseEngine</code></td><td>version 2; sets closeDatabase, directSQLSelect and AddRowWithReturnValue</td></tr>" \
   "$(cat "$work/database-help/index.html" 2>/dev/null)"
 
 f=${fixture[crash_redraw]}
@@ -348,6 +348,58 @@ run --format json "$f"
 check "kinds json: the kinds, a missing type null" test "$(jq -c '[[.registered[] | .kind], .registered[1].enums[0].type, .registered[1].structures[1].name, .registered[1].structures[0].fields]' "$work/out")" = \
   '[["interface","module","mobile control"],null,null,["x as Double","y as Double"]]'
 
+# --- SDK-style fixtures: the JSON of each is what it registered, field by field,
+# and the same bytes from two runs ---------------------------------------------
+word=8
+case $(od -An -tx1 -N5 "${fixture[sdk_classes]}" | tr -d ' ') in
+  7f454c4601) word=4 ;;
+  7f454c4602) ;;
+  *) [ "$(od -An -tx2 -j$(( $(od -An -tu4 -j60 -N4 "${fixture[sdk_classes]}") + 4 )) -N2 "${fixture[sdk_classes]}" | tr -d ' ')" = 014c ] && word=4 ;;
+esac
+members='[.members[] | [.kind, .declaration, (.function // .getter // null), (.setter // null)] + (if .kind == "property" then [.param] else [] end)]'
+sdk_cases=(  # FIXTURE ||| jq over .registered ||| what the fixture registered
+  "sdk_classes|||[.[] | [.kind, .name, .version, .flags, .dataSize, .forSystemUse, .constructor, .destructor, $members]]|||"'[["class","Note",13,0,'$((2 * word))',48,"null","set",[["property","Property Title As String","direct","direct",'$word'],["method","Sub Keep(s as String)","set","null"],["method","Function Kept() as String","set","null"],["method","Function Length(s as String) as Integer","set","null"],["method","Function Encoding(s as String) as Integer","set","null"],["method","Function Copied(s as String) as String","set","null"],["method","Sub Fail(message as String)","set","null"],["method","Sub FailUnknown()","set","null"],["method","Function HasReason(e as RuntimeException) as Boolean","set","null"],["method","Function IsException(o as Object) as Boolean","set","null"],["method","Function Caught(message as String) as String","set","null"],["method","Sub StartTicking()","set","null"],["method","Sub StopTicking()","set","null"],["method","Function Ticks() as Integer","set","null"]]],["class","Ticker",13,0,0,48,"null","null",[["method","Function Fire(n as Integer) as Boolean","set","null"],["event","Event Tick(n as Integer) as Boolean",null,null]]],["global method","Twice(x as Integer) as Integer",0,null,null,null,null,null,[["method","Function Twice(x as Integer) as Integer","set","null"]]]]'
+  "sdk_control|||[.[] | [.kind, .name, .version, .flags, .dataSize, .forSystemUse, .defaultWidth, .defaultHeight, .paletteIcons, .behaviourSlotNames, .eventInstances, $members]]|||"'[["control","Dial",13,0,'$((2 * word))',64,40,40,[0,0],["initializer","clickFunction"],[],[["property","Property Value As Integer","set","set",0],["method","Function Clicks() as Integer","set","null"],["method","Function Tuck() as String","set","null"],["event","Event Turned(value as Integer)",null,null]]]]'
+  "sdk_module|||[.[] | [.kind, .name, .version, .flags, [.structures[] | [.name, .flags, .fields]], [.enums[] | [.name, .type, .flags, .fields]], [.delegates[] | [.name, .declaration, .flags]], .nested, $members]]|||"'[["module","Shapes",13,null,[["Size",0,["Width as Double","Height as Double"]]],[["Corner","Integer",0,["TopLeft","TopRight = 2"]]],[["Measure","(s as String) as Integer",0]],[],[["method","Function Sum(values() as Integer) as Integer","set","null"],["method","Function Count(values as Object) as Integer","set","null"],["method","Function Blanks(n as Integer) as String()","set","null"],["method","Function Words() as String()","set","null"],["method","Sub Scale(values() as Double, factor as Double)","set","null"],["method","Function Block(size as Integer) as Integer","set","null"]]]]'
+  "sdk_database|||[.[] | [.kind, .name, .version, .functions, (.flagBytes // null), [.nested[]? | [.kind, .version, .functions]], $members]]|||"'[["database engine","",2,["closeDatabase","directSQLSelect","getLastErrorCode"],[0,0,0],[],[]],["database cursor","",2,["closeCursor","cursorColumnCount","cursorColumnName","cursorRowCount","cursorNextRow","CursorIsEOF"],null,[],[]],["database connection","DemoDatabase",2,["Connect","Disconnect"],null,[["database engine",2,["closeDatabase","directSQLSelect","getLastErrorCode"]]],[]],["module","Demo",13,null,null,[],[["method","Function Open() as Database","set","null"]]]]'
+  "sdk_mobile|||[.[] | [.kind, .name, .version, .flags, .dataSize, .forSystemUse, .defaultWidth, .defaultHeight, .paletteIcons, .behaviourSlotNames, $members]]|||"'[["mobile control","Badge",15,0,'$word',64,24,24,[0,0],["initializer"],[["method","Function Count() as Integer","set","null"]]]]'
+  "sdk_broken|||[.[] | [.kind, .name, .version, .dataSize, [.notes[] | select(startswith(\"the \"))], $members]]|||"'[["control","",13,8,["the text at 0x10 cannot be read whole"],[]],["module","Sound",13,null,[],[["method","Function One() as Integer","set","null"]]]]'
+)
+for case in "${sdk_cases[@]}"; do
+  name=${case%%|||*} rest=${case#*|||}
+  query=${rest%%|||*} want=${rest#*|||}
+  run --format json "${fixture[$name]}"
+  cp "$work/out" "$work/first.json"
+  check "$name json: what it registered, field by field" test "$(jq -c ".registered | $query" "$work/out")" = "$want"
+  run --format json "${fixture[$name]}"
+  check "$name json: the same bytes from two runs" cmp -s "$work/first.json" "$work/out"
+  run "${fixture[$name]}"
+  cp "$work/out" "$work/first.txt"
+  run "${fixture[$name]}"
+  check "$name text: the same bytes from two runs" cmp -s "$work/first.txt" "$work/out"
+done
+
+# The help of SDK-style plugins: a plain module has a page of its own with
+# its members, enums, structures and delegates; the host's own classes are
+# never another plugin's; nothing a user cannot act on; no list left empty.
+run --format html --out "$work/sdk-module-help" "${fixture[sdk_module]}"
+page=$(cat "$work/sdk-module-help/Shapes.html" 2>/dev/null)
+for text in "<h1>Module <code>Shapes</code></h1>" "<code>Function Sum(values() as Integer) as Integer</code>" \
+            "<code>Function Words() as String()</code>" "<code>Enum Corner As Integer</code>" "TopRight = 2" \
+            "<code>Structure Size</code>" "Width as Double" "<code>Delegate Measure(s as String) as Integer</code>"; do
+  check "sdk module help: $text" has "$text" "$page"
+done
+check "sdk module help: the index links the module's page" has '<a href="Shapes.html"><code>Shapes</code></a>' \
+  "$(cat "$work/sdk-module-help/index.html" 2>/dev/null)"
+for name in sdk_database sdk_classes sdk_control; do
+  run --format html --out "$work/$name-help" "${fixture[$name]}"
+  check "$name help: exit 0" test "$status" -eq 0
+  check "$name help: no host class is called another plugin's" test ! -e "$work/$name-help/companions.html"
+  all=$(cat "$work/$name-help"/*.html 2>/dev/null)
+  check "$name help: no flags word or forSystemUse on the pages" test "$(grep -cE 'flags 0x|forSystemUse' <<<"$all")" -eq 0
+  check "$name help: no list of host versions left empty" test "$(grep -c 'changes with these host versions:' <<<"$all")" -eq 0
+done
+
 # A member that would open a connection runs only on request.
 f=${fixture[socket]}
 export NSTEXT_FIXTURE_MARK=$work/connected
@@ -357,7 +409,7 @@ run "$f"
 run --format json "$f"
 run --format html --out "$work/socket-help" "$f"
 check "socket: no member runs for a report or a help without --probe" test "$status-$(test -e "$work/connected" && echo ran)" = 0-
-check "socket: the help describes it from its record" has "<td><code>Function Connect() as Boolean</code></td><td>flags 0x200</td>" \
+check "socket: the help describes it from its record, without its flags word" has "<td><code>Function Connect() as Boolean</code></td><td></td>" \
   "$(cat "$work/socket-help/RemoteDatabase.html" 2>/dev/null)"
 run --format html --probe --out "$work/socket-probed" "$f"
 check "socket: --probe calls it, and says what it answered" test "$status-$(test -e "$work/connected" && echo ran)" = 0-ran
@@ -542,7 +594,9 @@ check "--help says what --probe does: one child, a new one after a crash or hang
   has "a member that crashes or hangs is named on"$'\n'"                        its page, and a new child goes on after it" "$out"
 check "--help: the usage on standard output, status 0" test "$status-$(count "usage: xojo-plugin-inspector" "$out")-$(count usage "$err")" = 0-1-0
 run --version
-check "--version" grep -qxE "xojo-plugin-inspector [0-9.]+" <<<"$out"
+# Its own version, the one its manual gives.
+manual_version=$(sed -n 's/^This is version \([0-9.]*\) of the inspector.*/\1/p' "$(dirname "$0")/../docs/inspector.md")
+check "--version: the inspector's own, as its manual gives it" test "$out" = "xojo-plugin-inspector ${manual_version:-none}"
 
 run "$crash"
 check "crash: status 3" test "$status" -eq 3

@@ -7,12 +7,14 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "interface/entry_points.h"  // what the host offers, for the manual's list
 #include "interface/records.h"  // the plugins' record layout, for the tests that read records
 #include "runner/runner.h"  // to start this binary as a test runner does
 #include "xojo_plugin_testkit/gtest.h"
@@ -702,5 +704,40 @@ INSTANTIATE_TEST_SUITE_P(
         Outer{"Skip", "Inner.DISABLED_Skips", {kDisabled}, {}, false, "[  SKIPPED ] Inner.DISABLED_Skips"},
         Outer{"Pass", "Inner.DISABLED_Passes", {kDisabled}, {}, false, "[  PASSED  ] 1 test"}),
     [](const testing::TestParamInfo<Outer>& p) { return std::string(p.param.name); });
+
+// --- the manual -----------------------------------------------------------------
+
+// The manual lists every entry point a real host offers and the kit does not
+// model, by the name missing() gives it, and no other.
+TEST(Manual, ListsWhatIsNotModelledByTheNamesMissingGives) {
+  std::ifstream in(KIT_MANUAL, std::ios::binary);
+  ASSERT_TRUE(in) << KIT_MANUAL;
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string manual = text.str();
+  const std::size_t from = manual.find("### What it does not model, by the names `missing()` gives");
+  const std::size_t to = manual.find("- **\"class\"**", from);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  const std::string section = manual.substr(from, to - from);
+  std::size_t listed = 0;
+  for (std::size_t at = section.find('`'); at != std::string::npos; at = section.find('`', at)) {
+    const std::size_t end = section.find('`', at + 1);
+    const std::string name = section.substr(at + 1, end - at - 1);
+    at = end + 1;
+    if (name == "missing()" || name == "why" || name == "EXPECT_NOTHING_MISSING(host)" || name == "FailOnMissing(host)" ||
+        name == "addEntryPoint")
+      continue;
+    ++listed;
+    const nstext::EntryPointRow* row = nstext::FindEntryPoint(name.c_str());
+    EXPECT_TRUE(row && !row->modelled) << "the manual lists " << name << ", which the kit models or no host has";
+  }
+  std::set<std::string> unlisted;
+  for (const nstext::EntryPointRow& row : nstext::kEntryPointRows)
+    if (!row.modelled && section.find("`" + std::string(row.name) + "`") == std::string::npos) unlisted.insert(row.name);
+  EXPECT_TRUE(unlisted.empty()) << "the manual does not list " << unlisted.size() << " entry point(s), such as "
+                                << *unlisted.begin();
+  EXPECT_GT(listed, 100u);
+}
 
 }  // namespace

@@ -67,4 +67,23 @@ TEST_F(FieldClasses, RecentSearchesIsANewEmptyStringArrayOnEveryCall) {
   EXPECT_EQ(given.references(), 1);
 }
 
+// The extension modules the plugin generates on newer hosts, their members
+// called by their declarations as a plugin author would: the accessors answer
+// nil, the RTF pair raises that it is Cocoa only.
+TEST_F(FieldClasses, AGeneratedExtensionModulesMembersByTheirDeclarations) {
+  kit::Object field = host.makeObject("TextField");
+  EXPECT_TRUE(host.module("TextFieldNSTextExtensionQZV")
+                  .call<"NSTextFieldQZV(extends ref as TextField) as NSTextFieldQZV">(field)
+                  .isNil());
+  EXPECT_NOT_RAISED(host);
+  kit::Module area = host.module("DesktopTextAreaNSTextExtensionQZV");
+  kit::Object text = host.makeObject("DesktopTextArea");
+  EXPECT_TRUE(area.call<"RTFDataQZV(extends ref as DesktopTextArea) as Memoryblock">(text).isNil());
+  EXPECT_RAISED(host, "UnsupportedOperationException", "Cocoa only");
+  area.call<"RTFDataQZV(extends ref as DesktopTextArea, assigns value as Memoryblock)">(text, kit::Object{});
+  EXPECT_RAISED(host, "UnsupportedOperationException", "Cocoa only");
+  EXPECT_NO_MISUSE(host);
+  EXPECT_NO_LEAKS(host);
+}
+
 }  // namespace

@@ -448,6 +448,14 @@ OpenFile OpenForReading(const std::string& path) {
 
 #endif
 
+std::string ReadWhole(const std::string& path, std::uint64_t most) {
+  OpenFile file = OpenForReading(path);
+  if (!file.problem.empty()) return "";
+  std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, most)), '\0');
+  if (!bytes.empty() && !file.read(0, bytes.data(), bytes.size())) return "";
+  return bytes;
+}
+
 BinaryCheck CheckFile(const std::string& path) {
   OpenFile file = OpenForReading(path);
   if (!file.problem.empty()) {

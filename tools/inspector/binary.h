@@ -60,6 +60,9 @@ struct OpenFile {
 };
 OpenFile OpenForReading(const std::string& path);
 
+// The first `most` bytes of the file at `path`; empty when it cannot be read.
+std::string ReadWhole(const std::string& path, std::uint64_t most = 64u << 20);
+
 // CheckBinary for the file at `path`, opened by OpenForReading.
 BinaryCheck CheckFile(const std::string& path);
 

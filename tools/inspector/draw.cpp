@@ -14,7 +14,7 @@
 #endif
 
 #include "interface/records.h"
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
 
 namespace inspector {
 

@@ -37,9 +37,14 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
   const bool classLike = d.kind == "class" || d.kind == "class extension" || d.kind == "control";
   if (classLike || d.kind == "mobile control")
     out << ", \"dataSize\": " << d.dataSize << ", \"forSystemUse\": " << d.forSystemUse;
-  if (classLike)
+  if (classLike || d.kind == "mobile control") {
     out << ", \"interfaces\": " << (d.hasInterfaces ? JsonString(d.interfaces) : "null")
-        << ", \"eventInstanceCount\": " << d.eventInstanceCount;
+        << ", \"eventInstanceCount\": " << d.eventInstanceCount << ", \"eventInstances\": [";
+    for (std::size_t i = 0; i < d.eventInstances.size(); ++i)
+      out << (i ? ", " : "") << "{\"name\": " << JsonText(d.eventInstances[i].name)
+          << ", \"implementation\": " << (d.eventInstances[i].implemented ? "\"set\"" : "\"null\"") << "}";
+    out << "]";
+  }
   if (d.kind == "class" || d.kind == "class extension")
     out << ", \"constructor\": " << JsonString(d.constructor)
         << ", \"destructor\": " << JsonString(d.destructor);
@@ -53,8 +58,7 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
   }
   if (d.kind == "control" || d.kind == "mobile control") {
     out << ", \"defaultWidth\": " << d.defaultWidth << ", \"defaultHeight\": " << d.defaultHeight;
-    if (d.kind == "control")
-      out << ", \"paletteIcons\": [" << d.paletteIcon << ", " << d.paletteIconDown << "]";
+    out << ", \"paletteIcons\": [" << d.paletteIcon << ", " << d.paletteIconDown << "]";
     out << ", \"behaviourSlots\": [";
     for (std::size_t s = 0; s < d.slots.size(); ++s) out << (s ? ", " : "") << d.slots[s];
     out << "], \"behaviourSlotNames\": " << jsonStrings(d.slotNames);
@@ -142,5 +146,61 @@ std::string RenderJson(const Report& report) {
   out << "\n  ]\n}\n";
   return out.str();
 }
+
+}  // namespace inspector
+
+namespace inspector {
+
+namespace {
+
+// The tail's members, spliced in before the report object's closing brace.
+std::string jsonWithTail(const std::string& report, const RunTail& t) {
+  std::ostringstream out;
+  out << ",\n  \"pictures\": [";
+  for (std::size_t i = 0; i < t.pictures.size(); ++i)
+    out << (i ? ", " : "") << "{\"control\": " << JsonString(t.pictures[i].control)
+        << ", \"slot\": " << JsonString(t.pictures[i].slot) << ", \"file\": " << JsonString(t.pictures[i].file) << "}";
+  out << "],\n  \"noDrawingSlot\": " << jsonStrings(t.noDrawingSlot) << ",\n  \"missingWhileDrawing\": [";
+  for (std::size_t i = 0; i < t.missingWhileDrawing.size(); ++i) {
+    const xojo_plugin_testkit::Missing& m = t.missingWhileDrawing[i];
+    out << (i ? ", " : "") << "{\"kind\": " << JsonString(m.kind) << ", \"name\": " << JsonString(m.name)
+        << ", \"count\": " << m.count << ", \"where\": " << (MissingOnlyHere(m) ? "\"simulated host\"" : "\"every host\"")
+        << "}";
+  }
+  out << "],\n  \"package\": ";
+  if (t.package.empty())
+    out << "null";
+  else
+    out << "{\"file\": " << JsonString(t.package) << ", \"editions\": " << jsonStrings(t.editions)
+        << ", \"inspected\": " << JsonString(t.edition) << "}";
+  out << ",\n  \"pluginOutput\": " << (t.pluginOutput.empty() ? "null" : JsonString(t.pluginOutput))
+      << ",\n  \"pluginOutputBytes\": " << t.pluginOutputBytes << ",\n  \"failure\": ";
+  if (!t.failed)
+    out << "null";
+  else
+    out << "{\"step\": " << JsonString(t.step) << ", \"control\": " << JsonString(t.control)
+        << ", \"what\": " << JsonString(t.what) << ", \"hint\": " << (t.hint.empty() ? "null" : JsonString(t.hint))
+        << "}";
+  const std::size_t close = report.rfind('}');
+  if (close == std::string::npos) return report + out.str();
+  return report.substr(0, close) + out.str() + "\n}\n";
+}
+
+std::string jsonDiff(const DiffResult& d) {
+  auto list = [](const std::vector<std::string>& lines) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? ",\n    " : "\n    ") + JsonString(lines[i]);
+    return text + (lines.empty() ? "]" : "\n  ]");
+  };
+  std::ostringstream out;
+  out << "{\n  \"plugin\": " << JsonString(d.plugin) << ",\n  \"from\": " << VersionNumber(d.from)
+      << ",\n  \"to\": " << VersionNumber(d.to) << ",\n  \"runtime\": " << (d.runtime ? "true" : "false")
+      << ",\n  \"gained\": " << list(d.gained) << ",\n  \"lost\": " << list(d.lost) << "\n}\n";
+  return out.str();
+}
+
+}  // namespace
+
+const Printer kJsonPrinter = {&RenderJson, &jsonWithTail, &jsonDiff};
 
 }  // namespace inspector

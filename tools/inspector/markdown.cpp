@@ -122,3 +122,58 @@ std::string RenderMarkdown(const Report& report) {
 }
 
 }  // namespace inspector
+
+namespace inspector {
+
+namespace {
+
+std::string markdownWithTail(const std::string& report, const RunTail& t) {
+  std::ostringstream out;
+  out << report;
+  if (!t.pictures.empty() || !t.noDrawingSlot.empty()) out << "\n## Placeholders\n\n";
+  for (const auto& p : t.pictures) out << "- " << p.control << ", " << p.slot << ": `" << p.file << "`\n";
+  for (const auto& c : t.noDrawingSlot) out << "- " << Printable(c) << ": no drawing slot, no picture\n";
+  for (const bool here : {false, true}) {
+    std::vector<const xojo_plugin_testkit::Missing*> list;
+    for (const auto& m : t.missingWhileDrawing)
+      if (MissingOnlyHere(m) == here) list.push_back(&m);
+    if (list.empty()) continue;
+    out << "\nAsked for while drawing and "
+        << (here ? "missing in the simulated host only" : "offered by no host of the version") << ":\n\n";
+    for (const xojo_plugin_testkit::Missing* m : list)
+      out << "- " << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
+  }
+  if (!t.package.empty()) {
+    std::string list;
+    for (const std::string& e : t.editions) list += (list.empty() ? "" : ", ") + e;
+    out << "\npackage " << Printable(t.package) << ": editions " << Printable(list) << "; inspected: "
+        << Printable(t.edition) << "\n";
+  }
+  if (!t.pluginOutput.empty()) {
+    out << "\nthe plugin wrote " << t.pluginOutputBytes << " bytes to its standard output"
+        << (t.pluginOutputBytes > t.pluginOutput.size()
+                ? " (the first " + std::to_string(t.pluginOutput.size()) + " shown)"
+                : "")
+        << ":\n";
+    for (const std::string& line : Lines(t.pluginOutput)) out << "  | " << Printable(line) << "\n";
+  }
+  return out.str();
+}
+
+std::string markdownDiff(const DiffResult& d) {
+  std::ostringstream out;
+  out << "# " << Printable(d.plugin) << ": from host " << VersionText(d.from) << " to host " << VersionText(d.to)
+      << " (" << (d.runtime ? "built application" : "IDE") << ")\n\n## Gained\n\n";
+  for (const auto& line : d.gained) out << "- `" << Printable(line) << "`\n";
+  if (d.gained.empty()) out << "Nothing.\n";
+  out << "\n## Lost\n\n";
+  for (const auto& line : d.lost) out << "- `" << Printable(line) << "`\n";
+  if (d.lost.empty()) out << "Nothing.\n";
+  return out.str();
+}
+
+}  // namespace
+
+const Printer kMarkdownPrinter = {&RenderMarkdown, &markdownWithTail, &markdownDiff};
+
+}  // namespace inspector

@@ -12,12 +12,9 @@ namespace inspector {
 
 // The command's name, as installed and as every message begins.
 inline constexpr const char kToolName[] = "xojo-plugin-inspector";
-// The project's version (VERSION, through the build).
-#if defined(NSTEXT_VERSION)
-inline constexpr const char kToolVersion[] = NSTEXT_VERSION;
-#else
-inline constexpr const char kToolVersion[] = "unversioned";
-#endif
+// The inspector's own version, beside NSText's (VERSION): semantic, as
+// docs/inspector.md and CHANGELOG.md give it.
+inline constexpr const char kToolVersion[] = "1.1.0";
 
 // The host version a report shows when none is asked for.
 inline constexpr double kDefaultHostVersion = nstext::host_version::kNewest;

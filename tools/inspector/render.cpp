@@ -1,6 +1,7 @@
 #include "tools/inspector/render.h"
 
 #include <cstdio>
+#include <sstream>
 
 namespace inspector {
 
@@ -151,6 +152,7 @@ std::string Summary(const Declared& d) {
   if (d.kind == "mobile control")
     s += ", instance data " + std::to_string(d.dataSize) + " bytes, default size " +
          std::to_string(d.defaultWidth) + " x " + std::to_string(d.defaultHeight) +
+         ", palette icons " + std::to_string(d.paletteIcon) + " and " + std::to_string(d.paletteIconDown) +
          ", forSystemUse " + std::to_string(d.forSystemUse);
   return s;
 }
@@ -162,8 +164,12 @@ std::vector<std::string> Extras(const Declared& d) {
   for (const Attribute& a : d.attributes)
     attributes += (attributes.empty() ? "" : ", ") + Shown(a.name) + " = \"" + Shown(a.value) + "\"";
   if (!attributes.empty()) out.push_back("attributes " + attributes);
-  if (d.eventInstanceCount)
-    out.push_back("not read: " + std::to_string(d.eventInstanceCount) + " event instances");
+  if (!d.eventInstances.empty()) {
+    std::string instances;
+    for (const EventInstance& e : d.eventInstances)
+      instances += (instances.empty() ? "" : ", ") + Shown(e.name) + (e.implemented ? " (set)" : " (null)");
+    out.push_back("event instances " + instances);
+  }
   for (const std::string& n : d.notes) out.push_back("note: " + n);
   return out;
 }
@@ -176,6 +182,21 @@ std::string SlotList(const Declared& d) {
 }
 
 std::string Times(int n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+const Printer& PrinterFor(Format format) {
+  return format == Format::kJson ? kJsonPrinter : format == Format::kMarkdown ? kMarkdownPrinter : kTextPrinter;
+}
 
 std::vector<std::string> DeclarationLines(const std::vector<Declared>& declared) {
   std::vector<std::string> lines;

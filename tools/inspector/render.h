@@ -1,5 +1,7 @@
-// The report's renderings: for a person (text), for tools (JSON) and as an
-// API reference (Markdown), and the phrases they share.
+// The report's printers, one per format: for a person (text), for tools
+// (JSON) and as an API reference (Markdown), each writing everything a run
+// prints in its format (the report, what the run adds after it, a diff);
+// and the phrases they share. The help pages are help.h's.
 //
 // Every text that comes from a plugin goes through Printable (text,
 // Markdown) or JsonString (JSON): no control character reaches a terminal,
@@ -9,9 +11,47 @@
 #include <string>
 #include <vector>
 
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
+#include "tools/inspector/options.h"
 
 namespace inspector {
+
+// What a run learnt after the report: the pictures drawn, the controls
+// without a drawing slot, what was missing while drawing, the package's
+// editions, the plugin's own output and how the run failed.
+struct RunTail {
+  struct Picture {
+    std::string control, slot, file;
+  };
+  std::vector<Picture> pictures;
+  std::vector<std::string> noDrawingSlot;
+  std::vector<xojo_plugin_testkit::Missing> missingWhileDrawing;
+  std::string package;                 // the package file, for a package
+  std::vector<std::string> editions;   // its editions
+  std::string edition;                 // the one inspected
+  std::string pluginOutput;            // what it wrote (the first bytes of it)
+  std::uint64_t pluginOutputBytes = 0; // how many it wrote in all
+  bool failed = false;                 // JSON only: the failure's step and words
+  std::string step, control, what, hint;
+};
+
+// What a project gains and loses between two host versions.
+struct DiffResult {
+  std::string plugin;
+  double from = 0, to = 0;
+  bool runtime = false;
+  std::vector<std::string> gained, lost;
+};
+
+// A format's printer: the report, the report with a run's tail, a diff.
+struct Printer {
+  std::string (*report)(const Report& report);
+  std::string (*withTail)(const std::string& report, const RunTail& tail);
+  std::string (*diff)(const DiffResult& diff);
+};
+extern const Printer kTextPrinter, kJsonPrinter, kMarkdownPrinter;
+// The printer of a report's format (text, JSON or Markdown).
+const Printer& PrinterFor(Format format);
 
 std::string RenderText(const Report& report);
 std::string RenderJson(const Report& report);
@@ -45,5 +85,7 @@ std::string Summary(const Declared& d);
 std::vector<std::string> Extras(const Declared& d);
 std::string SlotList(const Declared& d);
 std::string Times(int n);
+// The lines of a text, without their terminators (CR LF or LF).
+std::vector<std::string> Lines(const std::string& text);
 
 }  // namespace inspector

@@ -16,12 +16,10 @@
 #include "tools/inspector/binary.h"
 #include "tools/inspector/channel.h"
 #include "tools/inspector/child.h"
-#include "tools/inspector/draw.h"
 #include "tools/inspector/files.h"
 #include "tools/inspector/help.h"
 #include "tools/inspector/package.h"
 #include "tools/inspector/probe.h"
-#include "tools/inspector/records.h"
 #include "tools/inspector/render.h"
 
 #if defined(_WIN32)
@@ -41,25 +39,6 @@ namespace fs = std::filesystem;
 namespace kit = xojo_plugin_testkit;
 
 // --- small helpers ---------------------------------------------------------------------
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string ReadWhole(const std::string& path, std::uint64_t most = 64u << 20) {
-  OpenFile file = OpenForReading(path);
-  if (!file.problem.empty()) return "";
-  std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(file.size, most)), '\0');
-  if (!bytes.empty() && !file.read(0, bytes.data(), bytes.size())) return "";
-  return bytes;
-}
 
 std::string Seconds(double seconds) {
   char buffer[32];
@@ -82,212 +61,8 @@ bool MayBeginALibrary(const std::string& head) {
 // janitor ends their groups should the inspector be killed).
 runner::TempFolder* gFolder = nullptr;
 
-// --- the child's arguments ---------------------------------------------------------------
-
-constexpr const char* kFormatNames[] = {"text", "json", "markdown", "html"};
-
 }  // namespace
 
-std::vector<std::string> ChildArguments(const ChildRequest& r) {
-  char version[40];
-  std::snprintf(version, sizeof version, "%.17g", r.version);
-  std::vector<std::string> args = {"--mode=" + r.mode, "--path=" + r.path, "--shown-path=" + r.shownPath,
-                                   std::string("--version=") + version,
-                                   std::string("--format=") + kFormatNames[static_cast<int>(r.format)],
-                                   "--from=" + std::to_string(r.from)};
-  if (r.runtime) args.push_back("--runtime");
-  if (r.debug) args.push_back("--debug");
-  auto add = [&](const char* name, const std::string& value) {
-    if (!value.empty()) args.push_back(std::string("--") + name + "=" + value);
-  };
-  add("draw", r.drawDir);
-  add("out", r.outDir);
-  add("help-text", r.helpText);
-  add("probe-file", r.probeFile);
-  add("log", r.logFile);
-  return args;
-}
-
-ChildRequest ChildSettings(const std::vector<std::string>& args) {
-  ChildRequest r;
-  for (const std::string& arg : args) {
-    const std::size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
-    if (name == "--mode") r.mode = value;
-    else if (name == "--path") r.path = value;
-    else if (name == "--shown-path") r.shownPath = value;
-    else if (name == "--version") r.version = std::strtod(value.c_str(), nullptr);
-    else if (name == "--runtime") r.runtime = true;
-    else if (name == "--debug") r.debug = true;
-    else if (name == "--draw") r.drawDir = value;
-    else if (name == "--out") r.outDir = value;
-    else if (name == "--help-text") r.helpText = value;
-    else if (name == "--probe-file") r.probeFile = value;
-    else if (name == "--log") r.logFile = value;
-    else if (name == "--from") r.from = static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
-    else if (name == "--format")
-      for (int f = 0; f < 4; ++f)
-        if (value == kFormatNames[f]) r.format = static_cast<Format>(f);
-  }
-  return r;
-}
-
-namespace {
-
-// --- the child ----------------------------------------------------------------------------
-
-void SetDebugEnvironment() {
-#if defined(_WIN32)
-  SetEnvironmentVariableA("QZVDEBUG", "1");
-  _putenv_s("QZVDEBUG", "1");
-#else
-  setenv("QZVDEBUG", "1", 1);
-#endif
-}
-
-void Send(std::initializer_list<std::string> fields) { Channel::Send(Message(fields)); }
-
-// A message of the simulated host's (an exception's text) with the file
-// the child loaded named as the user gave it.
-std::string InUsersWords(std::string text, const ChildRequest& r) {
-  if (r.shownPath.empty() || r.shownPath == r.path) return text;
-  for (std::size_t at; (at = text.find(r.path)) != std::string::npos;) text.replace(at, r.path.size(), r.shownPath);
-  return text;
-}
-
-// The kit's host for a child: the plugin's lines go straight into the log
-// file as they are written, so that a crash loses none.
-kit::HostOptions ChildHost(const ChildRequest& r) {
-  kit::HostOptions options = HostOf(r.version, r.runtime);
-  options.logFile = r.logFile;
-  return options;
-}
-
-int ChildReport(const ChildRequest& r) {
-  if (!r.drawDir.empty()) {
-    std::string problem;
-    if (!MakeDirectories(r.drawDir, problem))
-      throw std::runtime_error("cannot create the directory " + r.drawDir + ": " + problem);
-  }
-  kit::Host host(ChildHost(r));
-  host.onMissing([&](const kit::Missing& m) { Send({"missing", m.kind, m.name}); });
-  Send({"begin", "start-up", ""});
-  host.load(r.path);
-  Send({"end"});
-  Send({"begin", "reading of the records", ""});
-  Report report = ReadReport(host);
-  report.hostVersion = r.version;
-  report.runtime = r.runtime;
-  report.pluginName = fs::path(r.shownPath.empty() ? r.path : r.shownPath).stem().string();
-  report.log = host.log();
-  report.versionInfo = CheckFile(r.path).facts.versionInfo;
-  std::string text;
-  if (r.mode == "declarations") {
-    for (const auto& line : DeclarationLines(report.declared)) text += line + "\n";
-  } else if (r.format == Format::kJson) {
-    text = RenderJson(report);
-  } else if (r.format == Format::kMarkdown) {
-    text = RenderMarkdown(report);
-  } else {
-    text = RenderText(report);
-  }
-  Send({"end"});
-  Send({"report", text});
-  if (!r.drawDir.empty()) {
-    DrawSteps steps;
-    steps.begin = [](const std::string& step, const std::string& control) { Send({"begin", step, control}); };
-    steps.end = [] { Send({"end"}); };
-    steps.wrote = [](const std::string& slot, const std::string& control, const std::string& path) {
-      Send({"wrote", slot, control, path});
-    };
-    steps.noDrawingSlot = [](const std::string& control) { Send({"nodraw", control}); };
-    DrawPlaceholders(host, r.drawDir, steps);
-  }
-  Send({"done"});
-  return kOk;
-}
-
-// Reads the help text and the probe's findings the parent wrote, then the pages.
-int ChildHelp(const ChildRequest& r) {
-  HelpRequest help;
-  help.pluginPath = r.path;
-  help.version = r.version;
-  help.runtime = r.runtime;
-  help.debug = r.debug;
-  help.directory = r.outDir;
-  help.texts = Texts::BuiltIn();
-  if (!r.helpText.empty()) help.texts.overlay(Texts::Parse(ReadWhole(r.helpText)));
-  if (!r.probeFile.empty()) {
-    std::string bytes = ReadWhole(r.probeFile, 1u << 30);
-    std::vector<Message> messages;
-    DecodeMessages(bytes, messages);
-    for (const Message& m : messages) AddToProbe(help.probe, m);
-    help.probe.ran = true;
-  }
-  if (r.debug) SetDebugEnvironment();
-  WriteHelp(help);
-  Send({"done"});
-  return kOk;
-}
-
-int ChildProbe(const ChildRequest& r) {
-  kit::Host host(ChildHost(r));
-  Send({"begin", "start-up", ""});
-  host.load(r.path);
-  Prober prober(host);
-  const std::vector<ProbeItem> items = ProbeItems(host);
-  static const char* const kKinds[] = {"member", "event", "picture"};
-  for (std::size_t i = r.from; i < items.size(); ++i) {
-    const ProbeItem& item = items[i];
-    Send({"begin", "item", std::to_string(i), kKinds[item.kind], item.key});
-    try {
-      prober.run(item);
-    } catch (const std::exception& e) {
-      if (item.kind == ProbeItem::kMember)
-        Send({"behaviour", item.key, std::string("not called by the help generator (") + e.what() + ")"});
-      host.deliverException();
-    }
-  }
-  Send({"done"});
-  return kOk;
-}
-
-// One traced call, with the trace environment of the help text set.
-int ChildTraced(const ChildRequest& r) {
-  const std::string trace = Texts::Parse(ReadWhole(r.helpText)).get("trace-environment");
-  const std::size_t eq = trace.find('=');
-  if (eq != std::string::npos && eq > 0) {
-#if defined(_WIN32)
-    SetEnvironmentVariableA(trace.substr(0, eq).c_str(), trace.substr(eq + 1).c_str());
-    _putenv_s(trace.substr(0, eq).c_str(), trace.substr(eq + 1).c_str());
-#else
-    setenv(trace.substr(0, eq).c_str(), trace.substr(eq + 1).c_str(), 1);
-#endif
-  }
-  kit::Host host(HostOf(r.version, false));
-  Send({"begin", "start-up", ""});
-  host.load(r.path);
-  TraceOneCall(host);
-  Send({"done"});
-  return kOk;
-}
-
-}  // namespace
-
-int ChildMain(const std::vector<std::string>& given) {
-  const ChildRequest r = ChildSettings(ChildSetup(given));
-  if (r.debug) SetDebugEnvironment();
-  try {
-    if (r.mode == "report" || r.mode == "declarations") return ChildReport(r);
-    if (r.mode == "help") return ChildHelp(r);
-    if (r.mode == "probe") return ChildProbe(r);
-    if (r.mode == "traced") return ChildTraced(r);
-    Send({"error", "unknown child mode " + r.mode});
-  } catch (const std::exception& e) {
-    Send({"error", InUsersWords(e.what(), r)});
-  }
-  return kBadInput;
-}
 
 namespace {
 
@@ -370,82 +145,26 @@ struct Outcome {
   std::string output;  // for standard output
 };
 
-// The report's tail, in the report's format: the pictures, the controls
-// without a drawing slot, what was missing while drawing, the package's
-// editions, the plugin's own output, and a failure.
-std::string Tail(const Settings& s, const Target& t, const Progress& p, const ChildResult& child,
-                 const std::string& failure, const std::string& hint) {
-  std::ostringstream out;
-  const std::string& printed = child.output;
-  if (s.format == Format::kJson) {
-    out << ",\n  \"pictures\": [";
-    for (std::size_t i = 0; i < p.wrote.size(); ++i)
-      out << (i ? ", " : "") << "{\"control\": " << JsonString(p.wrote[i].control)
-          << ", \"slot\": " << JsonString(p.wrote[i].slot) << ", \"file\": " << JsonString(p.wrote[i].path) << "}";
-    out << "],\n  \"noDrawingSlot\": [";
-    for (std::size_t i = 0; i < p.noDrawingSlot.size(); ++i) out << (i ? ", " : "") << JsonString(p.noDrawingSlot[i]);
-    out << "],\n  \"missingWhileDrawing\": [";
-    for (std::size_t i = 0; i < p.missingAfter.size(); ++i)
-      out << (i ? ", " : "") << "{\"kind\": " << JsonString(p.missingAfter[i].kind)
-          << ", \"name\": " << JsonString(p.missingAfter[i].name) << ", \"count\": " << p.missingAfter[i].count
-          << ", \"where\": " << (MissingOnlyHere(p.missingAfter[i]) ? "\"simulated host\"" : "\"every host\"") << "}";
-    out << "],\n  \"package\": ";
-    if (t.package.empty()) {
-      out << "null";
-    } else {
-      out << "{\"file\": " << JsonString(t.package) << ", \"editions\": [";
-      for (std::size_t i = 0; i < t.editions.size(); ++i) out << (i ? ", " : "") << JsonString(t.editions[i]);
-      out << "], \"inspected\": " << JsonString(t.edition) << "}";
-    }
-    out << ",\n  \"pluginOutput\": " << (printed.empty() ? "null" : JsonString(printed))
-        << ",\n  \"pluginOutputBytes\": " << printed.size() + child.outputDropped << ",\n  \"failure\": ";
-    if (failure.empty())
-      out << "null";
-    else
-      out << "{\"step\": " << JsonString(p.step) << ", \"control\": " << JsonString(p.control)
-          << ", \"what\": " << JsonString(failure) << ", \"hint\": " << (hint.empty() ? "null" : JsonString(hint))
-          << "}";
-    return out.str();
-  }
-  const bool markdown = s.format == Format::kMarkdown;
-  if (markdown && (!p.wrote.empty() || !p.noDrawingSlot.empty())) out << "\n## Placeholders\n\n";
-  for (const auto& w : p.wrote)
-    out << (markdown ? "- " + w.control + ", " + w.slot + ": `" + w.path + "`" : "drew " + w.path) << "\n";
-  for (const auto& c : p.noDrawingSlot) out << (markdown ? "- " : "") << Printable(c) << ": no drawing slot, no picture\n";
-  for (const bool here : {false, true}) {
-    std::vector<const kit::Missing*> list;
-    for (const auto& m : p.missingAfter)
-      if (MissingOnlyHere(m) == here) list.push_back(&m);
-    if (list.empty()) continue;
-    const std::string what = here ? "missing in the simulated host only" : "offered by no host of the version";
-    out << (markdown ? "\nAsked for while drawing and " + what + ":\n\n"
-                     : "asked for while drawing and " + what + ": " + std::to_string(list.size()) + "\n");
-    for (const kit::Missing* m : list)
-      out << (markdown ? "- " : "  ") << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
-  }
-  if (!t.package.empty()) {
-    std::string list;
-    for (const std::string& e : t.editions) list += (list.empty() ? "" : ", ") + e;
-    out << (markdown ? "\n" : "") << "package " << Printable(t.package) << ": editions " << Printable(list)
-        << "; inspected: " << Printable(t.edition) << "\n";
-  }
-  if (!printed.empty()) {
-    out << (markdown ? "\n" : "") << "the plugin wrote " << printed.size() + child.outputDropped
-        << " bytes to its standard output" << (child.outputDropped ? " (the first " + std::to_string(printed.size()) + " shown)" : "")
-        << ":\n";
-    for (const std::string& line : Lines(printed)) out << "  | " << Printable(line) << "\n";
-  }
-  return out.str();
-}
-
-// The tail spliced into the report: before the closing brace of the JSON
-// object, after the text or Markdown.
-std::string WithTail(const Settings& s, std::string report, const std::string& tail) {
-  if (s.format == Format::kJson) {
-    const std::size_t close = report.rfind('}');
-    if (close != std::string::npos) return report.substr(0, close) + tail + "\n}\n";
-  }
-  return report + tail;
+// The report with its tail, in the report's format: the pictures, the
+// controls without a drawing slot, what was missing while drawing, the
+// package's editions, the plugin's own output, and a failure.
+std::string WithTail(const Settings& s, const Target& t, const Progress& p, const ChildResult& child,
+                     const std::string& failure, const std::string& hint) {
+  RunTail tail;
+  for (const auto& w : p.wrote) tail.pictures.push_back({w.control, w.slot, w.path});
+  tail.noDrawingSlot = p.noDrawingSlot;
+  tail.missingWhileDrawing = p.missingAfter;
+  tail.package = t.package;
+  tail.editions = t.editions;
+  tail.edition = t.edition;
+  tail.pluginOutput = child.output;
+  tail.pluginOutputBytes = child.output.size() + child.outputDropped;
+  tail.failed = !failure.empty();
+  tail.step = p.step;
+  tail.control = p.control;
+  tail.what = failure;
+  tail.hint = hint;
+  return PrinterFor(s.format).withTail(p.report, tail);
 }
 
 // Runs one child for the plugin and says what came of it, on stderr for
@@ -472,7 +191,7 @@ void Explain(const Settings& s, const Target& t, Ran& ran) {
       std::fprintf(stderr, "asked for and missing in the host: %s %s, asked %s\n", m.kind.c_str(),
                    Printable(m.name).c_str(), Times(m.count).c_str());
   } else {
-    ran.outcome.output = WithTail(s, progress.report, Tail(s, t, progress, child, ran.what, hint));
+    ran.outcome.output = WithTail(s, t, progress, child, ran.what, hint);
   }
   if (progress.step == "start-up" || progress.step.empty())
     Complain(t.shown + ": the plugin's start-up " + ran.what);
@@ -553,8 +272,7 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
     return ran;
   }
   if (request.mode == "report" || request.mode == "declarations")
-    outcome.output = request.mode == "declarations" ? progress.report
-                                                     : WithTail(s, progress.report, Tail(s, t, progress, child, "", ""));
+    outcome.output = request.mode == "declarations" ? progress.report : WithTail(s, t, progress, child, "", "");
   return ran;
 }
 
@@ -573,38 +291,12 @@ int Diff(const Settings& s, const Target& t, const std::string& temp) {
   if (to.outcome.status != kOk) return to.outcome.status;
   const std::vector<std::string> a = Lines(from.outcome.output), b = Lines(to.outcome.output);
   const std::set<std::string> inA(a.begin(), a.end()), inB(b.begin(), b.end());
-  std::vector<std::string> gained, lost;
+  DiffResult diff{fs::path(t.shown).stem().string(), s.diffFrom, s.diffTo, s.runtime, {}, {}};
   for (const auto& line : b)
-    if (!inA.count(line)) gained.push_back(line);
+    if (!inA.count(line)) diff.gained.push_back(line);
   for (const auto& line : a)
-    if (!inB.count(line)) lost.push_back(line);
-  const std::string who = s.runtime ? "built application" : "IDE";
-  std::ostringstream out;
-  if (s.format == Format::kJson) {
-    auto list = [&](const std::vector<std::string>& lines) {
-      std::string text = "[";
-      for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? ",\n    " : "\n    ") + JsonString(lines[i]);
-      return text + (lines.empty() ? "]" : "\n  ]");
-    };
-    out << "{\n  \"plugin\": " << JsonString(fs::path(t.shown).stem().string())
-        << ",\n  \"from\": " << VersionNumber(s.diffFrom) << ",\n  \"to\": " << VersionNumber(s.diffTo)
-        << ",\n  \"runtime\": " << (s.runtime ? "true" : "false") << ",\n  \"gained\": " << list(gained)
-        << ",\n  \"lost\": " << list(lost) << "\n}\n";
-  } else if (s.format == Format::kMarkdown) {
-    out << "# " << Printable(fs::path(t.shown).stem().string()) << ": from host " << VersionText(s.diffFrom)
-        << " to host " << VersionText(s.diffTo) << " (" << who << ")\n\n## Gained\n\n";
-    for (const auto& line : gained) out << "- `" << Printable(line) << "`\n";
-    if (gained.empty()) out << "Nothing.\n";
-    out << "\n## Lost\n\n";
-    for (const auto& line : lost) out << "- `" << Printable(line) << "`\n";
-    if (lost.empty()) out << "Nothing.\n";
-  } else {
-    out << "from host " << VersionText(s.diffFrom) << " to host " << VersionText(s.diffTo) << " (" << who << "):\n";
-    for (const auto& line : gained) out << "+ " << Printable(line) << "\n";
-    for (const auto& line : lost) out << "- " << Printable(line) << "\n";
-    out << gained.size() << " gained, " << lost.size() << " lost\n";
-  }
-  std::fputs(out.str().c_str(), stdout);
+    if (!inB.count(line)) diff.lost.push_back(line);
+  std::fputs(PrinterFor(s.format).diff(diff).c_str(), stdout);
   return kOk;
 }
 

@@ -103,3 +103,56 @@ std::string RenderText(const Report& report) {
 }
 
 }  // namespace inspector
+
+namespace inspector {
+
+namespace {
+
+std::string textWithTail(const std::string& report, const RunTail& t) {
+  std::ostringstream out;
+  out << report;
+  for (const auto& p : t.pictures) out << "drew " << p.file << "\n";
+  for (const auto& c : t.noDrawingSlot) out << Printable(c) << ": no drawing slot, no picture\n";
+  for (const bool here : {false, true}) {
+    std::vector<const xojo_plugin_testkit::Missing*> list;
+    for (const auto& m : t.missingWhileDrawing)
+      if (MissingOnlyHere(m) == here) list.push_back(&m);
+    if (list.empty()) continue;
+    out << "asked for while drawing and "
+        << (here ? "missing in the simulated host only" : "offered by no host of the version") << ": " << list.size()
+        << "\n";
+    for (const xojo_plugin_testkit::Missing* m : list)
+      out << "  " << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
+  }
+  if (!t.package.empty()) {
+    std::string list;
+    for (const std::string& e : t.editions) list += (list.empty() ? "" : ", ") + e;
+    out << "package " << Printable(t.package) << ": editions " << Printable(list) << "; inspected: "
+        << Printable(t.edition) << "\n";
+  }
+  if (!t.pluginOutput.empty()) {
+    out << "the plugin wrote " << t.pluginOutputBytes << " bytes to its standard output"
+        << (t.pluginOutputBytes > t.pluginOutput.size()
+                ? " (the first " + std::to_string(t.pluginOutput.size()) + " shown)"
+                : "")
+        << ":\n";
+    for (const std::string& line : Lines(t.pluginOutput)) out << "  | " << Printable(line) << "\n";
+  }
+  return out.str();
+}
+
+std::string textDiff(const DiffResult& d) {
+  std::ostringstream out;
+  out << "from host " << VersionText(d.from) << " to host " << VersionText(d.to) << " ("
+      << (d.runtime ? "built application" : "IDE") << "):\n";
+  for (const auto& line : d.gained) out << "+ " << Printable(line) << "\n";
+  for (const auto& line : d.lost) out << "- " << Printable(line) << "\n";
+  out << d.gained.size() << " gained, " << d.lost.size() << " lost\n";
+  return out.str();
+}
+
+}  // namespace
+
+const Printer kTextPrinter = {&RenderText, &textWithTail, &textDiff};
+
+}  // namespace inspector

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "interface/other_records.h"
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
+#include "tools/inspector/memory.h"
 
 namespace inspector {
 namespace {
@@ -154,6 +156,72 @@ TEST(WildPointers, AreReportedNotFollowed) {
   EXPECT_TRUE(HasNote(d, "the methods at 0x20 cannot be read past entry 0 of 3"));
   EXPECT_TRUE(HasNote(d, "the text at 0x10 cannot be read whole"));
   EXPECT_TRUE(ReadRecord("module", reinterpret_cast<const void*>(std::uintptr_t{0x30})).notes.size() >= 1);
+}
+
+
+// A method's result follows the parameters' closing parenthesis; an array
+// type's own parentheses come after it.
+TEST(Methods, SubOrFunctionByTheResultAfterTheParameters) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Words() as String()", "Global Function Words() as String()"},
+      {"Blanks(n as Integer) as String()", "Global Function Blanks(n as Integer) as String()"},
+      {"Fill(values() as Integer)", "Global Sub Fill(values() as Integer)"},
+      {"Name(i as Integer) AS String", "Global Function Name(i as Integer) AS String"},
+      {"Reset", "Global Sub Reset"},
+      {"Value as Integer", "Global Function Value as Integer"},
+  };
+  for (const auto& [declaration, shown] : cases) {
+    MethodEntry m{.declaration = declaration};
+    const Declared d = ReadRecord("global method", &m);
+    ASSERT_EQ(d.members.size(), 1u);
+    EXPECT_EQ("Global " + d.members[0].declaration, shown);
+  }
+}
+
+TEST(WildPointers, ASuperclassNameIsReadLikeAnyText) {
+  ClassDefinition c{};
+  c.version = 14;
+  c.name = "Child";
+  c.superName = reinterpret_cast<const char*>(std::uintptr_t{0x18});
+  const Declared d = ReadRecord("class", &c);
+  EXPECT_EQ(d.name, "Child");
+  EXPECT_TRUE(HasNote(d, "the text at 0x18 cannot be read whole"));
+}
+
+// Event instances as the host lays them out: a name and an implementation.
+TEST(Kinds, EventInstancesByNameAndImplementation) {
+  EventInstanceEntry instances[] = {{"Opening", reinterpret_cast<Callback>(+[]() noexcept {})}, {"Closing", nullptr}};
+  ControlDefinition c{};
+  c.version = 13;
+  c.name = "Handled";
+  c.eventInstances = instances;
+  c.eventInstanceCount = 2;
+  const Declared d = ReadRecord("control", &c);
+  ASSERT_EQ(d.eventInstances.size(), 2u);
+  EXPECT_EQ(d.eventInstances[0].name, "Opening");
+  EXPECT_TRUE(d.eventInstances[0].implemented);
+  EXPECT_EQ(d.eventInstances[1].name, "Closing");
+  EXPECT_FALSE(d.eventInstances[1].implemented);
+}
+
+// Records are read in blocks, not an entry or a text at a time: a class of
+// 2,000 methods over a few pages asks the system a few times, not twice per
+// method.
+TEST(Blocks, AWholeArrayInAFewAsks) {
+  static const char* const kDeclarations[] = {"First() as Integer", "Second(x as Double)"};
+  std::vector<MethodEntry> methods(2000);
+  for (std::size_t i = 0; i < methods.size(); ++i) methods[i].declaration = kDeclarations[i % 2];
+  ClassDefinition c{};
+  c.version = 14;
+  c.name = "Many";
+  c.methods = methods.data();
+  c.methodCount = static_cast<HostWord>(methods.size());
+  const std::size_t before = PeekRoundTrips();
+  const Declared d = ReadRecord("class", &c);
+  const std::size_t asked = PeekRoundTrips() - before;
+  ASSERT_EQ(d.members.size(), 2000u);
+  EXPECT_EQ(d.members[1999].declaration, "Sub Second(x as Double)");
+  EXPECT_LT(asked, 100u);
 }
 
 }  // namespace

@@ -69,6 +69,13 @@ struct Delegate {
   std::vector<Attribute> attributes;
 };
 
+// An event instance: the handler a record supplies for an event of its
+// superclass, by the event's name.
+struct EventInstance {
+  Text name;
+  bool implemented = false;
+};
+
 struct Declared {
   // "class", "class extension", "module", "control", "interface", "mobile control",
   // "global method", "database engine", "database cursor", "database table",
@@ -94,6 +101,7 @@ struct Declared {
   std::vector<Structure> structures;                   // modules
   std::vector<Delegate> delegates;
   std::uint64_t eventInstanceCount = 0;                // their layout is the host's: counted only
+  std::vector<EventInstance> eventInstances;           // classes and controls
   std::vector<Declared> nested;  // modules: nested classes, interfaces, modules, controls, mobile controls
   std::vector<std::string> notes;  // what the host makes of the record
 };

@@ -1,4 +1,4 @@
-#include "tools/inspector/records.h"
+#include "tools/inspector/declared.h"
 
 #include <cctype>
 #include <cstddef>
@@ -7,6 +7,7 @@
 
 #include "interface/entry_points.h"
 #include "interface/other_records.h"
+#include "interface/record_layout.h"
 #include "interface/records.h"
 #include "tools/inspector/memory.h"
 
@@ -24,8 +25,11 @@ std::string Shown(const Text& text) { return text ? *text : "nil"; }
 
 namespace {
 
-// Where the reading of the current record notes what it could not read.
+// Where the reading of the current record notes what it could not read,
+// and the memory it reads through (one for a whole reading, so that each
+// page is asked of the system once).
 std::vector<std::string>* gNotes = nullptr;
+Memory* gMemory = nullptr;
 
 std::string hexAddress(const void* p) {
   char buffer[32];
@@ -39,7 +43,7 @@ void note(const std::string& text) {
 
 // A text of the record, read without trusting its pointer.
 Text text(const char* t) {
-  PeekedText peeked = PeekText(t);
+  PeekedText peeked = gMemory->text(t);
   if (!peeked.readable) note("the text at " + hexAddress(t) + " cannot be read whole");
   return peeked.text;
 }
@@ -57,9 +61,14 @@ std::vector<T> entries(const T* array, std::uint64_t count, const char* what) {
   std::vector<T> out;
   if (!array) return out;
   const std::uint64_t n = count < kMostEntries ? count : kMostEntries;
+  // The whole array in one block; where it cannot be read whole, entry by
+  // entry up to the first that cannot.
+  out.resize(static_cast<std::size_t>(n));
+  if (n && gMemory->read(array, out.data(), static_cast<std::size_t>(n) * sizeof(T))) return out;
+  out.clear();
   for (std::uint64_t i = 0; i < n; ++i) {
     T entry;
-    if (!PeekAt(array + i, entry)) {
+    if (!gMemory->readAt(array + i, entry)) {
       note(std::string("the ") + what + " at " + hexAddress(array) + " cannot be read past entry " + std::to_string(i) +
            " of " + std::to_string(count));
       break;
@@ -103,12 +112,26 @@ std::string callbackState(Callback c) {
   return isDirectAccess(c) ? "direct" : "set";
 }
 
-// " as " outside the parameter list, any case: the member has a result.
+// " as " after the parameter list (any case): the member has a result. The
+// list is the first parenthesis and what it encloses; a result type of
+// its own parentheses ("as String()") comes after it.
 bool hasResult(const std::string& declaration) {
-  std::size_t close = declaration.rfind(')');
-  std::string tail = close == std::string::npos ? declaration : declaration.substr(close + 1);
+  std::size_t tail = 0;
+  const std::size_t open = declaration.find('(');
+  if (open != std::string::npos) {
+    int depth = 0;
+    for (std::size_t i = open; i < declaration.size(); ++i) {
+      if (declaration[i] == '(') ++depth;
+      if (declaration[i] == ')' && --depth == 0) {
+        tail = i + 1;
+        break;
+      }
+    }
+    if (depth != 0) tail = declaration.size();
+  }
   std::string lower;
-  for (char c : tail) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::size_t i = tail; i < declaration.size(); ++i)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(declaration[i])));
   return lower.find(" as ") != std::string::npos;
 }
 
@@ -241,6 +264,13 @@ std::vector<Delegate> delegatesOf(const DelegateEntry* delegates, std::uint64_t 
   return out;
 }
 
+std::vector<EventInstance> eventInstancesOf(const EventInstanceEntry* instances, std::uint64_t count) {
+  std::vector<EventInstance> out;
+  for (const EventInstanceEntry& e : entries(instances, count, "event instances"))
+    out.push_back({text(e.name), e.implementation != nullptr});
+  return out;
+}
+
 // The members every class-like record has, in the order the host lists them.
 template <class Record>
 void addMembers(Declared& d, const Record& r) {
@@ -260,28 +290,30 @@ void addMembers(Declared& d, const Record& r) {
   d.enums = enumsOf(r.enums, r.enumCount);
 }
 
-// A copy of the record as far as its version defines it; the rest zero, so
-// that nothing past the record's end is read.
+// A copy of the record as far as its version defines it, by the interface's
+// layout table (`name`, our struct's name there); the rest zero, so that
+// nothing past the record's end is read. `versioned` false for a record
+// whose first word is no record version.
 template <class Record>
-Record CopyOf(const void* record, RecordKind kind) {
+Record CopyOf(const void* record, const char* name, bool versioned = true) {
   Record copy{};
   std::uint32_t version = 0;
-  if (!Peek(record, &version, sizeof version) || !Peek(record, &copy, RecordBytes(kind, version))) {
+  if ((versioned && !gMemory->read(record, &version, sizeof version)) ||
+      !gMemory->read(record, &copy, versioned ? LaidOutBytes(name, sizeof(Record), version) : sizeof(Record))) {
     note("the record at " + hexAddress(record) + " cannot be read");
     copy = Record{};
   }
   return copy;
 }
 
-// A record whose size does not change with its version.
-template <class Record>
-Record CopyWhole(const void* record) {
-  Record copy{};
-  if (!Peek(record, &copy, sizeof copy)) {
-    note("the record at " + hexAddress(record) + " cannot be read");
-    copy = Record{};
-  }
-  return copy;
+// The names of the slots of a table of callbacks, as the interface's layout
+// table names the fields of `record` (ours, or the host's where `host`),
+// from the field at `firstOffset` on.
+std::vector<const char*> SlotNamesOf(const char* record, std::size_t firstOffset, bool host) {
+  std::vector<const char*> names;
+  for (const LayoutField& f : kLayoutFields)
+    if (layout::Same(f.record, record) && f.offset >= firstOffset) names.push_back(host ? f.hostName : f.field);
+  return names;
 }
 
 // A note per group of fields the record's version does not have.
@@ -294,59 +326,65 @@ void noteAbsent(Declared& d, RecordKind kind) {
 }
 
 Declared readClass(const std::string& kind, const void* record) {
-  const auto c = CopyOf<ClassDefinition>(record, RecordKind::kClass);
-  Declared d{kind, str(c.name), c.superName ? c.superName : "", c.flags, c.dataSize};
+  const auto c = CopyOf<ClassDefinition>(record, "ClassDefinition");
+  Declared d{kind, str(c.name), c.superName ? str(c.superName) : "", c.flags, c.dataSize};
   addMembers(d, c);
   d.hasInterfaces = c.interfaces != nullptr;
   d.interfaces = c.interfaces ? str(c.interfaces) : "";
   d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
+  d.eventInstances = eventInstancesOf(c.eventInstances, c.eventInstanceCount);
   d.constructor = c.constructor ? "set" : "null";
   d.destructor = c.destructor ? "set" : "null";
   noteAbsent(d, RecordKind::kClass);
   return d;
 }
 
+// The behaviour slots a table sets, by the names the layout table gives its
+// fields; `table` is read whole or not at all.
+template <class Table>
+void readSlots(Declared& d, const Table* table, const char* tableName) {
+  if (!table) return;
+  constexpr int kSlots = static_cast<int>(sizeof(Table) / sizeof(Callback));
+  Callback slots[kSlots] = {};
+  if (!gMemory->read(table, slots, sizeof slots)) {
+    note("the behaviour table at " + hexAddress(table) + " cannot be read");
+    return;
+  }
+  const std::vector<const char*> names = SlotNamesOf(tableName, 0, false);
+  for (int i = 0; i < kSlots; ++i)
+    if (slots[i])
+      d.slots.push_back(i), d.slotNames.push_back(i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : "unknown slot");
+}
+
 Declared readControl(const void* record) {
-  const auto c = CopyOf<ControlDefinition>(record, RecordKind::kControl);
+  const auto c = CopyOf<ControlDefinition>(record, "ControlDefinition");
   Declared d{"control", str(c.name), "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight,
              c.paletteIcon, c.paletteIconDown};
   addMembers(d, c);
   d.hasInterfaces = c.interfaces != nullptr;
   d.interfaces = c.interfaces ? str(c.interfaces) : "";
   d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
-  Callback table[kBehaviourSlots] = {};
-  if (c.behaviour && !Peek(c.behaviour, table, sizeof table)) note("the behaviour table at " + hexAddress(c.behaviour) + " cannot be read");
-  if (c.behaviour) {
-    for (int i = 0; i < kBehaviourSlots; ++i) {
-      Callback slot = table[i];
-      if (!slot) continue;
-      d.slots.push_back(i);
-      d.slotNames.push_back(SlotName(i));
-    }
-  }
+  d.eventInstances = eventInstancesOf(c.eventInstances, c.eventInstanceCount);
+  readSlots(d, c.behaviour, "ControlBehaviour");
   noteAbsent(d, RecordKind::kControl);
   return d;
 }
 
 Declared readMobileControl(const void* record) {
-  const auto c = CopyWhole<MobileControlDefinition>(record);
-  Declared d{"mobile control", str(c.name), "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight};
+  const auto c = CopyOf<MobileControlDefinition>(record, "MobileControlDefinition");
+  Declared d{"mobile control", str(c.name), "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight,
+             c.paletteIcon, c.paletteIconDown};
   addMembers(d, c);
-  Callback table[kMobileBehaviourSlots] = {};
-  if (c.behaviour && !Peek(c.behaviour, table, sizeof table)) note("the behaviour table at " + hexAddress(c.behaviour) + " cannot be read");
-  if (c.behaviour) {
-    for (int i = 0; i < kMobileBehaviourSlots; ++i) {
-      Callback slot = table[i];
-      if (!slot) continue;
-      d.slots.push_back(i);
-      d.slotNames.push_back(MobileSlotName(i));
-    }
-  }
+  d.hasInterfaces = c.interfaces != nullptr;
+  d.interfaces = c.interfaces ? str(c.interfaces) : "";
+  d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
+  d.eventInstances = eventInstancesOf(c.eventInstances, c.eventInstanceCount);
+  readSlots(d, c.behaviour, "MobileControlBehaviour");
   return d;
 }
 
 Declared readInterface(const void* record) {
-  const auto e = CopyWhole<InterfaceEntry>(record);
+  const auto e = CopyOf<InterfaceEntry>(record, "InterfaceEntry");
   Declared d{"interface", str(e.name)};
   d.version = e.version;
   for (const MethodEntry& m : entries(e.methods, e.methodCount, "methods")) d.members.push_back(method(m, false, true));
@@ -363,7 +401,7 @@ void setFunctions(Declared& d, const Callback* table, int n, const char* const* 
 Declared readDatabase(const std::string& kind, const void* record) {
   Declared d{kind, ""};
   if (kind == "database engine") {
-    const auto e = CopyWhole<DatabaseEngineDefinition>(record);
+    const auto e = CopyOf<DatabaseEngineDefinition>(record, "DatabaseEngineDefinition");
     d.version = e.version;
     d.forSystemUse = e.forSystemUse;
     d.flagBytes = {e.flags1, e.flags2, e.flags3};
@@ -374,39 +412,41 @@ Declared readDatabase(const std::string& kind, const void* record) {
       d.notes.push_back("the database interface version is " + std::to_string(kDatabaseInterfaceVersion) +
                         ", and this engine has version " + std::to_string(e.version));
   } else if (kind == "database cursor") {
-    const auto c = CopyWhole<DatabaseCursorDefinition>(record);
+    const auto c = CopyOf<DatabaseCursorDefinition>(record, "DatabaseCursorDefinition");
     d.version = c.version;
     Callback slots[kDatabaseCursorSlots];
     CopySlots(c, offsetof(DatabaseCursorDefinition, closeCursor), slots);
     setFunctions(d, slots, kDatabaseCursorSlots, kDatabaseCursorFunctions);
   } else if (kind == "database table") {
-    const auto t = CopyWhole<DatabaseTableDefinition>(record);
+    const auto t = CopyOf<DatabaseTableDefinition>(record, "DatabaseTableDefinition");
     d.version = t.version;
     Callback slots[kDatabaseTableSlots];
     CopySlots(t, offsetof(DatabaseTableDefinition, closeTable), slots);
     setFunctions(d, slots, kDatabaseTableSlots, kDatabaseTableFunctions);
   } else {
-    const auto c = CopyWhole<DatabaseConnectionDefinition>(record);
-    static const char* const kNames[] = {"Connect", "Disconnect", "GetLastError"};
+    // Its version is a pointer-wide word: no record version gates its fields.
+    const auto c = CopyOf<DatabaseConnectionDefinition>(record, "DatabaseConnectionDefinition", false);
+    const std::vector<const char*> kNames =
+        SlotNamesOf("DatabaseConnectionDefinition", offsetof(DatabaseConnectionDefinition, connect), true);
     d.name = str(c.connectionType);
     d.version = static_cast<std::uint32_t>(c.version);
     Callback all[3];
     CopySlots(c, offsetof(DatabaseConnectionDefinition, connect), all);
-    setFunctions(d, all, 3, kNames);
+    setFunctions(d, all, 3, kNames.data());
     if (c.engine) d.nested.push_back(readDatabase("database engine", c.engine));
   }
   return d;
 }
 
 Declared readGlobalMethod(const void* record) {
-  const auto m = CopyWhole<MethodEntry>(record);
+  const auto m = CopyOf<MethodEntry>(record, "MethodEntry", false);
   Declared d{"global method", str(m.declaration)};
   d.members.push_back(method(m, false));
   return d;
 }
 
 Declared readModule(const void* record, int depth) {
-  const auto m = CopyOf<ModuleDefinition>(record, RecordKind::kModule);
+  const auto m = CopyOf<ModuleDefinition>(record, "ModuleDefinition");
   Declared d{"module", str(m.name)};
   if (HasField(RecordKind::kModule, m.version, offsetof(ModuleDefinition, flags))) d.flags = m.flags;
   for (const MethodEntry& e : entries(m.methods, m.methodCount, "methods")) d.members.push_back(method(e, false));
@@ -441,38 +481,22 @@ Declared readModule(const void* record, int depth) {
 }  // namespace
 
 const char* SlotName(int slot) {
-  static const char* const kNames[kBehaviourSlots] = {
-      "initializer",           "finalizer",
-      "redrawFunction",        "clickFunction",
-      "mouseDragFunction",     "mouseUpFunction",
-      "gainedFocusFunction",   "lostFocusFunction",
-      "keyDownFunction",       "openFunction",
-      "closeFunction",         "backgroundIdleFunction",
-      "drawOffscreenFunction", "setSpecialBackground",
-      "constantChanging",      "droppedNewInstance",
-      "mouseEnterFunction",    "mouseExitFunction",
-      "mouseMoveFunction",     "stateChangedFunction",
-      "actionEventFunction",   "handleGetter",
-      "mouseWheelFunction",    "enableMenuItemsFunction",
-      "menuItemActionFunction", "controlAcceptFocus",
-      "keyUpFunction",         "redrawWithRectsFunction",
-      "unfilteredKeyDownFunction", "scaleFactorChangedFunction",
-      "reserved30",            "reserved31"};
-  return slot >= 0 && slot < kBehaviourSlots ? kNames[slot] : "unknown slot";
+  static const std::vector<const char*> kNames = SlotNamesOf("ControlBehaviour", 0, false);
+  return slot >= 0 && slot < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(slot)] : "unknown slot";
 }
 
 const char* MobileSlotName(int slot) {
-  static const char* const kNames[kMobileBehaviourSlots] = {
-      "initializer", "finalizer",  "handleGetter", "redrawFunction", "pointerDownFunction",
-      "pointerUpFunction", "pointerDragFunction", "reserved1", "reserved2", "reserved3",
-      "reserved4",   "reserved5",  "reserved6",    "reserved7",  "reserved8", "reserved9", "reserved10"};
-  return slot >= 0 && slot < kMobileBehaviourSlots ? kNames[slot] : "unknown slot";
+  static const std::vector<const char*> kNames = SlotNamesOf("MobileControlBehaviour", 0, false);
+  return slot >= 0 && slot < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(slot)] : "unknown slot";
 }
 
 Declared ReadRecord(const std::string& kind, const void* record, int depth) {
   std::vector<std::string> notes;
   std::vector<std::string>* outer = gNotes;
   gNotes = &notes;
+  Memory own;
+  Memory* const outerMemory = gMemory;
+  if (!gMemory) gMemory = &own;
   Declared d = kind == "class" || kind == "class extension" ? readClass(kind, record)
                : kind == "control"                          ? readControl(record)
                : kind == "module"                           ? readModule(record, depth)
@@ -481,6 +505,7 @@ Declared ReadRecord(const std::string& kind, const void* record, int depth) {
                : kind.compare(0, 9, "database ") == 0       ? readDatabase(kind, record)
                                                             : readMobileControl(record);
   gNotes = outer;
+  gMemory = outerMemory;
   d.notes.insert(d.notes.end(), notes.begin(), notes.end());
   return d;
 }
@@ -489,8 +514,11 @@ std::vector<Declared> ReadDeclarations(const xojo_plugin_testkit::Host& host) {
   // Every kind (the host's own, interfaces, mobile controls, global methods,
   // database records) in the order it was registered.
   std::vector<Declared> declared;
+  Memory memory;  // one for them all: each page is asked once
+  gMemory = &memory;
   for (const xojo_plugin_testkit::Registration& r : host.registrations())
     if (r.record) declared.push_back(ReadRecord(r.kind, r.record));
+  gMemory = nullptr;
   return declared;
 }
 
