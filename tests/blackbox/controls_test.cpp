@@ -27,11 +27,19 @@ using testsupport::PluginPath;
 using testsupport::ScopedEnv;
 using testsupport::Hex;
 using testsupport::Hex16;
-using testsupport::Journal;
 using testsupport::kControls;
 using testsupport::Lines;
 
 namespace {
+
+// The journal as "Name(args)", the calls named `opaque` as <string>: this
+// suite's own until it is on the kit's interface.
+Lines Journal(const Host& host, const std::string& opaque = {}) {
+  Lines calls;
+  for (const auto& call : host.calls())
+    calls.push_back(call.name + "(" + (call.name == opaque ? "<string>" : call.args) + ")");
+  return calls;
+}
 
 const char* const kMouseDown =
     "MouseDown(x as Integer, y as Integer, Modifiers as Integer) As Boolean";

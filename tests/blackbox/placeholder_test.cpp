@@ -24,11 +24,19 @@ using nstext::REALobject;
 using testsupport::PluginPath;
 using testsupport::ScopedEnv;
 using testsupport::Hex;
-using testsupport::Journal;
 using testsupport::kControls;
 using testsupport::Lines;
 
 namespace {
+
+// The journal as "Name(args)", the calls named `opaque` as <string>: this
+// suite's own until it is on the kit's interface.
+Lines Journal(const Host& host, const std::string& opaque = {}) {
+  Lines calls;
+  for (const auto& call : host.calls())
+    calls.push_back(call.name + "(" + (call.name == opaque ? "<string>" : call.args) + ")");
+  return calls;
+}
 
 std::string Number(double value, bool doubles) {
   std::string text = std::to_string(static_cast<long long>(value));
