@@ -19,7 +19,7 @@ headers=(tools/inspector/*.h kit/src/*.h kit/include/xojo_plugin_testkit/*.h hos
 texts=(tools/inspector/templates/help.txt tools/inspector/templates/texts.cpp.in)
 if [ "${1:-}" = --inputs ]; then
   printf '%s\n' "${sources[@]}" "${headers[@]}" "${texts[@]}" editions.txt \
-    scripts/ship_inspector.sh scripts/editions.sh scripts/zig.sh
+    kit/stage_headers.cmake scripts/ship_inspector.sh scripts/editions.sh scripts/zig.sh
   exit 0
 fi
 zig=$("$root/scripts/zig.sh")
@@ -43,11 +43,9 @@ awk -v texts="${texts[0]}" '
 cmp -s "$generated.new" "$generated" 2>/dev/null || mv "$generated.new" "$generated"
 rm -f "$generated.new"
 
-# The test kit's public headers as installed, which the inspector includes.
-kit=$build/kit-include/xojo_plugin_testkit
-mkdir -p "$kit/interface"
-cp kit/include/xojo_plugin_testkit/*.h "$kit/"
-cp interface/types.h interface/declared_types.h "$kit/interface/"
+# The test kit's public headers as installed, which the inspector includes:
+# staged as the kit's build stages them.
+cmake -DSOURCE_DIR="$root" -DSTAGE="$build/kit-include" -P kit/stage_headers.cmake
 
 glibc=$(scripts/editions.sh floor "Linux x86-64" glibc)
 "$zig" c++ -target "x86_64-linux-gnu.$glibc" -std=c++20 -O2 -DNDEBUG -I"$root" \
