@@ -369,33 +369,33 @@ void readSlots(Declared& d, const Table* table, const char* tableName) {
                                                       : "unknown slot");
 }
 
-Declared readControl(const void* record) {
-  const auto c = CopyOf<ControlDefinition>(record, "ControlDefinition");
-  Declared d{"control",       str(c.name),   "",
-             c.flags,         c.dataSize,    c.defaultWidth,
-             c.defaultHeight, c.paletteIcon, c.paletteIconDown};
+// A desktop or mobile control: the same fields under each record's own layout.
+template <class Record>
+Declared readControlOf(const void* record, const char* recordName, const char* kind,
+                       const char* behaviourName) {
+  const auto c = CopyOf<Record>(record, recordName);
+  Declared d{
+      kind,          str(c.name),      "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight,
+      c.paletteIcon, c.paletteIconDown};
   addMembers(d, c);
   d.hasInterfaces = c.interfaces != nullptr;
   d.interfaces = c.interfaces ? str(c.interfaces) : "";
   d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
   d.eventInstances = eventInstancesOf(c.eventInstances, c.eventInstanceCount);
-  readSlots(d, c.behaviour, "ControlBehaviour");
+  readSlots(d, c.behaviour, behaviourName);
+  return d;
+}
+
+Declared readControl(const void* record) {
+  Declared d =
+      readControlOf<ControlDefinition>(record, "ControlDefinition", "control", "ControlBehaviour");
   noteAbsent(d, RecordKind::kControl);
   return d;
 }
 
 Declared readMobileControl(const void* record) {
-  const auto c = CopyOf<MobileControlDefinition>(record, "MobileControlDefinition");
-  Declared d{"mobile control", str(c.name),   "",
-             c.flags,          c.dataSize,    c.defaultWidth,
-             c.defaultHeight,  c.paletteIcon, c.paletteIconDown};
-  addMembers(d, c);
-  d.hasInterfaces = c.interfaces != nullptr;
-  d.interfaces = c.interfaces ? str(c.interfaces) : "";
-  d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
-  d.eventInstances = eventInstancesOf(c.eventInstances, c.eventInstanceCount);
-  readSlots(d, c.behaviour, "MobileControlBehaviour");
-  return d;
+  return readControlOf<MobileControlDefinition>(record, "MobileControlDefinition", "mobile control",
+                                                "MobileControlBehaviour");
 }
 
 Declared readInterface(const void* record) {
