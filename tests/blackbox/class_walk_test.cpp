@@ -21,10 +21,12 @@ namespace kit = xojo_plugin_testkit;
 
 namespace {
 
+// clang-format off
 const std::vector<std::string> kStartupOrder = {
     "NSTextQZV",          "NSTextFieldQZV",     "NSTextStorageQZV",
     "NSTextViewQZV",      "NSSecureTextFieldQZV", "NSSearchFieldQZV",
     "NSLayoutManagerQZV", "NSTextContainerQZV", "NSTextFinderQZV"};
+// clang-format on
 
 std::string Text(nstext::TextSpan s) { return std::string(s.begin, s.end); }
 
@@ -47,15 +49,11 @@ class Arguments {
         std::memcpy(&slot.bits, &v, sizeof v);
         break;
       }
-      case nstext::HostType::kBoolean:
-        slot.bits = 1;
-        break;
+      case nstext::HostType::kBoolean: slot.bits = 1; break;
       case nstext::HostType::kString:
       case nstext::HostType::kObject:  // nil
         break;
-      default:
-        slot.bits = 5;
-        break;
+      default: slot.bits = 5; break;
     }
     slot.before = slot.bits;
     list_.emplace_back(static_cast<void*>(&slot.bits));
@@ -123,8 +121,9 @@ void ExpectNeutral(const nstext::Declaration& d, const kit::Value& result) {
     ASSERT_FALSE(array.isNil()) << "no array";
     EXPECT_TRUE(array.isArray());
     EXPECT_EQ(array.upperBound(), -1);
-    EXPECT_EQ(array.elementType(),
-              d.result.type == nstext::HostType::kString ? kit::kArrayOfStrings : kit::kArrayOfObjects);
+    EXPECT_EQ(array.elementType(), d.result.type == nstext::HostType::kString
+                                       ? kit::kArrayOfStrings
+                                       : kit::kArrayOfObjects);
     return;
   }
   switch (d.result.type) {
@@ -143,25 +142,29 @@ void ExpectNeutral(const nstext::Declaration& d, const kit::Value& result) {
 // through `setter` (when it has one), and reads it again: both reads
 // answer the neutral value. `self` is the instance, or nothing for a
 // shared member.
-void ReadAssignRead(kit::Host& host, const std::optional<kit::Value>& self, const std::string& declaration,
-                    nstext::Callback getter, nstext::Callback setter) {
+void ReadAssignRead(kit::Host& host, const std::optional<kit::Value>& self,
+                    const std::string& declaration, nstext::Callback getter,
+                    nstext::Callback setter) {
   const nstext::Declaration d = nstext::ReadDeclaration(declaration.c_str());
   ASSERT_TRUE(d.readable) << declaration;
   Arguments read(host);
   for (std::size_t i = 0; i < d.parameterCount; ++i) read.add(d.parameters[i]);
-  ExpectNeutral(d, host.callFunction(reinterpret_cast<const void*>(getter), declaration, self, read.list()));
+  ExpectNeutral(
+      d, host.callFunction(reinterpret_cast<const void*>(getter), declaration, self, read.list()));
   read.expectUntouched();
   if (!setter) return;
   Arguments assign(host);
   for (std::size_t i = 0; i < d.parameterCount; ++i) assign.add(d.parameters[i]);
   Arguments value(host);
   value.add(d.result);
-  host.callFunction(reinterpret_cast<const void*>(setter), declaration, self, assign.list(), value.list().front());
+  host.callFunction(reinterpret_cast<const void*>(setter), declaration, self, assign.list(),
+                    value.list().front());
   assign.expectUntouched();
   value.expectUntouched();
   Arguments again(host);
   for (std::size_t i = 0; i < d.parameterCount; ++i) again.add(d.parameters[i]);
-  ExpectNeutral(d, host.callFunction(reinterpret_cast<const void*>(getter), declaration, self, again.list()));
+  ExpectNeutral(
+      d, host.callFunction(reinterpret_cast<const void*>(getter), declaration, self, again.list()));
 }
 
 std::string Declared(const PropertyEntry& p) { return std::string(p.name) + " as " + p.type; }
@@ -204,7 +207,8 @@ TEST_F(TextClasses, EveryMemberAnswersItsNeutralValueSilentlyAndKeepsNothing) {
       const PropertyEntry& p = c->sharedProperties[i];
       SCOPED_TRACE(p.name);
       const nstext::Declaration d = nstext::ReadDeclaration(Declared(p).c_str());
-      ExpectNeutral(d, host.callFunction(reinterpret_cast<const void*>(p.getter), Declared(p), std::nullopt, {}));
+      ExpectNeutral(d, host.callFunction(reinterpret_cast<const void*>(p.getter), Declared(p),
+                                         std::nullopt, {}));
       ++members;  // Debugging: off
     }
 

@@ -54,7 +54,8 @@ struct Got {
 std::vector<Got> gGot;
 bool gAnswer = true;
 
-bool OnMouseDown(REALcontrolInstance i, nstext::HostInteger x, nstext::HostInteger y, nstext::HostInteger m) {
+bool OnMouseDown(REALcontrolInstance i, nstext::HostInteger x, nstext::HostInteger y,
+                 nstext::HostInteger m) {
   gGot.push_back({.event = "MouseDown", .instance = i, .x = x, .y = y, .modifiers = m});
   return gAnswer;
 }
@@ -227,22 +228,51 @@ TEST(ControlRecords, DeclareTheirPropertiesAndEventsExactly) {
   }
 
   const Lines listA = {
-      "_dummy1", "_dummy2", "_dummy3", "_dummy4", "_dummy5", "GotFocus", "LostFocus",
-      "FrameChanged", "BoundsChanged", "Action",
+      "_dummy1",
+      "_dummy2",
+      "_dummy3",
+      "_dummy4",
+      "_dummy5",
+      "GotFocus",
+      "LostFocus",
+      "FrameChanged",
+      "BoundsChanged",
+      "Action",
       "textShouldBeginEditing(fieldEditor as NSTextQZV) as boolean",
       "textShouldEndEditing(fieldEditor as NSTextQZV) as boolean",
       "TextDidBeginEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)",
       "TextDidEndEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)",
       "TextDidChange(fieldEditor as NSTextQZV, notification as NSNotificationQZV)",
-      kEnableMenuItems, kMenuAction, kScaleFactorChanged, kMouseDown, kMouseDrag, kMouseUp};
+      kEnableMenuItems,
+      kMenuAction,
+      kScaleFactorChanged,
+      kMouseDown,
+      kMouseDrag,
+      kMouseUp};
   const Lines listB = {
-      "_dummy1", "_dummy2", "_dummy3", "_dummy4", "_dummy5", "GotFocus", "LostFocus",
-      "FrameChanged", "BoundsChanged", "textViewDidChangeSelection",
+      "_dummy1",
+      "_dummy2",
+      "_dummy3",
+      "_dummy4",
+      "_dummy5",
+      "GotFocus",
+      "LostFocus",
+      "FrameChanged",
+      "BoundsChanged",
+      "textViewDidChangeSelection",
       "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string) as "
       "boolean",
-      "textDidBeginEditing", "textDidChange", "textDidEndEditing",
-      "textShouldBeginEditing as boolean", "textShouldEndEditing as boolean", kEnableMenuItems,
-      kMenuAction, kScaleFactorChanged, kMouseDown, kMouseDrag, kMouseUp};
+      "textDidBeginEditing",
+      "textDidChange",
+      "textDidEndEditing",
+      "textShouldBeginEditing as boolean",
+      "textShouldEndEditing as boolean",
+      kEnableMenuItems,
+      kMenuAction,
+      kScaleFactorChanged,
+      kMouseDown,
+      kMouseDrag,
+      kMouseUp};
   for (const char* name : kControls) {
     const ControlDefinition* r = FindControl(host, name);
     Lines declared;
@@ -317,11 +347,10 @@ PairingCase Case(const std::string& family, std::uint64_t classic, std::uint64_t
 INSTANTIATE_TEST_SUITE_P(
     SevenZeroNineAndNone, Pairing,
     testing::Values(Case("NSTextView", 7, 0), Case("NSTextView", 0, 9), Case("NSTextView", 0, 0),
-                    Case("NSTextField", 7, 0), Case("NSTextField", 0, 9),
-                    Case("NSTextField", 0, 0), Case("NSSecureTextField", 7, 0),
-                    Case("NSSecureTextField", 0, 9), Case("NSSecureTextField", 0, 0),
-                    Case("NSSearchField", 7, 0), Case("NSSearchField", 0, 9),
-                    Case("NSSearchField", 0, 0)));
+                    Case("NSTextField", 7, 0), Case("NSTextField", 0, 9), Case("NSTextField", 0, 0),
+                    Case("NSSecureTextField", 7, 0), Case("NSSecureTextField", 0, 9),
+                    Case("NSSecureTextField", 0, 0), Case("NSSearchField", 7, 0),
+                    Case("NSSearchField", 0, 9), Case("NSSearchField", 0, 0)));
 
 TEST(ControlLifecycle, PairingWithBothSetChangesNothing) {
   Host host({.version = 2021.03});
@@ -341,22 +370,22 @@ TEST(ControlLifecycle, HandleIsZeroAndOnlyTheSearchFieldTracesIt) {
     SCOPED_TRACE(name);
     const Control c = host.createControl(name);
     const bool search = std::strstr(name, "NSSearchField") != nullptr;
-    const std::string family = search ? "NSSearchField"
-                               : std::strstr(name, "Secure") ? "NSSecureTextField"
+    const std::string family = search                          ? "NSSearchField"
+                               : std::strstr(name, "Secure")   ? "NSSecureTextField"
                                : std::strstr(name, "TextView") ? "NSTextView"
                                                                : "NSTextField";
     host.clearLog();
     host.clearJournal();
     EXPECT_EQ(c.handleGetter(), 0);
-    EXPECT_EQ(host.log(), search ? Lines{"QZV Debug: NSSearchFieldControlHandleGetter " +
-                                         Hex16(c.handle())}
-                                 : Lines{});
+    EXPECT_EQ(host.log(),
+              search ? Lines{"QZV Debug: NSSearchFieldControlHandleGetter " + Hex16(c.handle())}
+                     : Lines{});
     host.clearLog();
     c.close();
-    EXPECT_EQ(host.log(), search ? (Lines{"QZV Debug: NSSearchFieldControlFinalizer " +
-                                              Hex16(c.handle()),
-                                          "QZV Debug: NSSearchFieldControlFinalizer done"})
-                                 : Lines{"QZV Debug: " + family + "ControlFinalizer"});
+    EXPECT_EQ(host.log(),
+              search ? (Lines{"QZV Debug: NSSearchFieldControlFinalizer " + Hex16(c.handle()),
+                              "QZV Debug: NSSearchFieldControlFinalizer done"})
+                     : Lines{"QZV Debug: " + family + "ControlFinalizer"});
     EXPECT_TRUE(host.journal().empty());
   }
 }
@@ -377,11 +406,10 @@ TEST_F(Forwarding, MouseDownArrivesRelativeToTheControlAndItsAnswerReturns) {
       gAnswer = answer;
       host.clearJournal();
       EXPECT_EQ(c.mouseDown(130, 57, 0x21), answer);
-      EXPECT_EQ(gGot, (std::vector<Got>{{.event = "MouseDown",
-                                         .instance = c.handle(),
-                                         .x = 10,
-                                         .y = 7,
-                                         .modifiers = 0x21}}));
+      EXPECT_EQ(
+          gGot,
+          (std::vector<Got>{
+              {.event = "MouseDown", .instance = c.handle(), .x = 10, .y = 7, .modifiers = 0x21}}));
       EXPECT_EQ(Journal(host), (Lines{"GetEventInstance(" + instance + ", " + key + ")",
                                       "GetControlBounds(" + instance + ")"}));
     }
@@ -406,15 +434,14 @@ TEST_F(Forwarding, EveryForwarderOfEveryControlReachesItsHandler) {
     EXPECT_TRUE(c.menuAction(item));
     c.scaleFactorChanged(2.5);
     const auto i = c.handle();
-    EXPECT_EQ(gGot,
-              (std::vector<Got>{
-                  {.event = "MouseDown", .instance = i, .x = 0, .y = 0, .modifiers = -1},
-                  {.event = "MouseDrag", .instance = i, .x = 15, .y = 10},
-                  {.event = "MouseUp", .instance = i, .x = -20, .y = -10},
-                  {.event = "EnableMenuItems", .instance = i},
-                  {.event = "MenuAction", .instance = i, .item = HandleOf(item)},
-                  {.event = "ScaleFactorChanged", .instance = i, .factor = 2.5},
-              }));
+    EXPECT_EQ(gGot, (std::vector<Got>{
+                        {.event = "MouseDown", .instance = i, .x = 0, .y = 0, .modifiers = -1},
+                        {.event = "MouseDrag", .instance = i, .x = 15, .y = 10},
+                        {.event = "MouseUp", .instance = i, .x = -20, .y = -10},
+                        {.event = "EnableMenuItems", .instance = i},
+                        {.event = "MenuAction", .instance = i, .item = HandleOf(item)},
+                        {.event = "ScaleFactorChanged", .instance = i, .factor = 2.5},
+                    }));
     gAnswer = false;
     EXPECT_FALSE(c.menuAction(item));
   }
@@ -477,7 +504,9 @@ TEST_F(Forwarding, WithoutHandlerOrInstanceNothingIsForwardedAndNoBoundsAsked) {
   const Control bare = host.createControl("NSSearchFieldControlQZV");
   const NullInstance none("NSSearchFieldControlQZV");
   const std::string instance = Hex(bare.handle());
-  const auto key = [&](const char* event) { return Key(host.eventKey("NSSearchFieldControlQZV", event)); };
+  const auto key = [&](const char* event) {
+    return Key(host.eventKey("NSSearchFieldControlQZV", event));
+  };
   // Each forwarder fired on a control or on the null instance; its answer,
   // false for none.
   const auto fire = [&](std::size_t forwarder, const auto& c) -> bool {
@@ -509,9 +538,9 @@ TEST_F(Forwarding, WithoutHandlerOrInstanceNothingIsForwardedAndNoBoundsAsked) {
     host.clearLog();
     host.clearJournal();
     EXPECT_FALSE(fire(forwarder, bare));
-    EXPECT_EQ(host.log(), (Lines{"QZV Debug: " + std::string(c.entry),
-                                 "QZV Debug: Event " + std::string(c.event) +
-                                     " 0000000000000000"}));
+    EXPECT_EQ(host.log(),
+              (Lines{"QZV Debug: " + std::string(c.entry),
+                     "QZV Debug: Event " + std::string(c.event) + " 0000000000000000"}));
     EXPECT_EQ(Journal(host),
               Lines{"GetEventInstance(" + instance + ", " + key(c.declaration) + ")"});
 
@@ -559,7 +588,8 @@ TEST_F(Forwarding, VersionNineFollowsTheHostRecordAndNeverAnUnfilledSlot) {
   ASSERT_EQ(host.pluginInterfaceVersion(), 9);
   const Control c = placed(host, "NSTextFieldControlQZV");
   On(c, kMouseDown, &OnMouseDown);
-  nstext::EventEntry* entry = testsupport::Event(*FindControl(host, "NSTextFieldControlQZV"), kMouseDown);
+  nstext::EventEntry* entry =
+      testsupport::Event(*FindControl(host, "NSTextFieldControlQZV"), kMouseDown);
   ASSERT_NE(entry, nullptr);
   ASSERT_NE(entry->hostSlot, nullptr);
   const nstext::HostWord key = static_cast<const nstext::HostWord*>(entry->hostSlot)[1];
@@ -568,13 +598,10 @@ TEST_F(Forwarding, VersionNineFollowsTheHostRecordAndNeverAnUnfilledSlot) {
 
   host.clearJournal();
   EXPECT_TRUE(c.mouseDown(130, 57, 4));
-  EXPECT_EQ(gGot, (std::vector<Got>{{.event = "MouseDown",
-                                     .instance = c.handle(),
-                                     .x = 10,
-                                     .y = 7,
-                                     .modifiers = 4}}));
-  EXPECT_EQ(Journal(host), (Lines{"GetEventInstance(" + Hex(c.handle()) + ", " +
-                                      Key(key) + ")",
+  EXPECT_EQ(gGot,
+            (std::vector<Got>{
+                {.event = "MouseDown", .instance = c.handle(), .x = 10, .y = 7, .modifiers = 4}}));
+  EXPECT_EQ(Journal(host), (Lines{"GetEventInstance(" + Hex(c.handle()) + ", " + Key(key) + ")",
                                   "GetControlBounds(" + Hex(c.handle()) + ")"}));
 
   entry->hostSlot = nullptr;  // as a host that never filled it

@@ -59,8 +59,8 @@ struct DrawCase {
   double version;
   const char* failing;  // a property setter that fails, or null
   bool offscreen;
-  Lines sizeCalls;      // the text-size cascade, with G for the graphics object
-  bool doubles;         // the Double forms of line and text drawing
+  Lines sizeCalls;  // the text-size cascade, with G for the graphics object
+  bool doubles;     // the Double forms of line and text drawing
   Corners corners;
   DrawnText caption;
 };
@@ -110,7 +110,8 @@ TEST_P(Placeholder, MakesExactlyTheseHostCalls) {
   field.setBounds(kFieldBounds);
   host.clearJournal();
   const kit::Drawing drawing = c.offscreen ? field.drawOffscreen() : field.draw();
-  EXPECT_EQ(Journal(host, "REALUnlockString"), ExpectedCalls(c, Hex(drawing.graphics), Hex(field.handle())));
+  EXPECT_EQ(Journal(host, "REALUnlockString"),
+            ExpectedCalls(c, Hex(drawing.graphics), Hex(field.handle())));
   EXPECT_EQ(LinesOf(drawing), BoxLines(c.corners, c.doubles));
   EXPECT_EQ(TextsOf(drawing), std::vector<DrawnText>{c.caption});
   EXPECT_TRUE(host.leaks().empty());
@@ -129,24 +130,66 @@ const char* const kIntegerTextSize = "REALSetPropValueInteger(G, \"TextSize\", 0
 INSTANTIATE_TEST_SUITE_P(
     Hosts, Placeholder,
     testing::Values(
-        DrawCase{"2019 on screen", 2019.0, nullptr, false, {kDoubleTextSize}, true, kOnScreen,
+        DrawCase{"2019 on screen",
+                 2019.0,
+                 nullptr,
+                 false,
+                 {kDoubleTextSize},
+                 true,
+                 kOnScreen,
                  kCaptionOnScreen},
-        DrawCase{"2019 offscreen", 2019.0, nullptr, true, {kDoubleTextSize}, true, kOffscreen,
+        DrawCase{"2019 offscreen",
+                 2019.0,
+                 nullptr,
+                 true,
+                 {kDoubleTextSize},
+                 true,
+                 kOffscreen,
                  kCaptionOffscreen},
-        DrawCase{"2019, Double TextSize fails", 2019.0, "TextSize", false,
-                 {kDoubleTextSize, kIntegerTextSize}, true, kOnScreen, kCaptionOnScreen},
-        DrawCase{"2019, other setters fail and are ignored", 2019.0, "ForeColor", false,
-                 {kDoubleTextSize}, true, kOnScreen, kCaptionOnScreen},
-        DrawCase{"2017", 2017.0, nullptr, false, {kIntegerTextSize}, false, kOnScreen,
-                 kIntegerCaption},
-        DrawCase{"2018.01", 2018.01, nullptr, false, {kIntegerTextSize}, false, kOnScreen,
-                 kIntegerCaption},
-        DrawCase{"2018.02", 2018.02, nullptr, false, {kDoubleTextSize}, true, kOnScreen,
+        DrawCase{"2019, Double TextSize fails",
+                 2019.0,
+                 "TextSize",
+                 false,
+                 {kDoubleTextSize, kIntegerTextSize},
+                 true,
+                 kOnScreen,
                  kCaptionOnScreen},
-        DrawCase{"2020.0", 2020.0, nullptr, false, {kDoubleFontSize}, true, kOnScreen,
+        DrawCase{"2019, other setters fail and are ignored",
+                 2019.0,
+                 "ForeColor",
+                 false,
+                 {kDoubleTextSize},
+                 true,
+                 kOnScreen,
                  kCaptionOnScreen},
-        DrawCase{"2020.0, FontSize fails", 2020.0, "FontSize", false,
-                 {kDoubleFontSize, kDoubleTextSize}, true, kOnScreen, kCaptionOnScreen}),
+        DrawCase{
+            "2017", 2017.0, nullptr, false, {kIntegerTextSize}, false, kOnScreen, kIntegerCaption},
+        DrawCase{"2018.01",
+                 2018.01,
+                 nullptr,
+                 false,
+                 {kIntegerTextSize},
+                 false,
+                 kOnScreen,
+                 kIntegerCaption},
+        DrawCase{"2018.02",
+                 2018.02,
+                 nullptr,
+                 false,
+                 {kDoubleTextSize},
+                 true,
+                 kOnScreen,
+                 kCaptionOnScreen},
+        DrawCase{
+            "2020.0", 2020.0, nullptr, false, {kDoubleFontSize}, true, kOnScreen, kCaptionOnScreen},
+        DrawCase{"2020.0, FontSize fails",
+                 2020.0,
+                 "FontSize",
+                 false,
+                 {kDoubleFontSize, kDoubleTextSize},
+                 true,
+                 kOnScreen,
+                 kCaptionOnScreen}),
     [](const testing::TestParamInfo<DrawCase>& param) {
       std::string name;
       for (const char* p = param.param.what; *p; ++p)
@@ -283,7 +326,8 @@ TEST(PlaceholderDrawing, BuiltApplicationLeavesBothDrawingSlotsNull) {
   };
   const Case cases[] = {{true, false, false}, {false, false, true}, {true, true, true}};
   for (const Case& k : cases) {
-    Host host({.version = 2021.03, .build = k.runtime ? kit::Build::kApplication : kit::Build::kIDE});
+    Host host(
+        {.version = 2021.03, .build = k.runtime ? kit::Build::kApplication : kit::Build::kIDE});
     if (k.removeRuntimeQuery) host.removeEntryPoint("REALinRuntime");  // counts as the IDE
     host.load(PluginPath());
     for (const char* name : kControls) {

@@ -103,7 +103,8 @@ const Band kBands[] = {{0.0, false},     {2012.0, false},  {2013.0, false},
 
 TEST(RecordBytes, NoPaddingByteIsLeftToChance) {
   for (const Band& band : kBands) {
-    NSTextHost host({.version = band.version, .build = band.runtime ? kit::Build::kApplication : kit::Build::kIDE});
+    NSTextHost host({.version = band.version,
+                     .build = band.runtime ? kit::Build::kApplication : kit::Build::kIDE});
     host.load(PluginPath());
     Walk walk("host " + std::to_string(band.version) + (band.runtime ? " runtime" : " IDE"));
     for (const kit::Registration& r : host.registrations()) {

@@ -40,6 +40,7 @@ class TextClasses : public testing::Test {
   NSTextHost host;
 };
 
-inline const kit::Raised kViewMacOnly{"PlatformNotSupportedException", "NSView class is Mac only.", 0};
+inline const kit::Raised kViewMacOnly{"PlatformNotSupportedException", "NSView class is Mac only.",
+                                      0};
 
 }  // namespace testsupport

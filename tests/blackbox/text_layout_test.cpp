@@ -133,8 +133,9 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
   Instance layout = fresh("NSLayoutManagerQZV");
   const kit::Object container = host.makeObject("NSTextContainerQZV");
   const kit::String mapping("\xC2\xB7");
-  const nstext::MethodEntry& pair = testsupport::Method(*testsupport::FindClass(host, "NSLayoutManagerQZV"),
-                                                        "InvisibleCharMapping(character as integer) as string");
+  const nstext::MethodEntry& pair =
+      testsupport::Method(*testsupport::FindClass(host, "NSLayoutManagerQZV"),
+                          "InvisibleCharMapping(character as integer) as string");
   struct Case {
     const char* line;
     std::function<void()> call;
@@ -142,18 +143,20 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
   const Case cases[] = {
       {"replaceGlyphAtIndex",
        [&] {
-         layout.call<"replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)">(kit::Integer{1},
-                                                                                         kit::Integer{2});
+         layout.call<"replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)">(
+             kit::Integer{1}, kit::Integer{2});
        }},
       {"setCharacterIndex",
        [&] {
-         layout.call<"setCharacterIndex(charIndex as integer, glyphIndex as integer)">(kit::Integer{3},
-                                                                                        kit::Integer{4});
+         layout.call<"setCharacterIndex(charIndex as integer, glyphIndex as integer)">(
+             kit::Integer{3}, kit::Integer{4});
        }},
       {"glyphRangeForTextContainer",
        [&] {
          EXPECT_TRUE(
-             layout.call<"glyphRangeForTextContainer(container as NSTextContainerQZV) as NSRangeQZV">(container)
+             layout
+                 .call<"glyphRangeForTextContainer(container as NSTextContainerQZV) as NSRangeQZV">(
+                     container)
                  .isNil());
        }},
       {"setInvisibleCharMapping",
@@ -165,7 +168,9 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
        }},
       {"getInvisibleCharMapping",
        [&] {
-         EXPECT_TRUE(layout.call<"InvisibleCharMapping(character as integer) as string">(kit::Integer{32}).isNil());
+         EXPECT_TRUE(
+             layout.call<"InvisibleCharMapping(character as integer) as string">(kit::Integer{32})
+                 .isNil());
        }},
   };
   for (const Case& c : cases) {
@@ -223,13 +228,13 @@ class RaisingConstructors : public TextClasses,
   std::string after() { return std::string(GetParam().label) + " done"; }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    StorageAndContainer, RaisingConstructors,
-    testing::Values(RaisingConstructor{"NSTextStorageQZV", false, "NSTextStorageConstructor", true},
-                    RaisingConstructor{"NSTextContainerQZV", false, "NSTextContainerConstructor2",
-                                       false},
-                    RaisingConstructor{"NSTextContainerQZV", true, "NSTextContainerConstructor",
-                                       false}));
+INSTANTIATE_TEST_SUITE_P(StorageAndContainer, RaisingConstructors,
+                         testing::Values(RaisingConstructor{"NSTextStorageQZV", false,
+                                                            "NSTextStorageConstructor", true},
+                                         RaisingConstructor{"NSTextContainerQZV", false,
+                                                            "NSTextContainerConstructor2", false},
+                                         RaisingConstructor{"NSTextContainerQZV", true,
+                                                            "NSTextContainerConstructor", false}));
 
 TEST_P(RaisingConstructors, TraceBeforeAndAfterTheirRaise) {
   gHostRaise = reinterpret_cast<RaiseEntry>(host.entryPoint("RuntimeRaiseException"));
@@ -281,7 +286,8 @@ TEST_F(TextClasses, RectArraysAreNewEmptyObjectArraysAndLeaveTheCountAlone) {
     kit::Integer rectCount = 7;
     {
       const kit::Object array =
-          layout.call(declaration, {nullptr, nullptr, nullptr, Value(static_cast<void*>(&rectCount))})
+          layout
+              .call(declaration, {nullptr, nullptr, nullptr, Value(static_cast<void*>(&rectCount))})
               .as<kit::Object>();
       ASSERT_TRUE(array.alive());
       EXPECT_TRUE(array.isArray());
@@ -301,9 +307,10 @@ TEST_F(TextClasses, WithoutArraysFromTheHostTheArrayMembersAnswerNilSilently) {
   Instance search = fresh("NSSearchFieldQZV");
   for (const char* declaration : kRectArrays) {
     kit::Integer rectCount = 7;
-    EXPECT_TRUE(layout.call(declaration, {nullptr, nullptr, nullptr, Value(static_cast<void*>(&rectCount))})
-                    .as<kit::Object>()
-                    .isNil());
+    EXPECT_TRUE(
+        layout.call(declaration, {nullptr, nullptr, nullptr, Value(static_cast<void*>(&rectCount))})
+            .as<kit::Object>()
+            .isNil());
   }
   EXPECT_TRUE(search.call<"recentSearches as string()">().isNil());
   EXPECT_FALSE(host.pendingException().has_value());
@@ -350,7 +357,7 @@ TEST_P(ClearRange, ReleasesTheRangeInTheVariableOnceAndStoresNil) {
   debugging(true);
   Instance layout = fresh("NSLayoutManagerQZV");
   const kit::Object range = host.makeObject("NSRangeQZV");  // the variable's reference
-  const kit::Object holder = host.makeArray({range});        // and one more, the array's
+  const kit::Object holder = host.makeArray({range});       // and one more, the array's
   ASSERT_EQ(range.references(), 2);
   auto variable = static_cast<kit::ObjectHandle>(range.handle());
   EXPECT_TRUE(call(layout, &variable).isNil());

@@ -32,9 +32,9 @@ TEST_P(ViewClass, ArgumentlessConstructorTracesTheDefaultFrameAndRaises) {
   debugging(true);
   Instance view = fresh(GetParam());
   view.call<"Constructor">();
-  EXPECT_EQ(host.log(), Traced({"ConstructorDummy", "ConstructorFrame " + Hex16(view.pointer()),
-                                "left 0.000000", "top 0.000000", "width 100.000000",
-                                "height 100.000000"}));
+  EXPECT_EQ(host.log(),
+            Traced({"ConstructorDummy", "ConstructorFrame " + Hex16(view.pointer()),
+                    "left 0.000000", "top 0.000000", "width 100.000000", "height 100.000000"}));
   EXPECT_EQ(delivered(), kViewMacOnly);
 }
 
@@ -54,9 +54,9 @@ TEST_P(ViewClass, FrameAndHandleConstructorsTraceTheirArgumentsAndRaise) {
   host.clearLog();
   // The least Integer of the target, printed in full.
   view.call<"Constructor(Handle as Integer)">(std::numeric_limits<kit::Integer>::min());
-  EXPECT_EQ(host.log(), Traced({"ConstructorHandle " + Hex16(view.pointer()),
-                                nstext::kDataModel64 ? "handle -9223372036854775808"
-                                                   : "handle -2147483648"}));
+  EXPECT_EQ(host.log(),
+            Traced({"ConstructorHandle " + Hex16(view.pointer()),
+                    nstext::kDataModel64 ? "handle -9223372036854775808" : "handle -2147483648"}));
   EXPECT_EQ(delivered(), kViewMacOnly);
 }
 
@@ -114,8 +114,10 @@ TEST_F(TextClasses, ShouldChangeTextInRangeRefusesEveryChange) {
   };
   for (const Case& c : {Case{{}, {}}, Case{range, {}}, Case{range, text}, Case{{}, text}}) {
     host.clearLog();
-    EXPECT_FALSE((view.call<"shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string "
-                             "= \"\") as Boolean">(c.range, c.text)));
+    EXPECT_FALSE(
+        (view.call<
+            "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string "
+            "= \"\") as Boolean">(c.range, c.text)));
     EXPECT_EQ(host.log(), Traced({"shouldChangeTextInRange", "result 0"}));
   }
   // What the caller passed is still the caller's: the range holds only the
@@ -179,8 +181,8 @@ TEST_F(TextClasses, DebuggingSwitchesEveryTraceAtRunTime) {
 TEST_F(TextClasses, DebuggingLooksAtTheLowByteOfTheAssignedBoolean) {
   // A host hands a Boolean over in a register whose upper bytes it need not
   // clear: the setter called with the whole 32-bit word.
-  const void* setter =
-      reinterpret_cast<const void*>(testsupport::SharedProperty(host, "NSTextQZV", "Debugging").setter);
+  const void* setter = reinterpret_cast<const void*>(
+      testsupport::SharedProperty(host, "NSTextQZV", "Debugging").setter);
   const auto assign = [&](std::uint32_t word) {
     host.callFunction(setter, "Debugging as UInt32", std::nullopt, {}, kit::Value(word));
   };

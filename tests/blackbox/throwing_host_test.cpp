@@ -54,8 +54,9 @@ TEST(ThrowingHost, IsContainedAndThePluginUnloadsBeforeItsThreadEnds) {
     host.clearJournal();
     field.call<"Constructor">();
     for (const kit::HostCall& call : host.journal())
-      if (call == kit::HostCall{"REALBuildStringWithEncoding",
-                                "\"Sorry, but there was an unnamed C++ Exception.\", 46, 0x8000100"})
+      if (call ==
+          kit::HostCall{"REALBuildStringWithEncoding",
+                        "\"Sorry, but there was an unnamed C++ Exception.\", 46, 0x8000100"})
         ++outcome.unnamedRaised;
     outcome.pending = host.pendingException();
     field.destroy();

@@ -51,7 +51,9 @@ void Redraw(const kit::Control& control, nstext::REALobject graphics) {
 
 }  // namespace
 
-std::string Hex(const void* pointer) { return hostsim::hex(reinterpret_cast<std::uintptr_t>(pointer)); }
+std::string Hex(const void* pointer) {
+  return hostsim::hex(reinterpret_cast<std::uintptr_t>(pointer));
+}
 std::string Hex(std::uint64_t value) { return hostsim::hex(value); }
 
 NSTextHost::NSTextHost(kit::HostOptions options) : kit::Host(std::move(options)) {
@@ -65,7 +67,8 @@ NSTextHost::NSTextHost(kit::HostOptions options) : kit::Host(std::move(options))
 
 int NSTextHost::raisedCount() const { return Simulated().values().raisedCount(); }
 
-kit::UInteger NSTextHost::eventKey(const std::string& controlName, const std::string& declaration) const {
+kit::UInteger NSTextHost::eventKey(const std::string& controlName,
+                                   const std::string& declaration) const {
   return Simulated().controls().eventKey(controlName, declaration);
 }
 
@@ -92,7 +95,8 @@ void NSTextHost::startAgain() {
 
 void NSTextHost::becomeBuiltApplication() { Simulated().options().runtime = true; }
 
-std::vector<std::map<std::string, kit::Value::Storage>> NSTextHost::strokeProperties(const kit::Control& control) {
+std::vector<std::map<std::string, kit::Value::Storage>> NSTextHost::strokeProperties(
+    const kit::Control& control) {
   hostsim::Host& host = Simulated();
   nstext::REALobject graphics = host.controls().makeGraphics();
   Redraw(control, graphics);
@@ -118,17 +122,23 @@ NullInstance::~NullInstance() = default;
 bool NullInstance::mouseDown(std::int32_t x, std::int32_t y, std::int32_t modifiers) const {
   return slots_->control.mouseDown(x, y, modifiers);
 }
-void NullInstance::mouseDrag(std::int32_t x, std::int32_t y) const { slots_->control.mouseDrag(x, y); }
+void NullInstance::mouseDrag(std::int32_t x, std::int32_t y) const {
+  slots_->control.mouseDrag(x, y);
+}
 void NullInstance::mouseUp(std::int32_t x, std::int32_t y) const { slots_->control.mouseUp(x, y); }
 void NullInstance::enableMenuItems() const { slots_->control.enableMenuItems(); }
 bool NullInstance::menuAction(const kit::Object& item) const {
   return slots_->control.menuAction(static_cast<nstext::REALobject>(item.handle()));
 }
-void NullInstance::scaleFactorChanged(double factor) const { slots_->control.scaleFactorChanged(factor); }
+void NullInstance::scaleFactorChanged(double factor) const {
+  slots_->control.scaleFactorChanged(factor);
+}
 
-ExtensionMember FindExtensionMember(const std::string& hostClass, const std::string& member, Access access) {
+ExtensionMember FindExtensionMember(const std::string& hostClass, const std::string& member,
+                                    Access access) {
   const hostsim::ExtensionMember found = hostsim::findExtensionMember(
-      Simulated(), hostClass, member, access == Access::kRead ? hostsim::Access::kRead : hostsim::Access::kAssign);
+      Simulated(), hostClass, member,
+      access == Access::kRead ? hostsim::Access::kRead : hostsim::Access::kAssign);
   if (!found) return {};
   return {reinterpret_cast<const void*>(found.function), found.owner};
 }

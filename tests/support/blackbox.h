@@ -48,10 +48,14 @@ std::string Hex(std::uint64_t value);
 
 // The plugin's control records, the classic ones first.
 inline const char* const kControls[] = {
-    "NSTextViewControlQZV",        "NSTextFieldControlQZV",
-    "NSSecureTextFieldControlQZV", "NSSearchFieldControlQZV",
-    "DesktopNSTextViewControlQZV", "DesktopNSTextFieldControlQZV",
-    "DesktopNSSecureTextFieldControlQZV", "DesktopNSSearchFieldControlQZV",
+    "NSTextViewControlQZV",
+    "NSTextFieldControlQZV",
+    "NSSecureTextFieldControlQZV",
+    "NSSearchFieldControlQZV",
+    "DesktopNSTextViewControlQZV",
+    "DesktopNSTextFieldControlQZV",
+    "DesktopNSSecureTextFieldControlQZV",
+    "DesktopNSSearchFieldControlQZV",
 };
 
 // Bytes of the host's own before the instance data of a class without
@@ -101,7 +105,8 @@ class NSTextHost : public kit::Host {
   void becomeBuiltApplication();
   // The control's redraw slot on a fresh graphics object: for each stroke,
   // the properties of the graphics object as they were set at that moment.
-  std::vector<std::map<std::string, kit::Value::Storage>> strokeProperties(const kit::Control& control);
+  std::vector<std::map<std::string, kit::Value::Storage>> strokeProperties(
+      const kit::Control& control);
   // The control's redraw slot given a nil graphics object.
   void redrawWithoutGraphics(const kit::Control& control);
 };
@@ -136,7 +141,8 @@ struct ExtensionMember {
   std::string owner;  // the class extension or module
   explicit operator bool() const { return function != nullptr; }
 };
-ExtensionMember FindExtensionMember(const std::string& hostClass, const std::string& member, Access access);
+ExtensionMember FindExtensionMember(const std::string& hostClass, const std::string& member,
+                                    Access access);
 
 // An instance of one of the host's own controls, as the plugin receives it:
 // the address of the host's storage, which stays zero.
@@ -153,18 +159,21 @@ class HostControl {
   // Throws when no registration adds the member.
   kit::Object read(kit::Host& host, const std::string& member) {
     const ExtensionMember found = Found(member, Access::kRead);
-    return host.callFunction(found.function, "Value() as Object", kit::Value(address()), {}).as<kit::Object>();
+    return host.callFunction(found.function, "Value() as Object", kit::Value(address()), {})
+        .as<kit::Object>();
   }
   void assign(kit::Host& host, const std::string& member, const kit::Object& value) {
     const ExtensionMember found = Found(member, Access::kAssign);
-    host.callFunction(found.function, "Value() as Object", kit::Value(address()), {}, kit::Value(value));
+    host.callFunction(found.function, "Value() as Object", kit::Value(address()), {},
+                      kit::Value(value));
   }
 
  private:
   void* address() { return storage_; }
   ExtensionMember Found(const std::string& member, Access access) const {
     ExtensionMember found = FindExtensionMember(className_, member, access);
-    if (!found) throw std::runtime_error(className_ + "." + member + ": no registration adds the member");
+    if (!found)
+      throw std::runtime_error(className_ + "." + member + ": no registration adds the member");
     return found;
   }
   std::string className_;
@@ -203,7 +212,8 @@ inline Lines RegisteredNames(const kit::Host& host, const std::string& kind) {
 }
 
 // A registered class's shared property of that name; throws when none.
-inline const nstext::PropertyEntry& SharedProperty(const kit::Host& host, const std::string& className,
+inline const nstext::PropertyEntry& SharedProperty(const kit::Host& host,
+                                                   const std::string& className,
                                                    const std::string& name) {
   if (const nstext::ClassDefinition* c = FindClass(host, className))
     for (nstext::HostWord i = 0; c->sharedProperties && i < c->sharedPropertyCount; ++i)
@@ -213,17 +223,21 @@ inline const nstext::PropertyEntry& SharedProperty(const kit::Host& host, const 
 
 // The member of a class record with exactly this declaration; throws when
 // none.
-inline const nstext::MethodEntry& Method(const nstext::ClassDefinition& record, const std::string& declaration) {
+inline const nstext::MethodEntry& Method(const nstext::ClassDefinition& record,
+                                         const std::string& declaration) {
   for (nstext::HostWord i = 0; record.methods && i < record.methodCount; ++i)
-    if (record.methods[i].declaration && record.methods[i].declaration == declaration) return record.methods[i];
+    if (record.methods[i].declaration && record.methods[i].declaration == declaration)
+      return record.methods[i];
   throw std::runtime_error(std::string(record.name) + " has no member " + declaration);
 }
 
 // The event entry of a control record with exactly this declaration, or
 // null.
-inline nstext::EventEntry* Event(const nstext::ControlDefinition& record, const std::string& declaration) {
+inline nstext::EventEntry* Event(const nstext::ControlDefinition& record,
+                                 const std::string& declaration) {
   for (nstext::HostWord i = 0; record.events && i < record.eventCount; ++i)
-    if (record.events[i].declaration && record.events[i].declaration == declaration) return &record.events[i];
+    if (record.events[i].declaration && record.events[i].declaration == declaration)
+      return &record.events[i];
   return nullptr;
 }
 
@@ -261,8 +275,8 @@ struct DrawnText {
   bool doubles;
   bool operator==(const DrawnText&) const = default;
   friend std::ostream& operator<<(std::ostream& out, const DrawnText& t) {
-    return out << "text \"" << t.text << "\" at (" << t.x << ", " << t.y << ") wrapped at " << t.width
-               << (t.doubles ? " in Doubles" : "");
+    return out << "text \"" << t.text << "\" at (" << t.x << ", " << t.y << ") wrapped at "
+               << t.width << (t.doubles ? " in Doubles" : "");
   }
 };
 inline std::vector<DrawnLine> LinesOf(const kit::Drawing& drawing) {
@@ -287,6 +301,7 @@ struct DebugValue {
 };
 // The long ones reach the plugin's buffer for the value (8 bytes with its
 // end): one that just fits, one as long as the buffer, one past it.
+// clang-format off
 inline constexpr DebugValue kDebugValues[] = {
     {"1", true},      {"true", true}, {"True", true}, {"YES", true}, {"yes", true},
     {"yes ", false},  {" 1", false},  {"0", false},   {"on", false}, {"no", false},
@@ -294,5 +309,6 @@ inline constexpr DebugValue kDebugValues[] = {
     {"1234567", false}, {"12345678", false}, {"123456789", false},
     {"1111111111111111111111111111111111111111111111111111111111111111", false},
 };
+// clang-format on
 
 }  // namespace testsupport
