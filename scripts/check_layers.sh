@@ -15,10 +15,14 @@ layers=(interface core hostvalues registry classes controls startup)
 # process runner stands on nothing of ours, the simulated host on the
 # interface alone, the plugin test kit on the simulated host and the runner;
 # the tools (the inspector) on the kit's public headers, the simulated host
-# and the runner, and the example plugin on the kit's public headers. Tests,
-# benchmarks and fuzzers link the plugin's sources and may include any of it.
+# and the runner, and the example plugin on the kit's public headers. The
+# black-box suites stand on the kit's public headers, our test support (the
+# one place they reach past the kit) and the interface, never on the
+# simulated host itself. The other tests, benchmarks and fuzzers link the
+# plugin's sources and may include any of it.
 declare -A beside=([runner]="" [hostsim]="interface" [kit]="hostsim interface runner"
-                   [tools]="kit/include hostsim interface runner" [examples]="kit/include interface")
+                   [tools]="kit/include hostsim interface runner" [examples]="kit/include interface"
+                   [tests/blackbox]="kit/include tests/support interface")
 
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -39,7 +43,8 @@ rows=$(table '| Folder | Includes |')
 [ -n "$rows" ] || fail "$readme has no table | Folder | Includes | of the folders beside the plugin"
 declare -A told=()
 while IFS='|' read -r _ folder includes _; do
-  folder=$(folders_of <<<"$folder" | head -n 1 | cut -d/ -f1)
+  folder=$(folders_of <<<"$folder" | head -n 1)
+  [ -n "${beside[$folder]+set}" ] || folder=${folder%%/*}  # tools/inspector/: tools
   [ -n "${beside[$folder]+set}" ] || continue
   told[$folder]=1
   [ "$(folders_of <<<"$includes" | sort | tr '\n' ' ')" = "$(tr ' ' '\n' <<<"${beside[$folder]}" | sed '/^$/d' | sort | tr '\n' ' ')" ] ||
@@ -57,7 +62,7 @@ done
 for folder in "${!beside[@]}"; do allowed[$folder]="$folder ${beside[$folder]}"; done
 # Every part of the tree an include may reach: the longest that a path
 # begins with is the part it reaches.
-parts=("${layers[@]}" "${!beside[@]}" kit/include tests bench fuzz)
+parts=("${layers[@]}" "${!beside[@]}" kit/include tests tests/support bench fuzz)
 
 # The path from the root that an include names, or nothing for a header of
 # the system: quoted names are looked up beside the including file first.

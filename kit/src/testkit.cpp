@@ -374,6 +374,8 @@ void Host::addEntryPoint(const std::string& name, void* function) {
                 ") needs a function (removeEntryPoint takes one away)");
   Mine(state_)->host.provide(name, function);
 }
+void* Host::entryPoint(const std::string& name) const { return Mine(state_)->host.entry(name); }
+int Host::lookups(const std::string& name) const { return Mine(state_)->host.lookups(name); }
 
 void Host::load(const std::string& path) {
   if (!Mine(state_)->pluginName.empty())
@@ -563,6 +565,12 @@ Object Host::makeObject(const std::string& className) {
 void Host::knowClass(const std::string& className) {
   Mine(state_)->host.values().knowClass(className);
 }
+void Host::removeGraphicsMethod(const std::string& declaration) {
+  Mine(state_)->host.controls().removeMethod(declaration);
+}
+void Host::failPropertySetter(const std::string& propertyName) {
+  Mine(state_)->host.values().failSetter(propertyName);
+}
 
 namespace {
 Raised Public(const hostsim::Raised& r) { return {r.className, r.message, r.errorNumber}; }
@@ -750,13 +758,21 @@ bool IsSigned(nstext::HostType t) {
 }
 
 // The host strings made for one call's arguments, released when it is over
-// (a callee that keeps one takes a reference of its own).
+// (a callee that keeps one takes a reference of its own). One that is dead
+// by then the plugin released without owning it, which a host releasing its
+// own reference after the call would pay for: that is misuse.
 struct CallStrings {
   Host::State& state;
   std::vector<nstext::REALstring> made;
   ~CallStrings() {
-    for (nstext::REALstring s : made)
-      if (state.host.values().string(s)) state.host.values().release(s);
+    for (nstext::REALstring s : made) {
+      if (state.host.values().string(s))
+        state.host.values().release(s);
+      else
+        state.host.values().addError("release of the string " +
+                                     hostsim::hex(reinterpret_cast<std::uintptr_t>(s)) +
+                                     " that the host lent for a call and releases itself after it");
+    }
   }
 };
 
@@ -1228,6 +1244,7 @@ Drawing DrawWith(const Control& control, Drawn slot, std::int64_t width, std::in
     }
   }
   Drawing drawing;
+  drawing.graphics = reinterpret_cast<ObjectHandle>(graphics);
   for (const hostsim::Stroke& s : host.controls().strokes(graphics))
     drawing.strokes.push_back(Public(s));
   host.values().release(graphics);

@@ -2,6 +2,7 @@
 // calls on the Counter plugin of examples/plugin, what a test learns of the
 // plugin's doings, clear failures for what the plugin does not have, and a
 // test run in a child that names the step in which a plugin crashed or hung.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -204,6 +205,20 @@ TEST(Misuse, NoMisuseFailsNamingEachOne) {
       << result.message();
 }
 
+// A string the host lends for a call is the host's: a plugin that releases
+// it is caught when the host releases its own reference after the call.
+TEST(Misuse, AStringLentForACallAndReleasedByThePluginIsMisuse) {
+  Host host;
+  host.load(kTrouble);
+  host.create("Trouble").call<"ReleaseArgument(s as String)">("lent");
+  const std::vector<std::string> misuse = host.misuse();
+  ASSERT_EQ(misuse.size(), 1u);
+  EXPECT_NE(misuse[0].find("that the host lent for a call and releases itself after it"),
+            std::string::npos)
+      << misuse[0];
+  EXPECT_EQ(host.liveStrings(), 0);
+}
+
 TEST(Mistakes, WhatOutlivesItsHostIsDeadAlsoForTheNextHost) {
   kit::Instance trouble;
   kit::Object exception;
@@ -262,6 +277,37 @@ TEST(Happenings, AnEntryPointTakenAwayIsMissingByNameUntilItIsBack) {
   EXPECT_NO_LEAKS(host);
 }
 
+// A test's replacement of an entry point calls through to the host's own,
+// read before the replacement; every request of the resolver is counted.
+int gBuilt = 0;
+void* gHostsBuild = nullptr;
+kit::StringHandle CountingBuild(const void* bytes, std::int32_t length, std::uint32_t encoding) {
+  ++gBuilt;
+  return reinterpret_cast<kit::StringHandle (*)(const void*, std::int32_t, std::uint32_t)>(
+      gHostsBuild)(bytes, length, encoding);
+}
+
+TEST(Happenings, AReplacementCallsThroughToTheHostsOwnEntryPoint) {
+  Host host;
+  host.load(kCounter);
+  kit::Instance counter = host.create("Counter");
+  const int before = host.lookups("REALBuildStringWithEncoding");
+  gHostsBuild = host.entryPoint("REALBuildStringWithEncoding");
+  ASSERT_NE(gHostsBuild, nullptr);
+  host.addEntryPoint("REALBuildStringWithEncoding", reinterpret_cast<void*>(&CountingBuild));
+  EXPECT_EQ(host.entryPoint("REALBuildStringWithEncoding"),
+            reinterpret_cast<void*>(&CountingBuild));
+  gBuilt = 0;
+  EXPECT_EQ(counter.call<"Describe as String">(), kit::String("Counter at 0"));
+  EXPECT_EQ(gBuilt, 1);
+  EXPECT_EQ(host.lookups("REALBuildStringWithEncoding"),
+            before + 1);  // the Counter resolves at every use
+  host.removeEntryPoint("REALBuildStringWithEncoding");
+  EXPECT_EQ(host.entryPoint("REALBuildStringWithEncoding"), nullptr);
+  EXPECT_EQ(host.lookups("REALNoSuchEntryPoint"), 0);
+  EXPECT_NO_LEAKS(host);
+}
+
 TEST(Happenings, AHostWithoutEntryPointsGetsNoRegistration) {
   Host host;
   host.removeAllEntryPoints();
@@ -316,6 +362,33 @@ TEST(Controls, TheViewDrawsItsPlaceholderAndForwardsClicksToTheHandler) {
   view.on<"Clicked(x as Integer, y as Integer) as Boolean">(&Clicked);
   EXPECT_TRUE(view.mouseDown(10, 20));
   EXPECT_TRUE(gClicked);
+  EXPECT_NO_LEAKS(host);
+}
+
+// A graphics method taken away and a property whose setter fails, as on an
+// older host: the drawing goes on without them. The drawing names the
+// graphics object as the journal does.
+TEST(Controls, ADrawingWithoutAGraphicsMethodOrAPropertysSetter) {
+  Host host;
+  host.load(kCounter);
+  kit::Control view = host.createControl("CounterView");
+  host.removeGraphicsMethod(
+      "FillRect(x as Integer, y as Integer, width as Integer, height as Integer)");
+  host.failPropertySetter("ForeColor");
+  host.clearJournal();
+  const kit::Drawing drawing = view.draw(120, 40);
+  ASSERT_EQ(drawing.strokes.size(), 2u);
+  EXPECT_EQ(drawing.strokes[0].kind, kit::Stroke::kRect);
+  EXPECT_EQ(drawing.strokes[0].color, (kit::Color{0}));
+  EXPECT_EQ(drawing.texts(), (std::vector<std::string>{"CounterView"}));
+  std::ostringstream graphics;
+  graphics << "0x" << std::uppercase << std::hex
+           << reinterpret_cast<std::uintptr_t>(drawing.graphics);
+  const kit::HostCall expected{"REALSetPropValueColor",
+                               graphics.str() + ", \"ForeColor\", 0xE0E0E0"};
+  const std::vector<kit::HostCall> journal = host.journal();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), expected), 1) << graphics.str();
+  EXPECT_NOTHING_MISSING(host);  // taken away by the test, not asked for in vain
   EXPECT_NO_LEAKS(host);
 }
 

@@ -1,7 +1,8 @@
 // A plugin that misbehaves on request, for the kit's own tests: class
 // Trouble (Crash, Hang, Leak, NewException as RuntimeException, Say, which
 // writes a line to the debug channel, ReleaseTwice, which releases a string
-// it made twice), control TroubleView, whose redraw
+// it made twice, ReleaseArgument, which releases the string it is given
+// without having locked it), control TroubleView, whose redraw
 // crashes, and control ShadedView, drawn only by the slot that takes the
 // rectangles to update, half transparent.
 #include <cstdint>
@@ -77,6 +78,11 @@ void ReleaseTwice(void*) noexcept {
   release(s);
 }
 
+// Releases the string it was given, which is the caller's: a misuse.
+void ReleaseArgument(void*, REALstring s) noexcept {
+  if (auto release = Service<void (*)(REALstring)>("REALUnlockString")) release(s);
+}
+
 // A read-only property.
 HostInteger Depth(void*, HostInteger) noexcept { return 3; }
 PropertyEntry sProperties[] = {
@@ -91,6 +97,7 @@ MethodEntry sMethods[] = {
     {.function = NSTEXT_CALLBACK(NewException), .declaration = "NewException as RuntimeException"},
     {.function = NSTEXT_CALLBACK(Say),          .declaration = "Say"},
     {.function = NSTEXT_CALLBACK(ReleaseTwice), .declaration = "ReleaseTwice"},
+    {.function = NSTEXT_CALLBACK(ReleaseArgument), .declaration = "ReleaseArgument(s as String)"},
 };
 // clang-format on
 

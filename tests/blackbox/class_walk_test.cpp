@@ -1,27 +1,23 @@
-// Every member of every registered class, called through the simulated host
-// as its declaration says: each answers the neutral value of its declared
+// Every member of every registered class, called as the host calls it by
+// its declaration: each answers the neutral value of its declared
 // type, keeps nothing it was given, writes no line while the switch is off,
 // and leaves no value unreleased. Also the start-up order of the classes.
 #include <cctype>
 #include <cstring>
 #include <deque>
 
+#include "interface/declared_types.h"
+#include "interface/records.h"
 #include "tests/blackbox/text_classes.h"
 
-using hostsim::ClassDefinition;
-using hostsim::Declaration;
-using hostsim::Host;
-using hostsim::Instance;
-using hostsim::MethodEntry;
-using hostsim::Parameter;
-using hostsim::Passing;
-using hostsim::PropertyEntry;
-using hostsim::Value;
-using hostsim::Values;
-using nstext::REALobject;
-using nstext::REALstring;
+using nstext::ClassDefinition;
+using nstext::MethodEntry;
+using nstext::PropertyEntry;
+using testsupport::NSTextHost;
 using testsupport::PluginPath;
 using testsupport::TextClasses;
+
+namespace kit = xojo_plugin_testkit;
 
 namespace {
 
@@ -30,11 +26,9 @@ const std::vector<std::string> kStartupOrder = {
     "NSTextQZV",          "NSTextFieldQZV",     "NSTextStorageQZV",
     "NSTextViewQZV",      "NSSecureTextFieldQZV", "NSSearchFieldQZV",
     "NSLayoutManagerQZV", "NSTextContainerQZV", "NSTextFinderQZV"};
+// clang-format on
 
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
+std::string Text(nstext::TextSpan s) { return std::string(s.begin, s.end); }
 
 // The arguments of one call, made from the declared types. They are not
 // neutral (7, 12.5, true, a live host string or object), so a member that
@@ -42,42 +36,39 @@ std::string lower(std::string s) {
 // address of a variable holding such a value (nil for objects and strings).
 class Arguments {
  public:
-  explicit Arguments(Values& values) : values_(values) {}
+  explicit Arguments(kit::Host& host) : host_(host) {}
 
-  void add(const std::string& type, bool array) { list_.push_back(sample(type, array)); }
-  void add(const Parameter& p) {
-    if (!p.byref) return add(p.type, p.array);
+  void add(const nstext::DeclaredValue& p) {
+    if (!p.byref) return list_.push_back(sample(p));
     slots_.emplace_back();
     Slot& slot = slots_.back();
-    switch (hostsim::KindOf(p.type)) {
-      case hostsim::ValueKind::kReal: {
+    switch (p.type) {
+      case nstext::HostType::kSingle:
+      case nstext::HostType::kDouble: {
         double v = 0.25;
         std::memcpy(&slot.bits, &v, sizeof v);
         break;
       }
-      case hostsim::ValueKind::kBoolean:
-        slot.bits = 1;
+      case nstext::HostType::kBoolean: slot.bits = 1; break;
+      case nstext::HostType::kString:
+      case nstext::HostType::kObject:  // nil
         break;
-      case hostsim::ValueKind::kNumber:
-        slot.bits = 5;
-        break;
-      default:  // objects and strings: nil
-        break;
+      default: slot.bits = 5; break;
     }
     slot.before = slot.bits;
-    list_.push_back(Value::Address(&slot.bits));
+    list_.emplace_back(static_cast<void*>(&slot.bits));
   }
 
-  const std::vector<Value>& list() const { return list_; }
+  const std::vector<kit::Value>& list() const { return list_; }
 
-  // Byref variables hold what they held; every value handed over is alive.
+  // Byref variables hold what they held; the plugin released no string it
+  // was lent (the host names that misuse) and keeps no object it was given.
   void expectUntouched() const {
     for (const Slot& slot : slots_) EXPECT_EQ(slot.bits, slot.before) << "a byref variable changed";
-    for (REALstring s : strings_) EXPECT_NE(values_.string(s), nullptr) << "a string was released";
-    for (REALobject o : objects_) {
-      const hostsim::ObjectValue* object = values_.object(o);
-      ASSERT_NE(object, nullptr) << "an object was released";
-      EXPECT_EQ(object->refs, 1) << object->className;
+    EXPECT_EQ(host_.misuse(), std::vector<std::string>{}) << "a string was released";
+    for (const kit::Object& o : objects_) {
+      ASSERT_TRUE(o.alive()) << "an object was released";
+      EXPECT_EQ(o.references(), 1) << o.className();
     }
   }
 
@@ -87,134 +78,153 @@ class Arguments {
     std::uint64_t before = 0;
   };
 
-  Value sample(const std::string& type, bool array) {
-    switch (hostsim::KindOf(type, array)) {
-      case hostsim::ValueKind::kString:
-        strings_.push_back(values_.makeString("sample"));
-        return Value::Address(strings_.back());
-      case hostsim::ValueKind::kObject:
-        return object(array ? "Array" : type);
-      default:
-        return hostsim::SampleOf(hostsim::PassingOf(type));
+  kit::Value sample(const nstext::DeclaredValue& p) {
+    if (p.array) return object("Array");
+    switch (p.type) {
+      case nstext::HostType::kBoolean: return true;
+      case nstext::HostType::kDouble: return 12.5;
+      case nstext::HostType::kSingle: return 12.5f;
+      case nstext::HostType::kString: return kit::String("sample");
+      case nstext::HostType::kObject: return object(Text(p.typeName));
+      case nstext::HostType::kColor: return kit::Color{7};
+      case nstext::HostType::kPtr: return reinterpret_cast<void*>(std::uintptr_t{7});
+      case nstext::HostType::kUInteger:
+      case nstext::HostType::kUInt8:
+      case nstext::HostType::kUInt16:
+      case nstext::HostType::kUInt32:
+      case nstext::HostType::kUInt64: return std::uint64_t{7};
+      default: return std::int64_t{7};
     }
   }
 
-  Value object(const std::string& className) {
-    objects_.push_back(values_.makeObject(className));
-    return Value::Address(objects_.back());
+  kit::Value object(const std::string& className) {
+    objects_.push_back(host_.makeObject(className));
+    return objects_.back();
   }
 
-  Values& values_;
-  std::vector<Value> list_;
+  kit::Host& host_;
+  std::vector<kit::Value> list_;
   std::deque<Slot> slots_;  // addresses stay put as slots are added
-  std::vector<REALstring> strings_;
-  std::vector<REALobject> objects_;
+  std::vector<kit::Object> objects_;
 };
-// clang-format on
 
 // The neutral value of the declared result: nothing, false, 0.0, nil or 0,
 // and for an array result a new empty array (upper bound -1) of strings
-// (element type 3) or objects (4), which the host then owns and releases.
-void ExpectNeutral(Values& values, const Declaration& d, const Value& result) {
-  switch (hostsim::ResultPassingOf(d)) {
-    case Passing::kNone: return;
-    case Passing::kBoolean: EXPECT_EQ(result.integer, 0); return;
-    case Passing::kDouble:
-    case Passing::kSingle: EXPECT_EQ(result.real, 0.0); return;
-    default: break;
-  }
-  if (!d.resultArray) {
-    EXPECT_EQ(result.integer, 0);
+// or objects, which the host then owns and releases.
+void ExpectNeutral(const nstext::Declaration& d, const kit::Value& result) {
+  if (!d.hasResult) {
+    EXPECT_TRUE(result.empty()) << result;
     return;
   }
-  auto array = reinterpret_cast<REALobject>(static_cast<std::uintptr_t>(result.integer));
-  const hostsim::ObjectValue* object = values.object(array);
-  ASSERT_NE(object, nullptr) << "no array";
-  EXPECT_TRUE(object->isArray);
-  EXPECT_EQ(object->upperBound, -1);
-  EXPECT_EQ(object->elementType, lower(d.resultType) == "string" ? 3 : 4);
-  values.release(array);
+  if (d.result.array) {
+    const kit::Object array = result.as<kit::Object>();
+    ASSERT_FALSE(array.isNil()) << "no array";
+    EXPECT_TRUE(array.isArray());
+    EXPECT_EQ(array.upperBound(), -1);
+    EXPECT_EQ(array.elementType(), d.result.type == nstext::HostType::kString
+                                       ? kit::kArrayOfStrings
+                                       : kit::kArrayOfObjects);
+    return;
+  }
+  switch (d.result.type) {
+    case nstext::HostType::kBoolean: EXPECT_EQ(result.as<bool>(), false); return;
+    case nstext::HostType::kSingle:
+    case nstext::HostType::kDouble: EXPECT_EQ(result.as<double>(), 0.0); return;
+    case nstext::HostType::kString: EXPECT_TRUE(result.as<kit::String>().isNil()) << result; return;
+    case nstext::HostType::kObject: EXPECT_TRUE(result.as<kit::Object>().isNil()) << result; return;
+    case nstext::HostType::kColor: EXPECT_EQ(result.as<kit::Color>(), kit::Color{}); return;
+    case nstext::HostType::kPtr: EXPECT_EQ(result.as<void*>(), nullptr); return;
+    default: EXPECT_EQ(result.as<std::int64_t>(), 0) << result; return;
+  }
 }
 
 // Reads a member through `getter`, assigns a sample value of its type
 // through `setter` (when it has one), and reads it again: both reads
-// answer the neutral value.
-void ReadAssignRead(Values& values, Instance& instance, const Declaration& d,
-                    nstext::Callback getter, nstext::Callback setter) {
-  Passing result = hostsim::ResultPassingOf(d);
-  Arguments read(values);
-  for (const Parameter& p : d.parameters) read.add(p);
-  ExpectNeutral(values, d, instance.invoke(getter, result, read.list()));
+// answer the neutral value. `self` is the instance, or nothing for a
+// shared member.
+void ReadAssignRead(kit::Host& host, const std::optional<kit::Value>& self,
+                    const std::string& declaration, nstext::Callback getter,
+                    nstext::Callback setter) {
+  const nstext::Declaration d = nstext::ReadDeclaration(declaration.c_str());
+  ASSERT_TRUE(d.readable) << declaration;
+  Arguments read(host);
+  for (std::size_t i = 0; i < d.parameterCount; ++i) read.add(d.parameters[i]);
+  ExpectNeutral(
+      d, host.callFunction(reinterpret_cast<const void*>(getter), declaration, self, read.list()));
   read.expectUntouched();
   if (!setter) return;
-  Arguments assign(values);
-  for (const Parameter& p : d.parameters) assign.add(p);
-  assign.add(d.resultType, d.resultArray);
-  instance.invoke(setter, Passing::kNone, assign.list());
+  Arguments assign(host);
+  for (std::size_t i = 0; i < d.parameterCount; ++i) assign.add(d.parameters[i]);
+  Arguments value(host);
+  value.add(d.result);
+  host.callFunction(reinterpret_cast<const void*>(setter), declaration, self, assign.list(),
+                    value.list().front());
   assign.expectUntouched();
-  Arguments again(values);
-  for (const Parameter& p : d.parameters) again.add(p);
-  ExpectNeutral(values, d, instance.invoke(getter, result, again.list()));
+  value.expectUntouched();
+  Arguments again(host);
+  for (std::size_t i = 0; i < d.parameterCount; ++i) again.add(d.parameters[i]);
+  ExpectNeutral(
+      d, host.callFunction(reinterpret_cast<const void*>(getter), declaration, self, again.list()));
 }
 
+std::string Declared(const PropertyEntry& p) { return std::string(p.name) + " as " + p.type; }
+
 TEST_F(TextClasses, EveryMemberAnswersItsNeutralValueSilentlyAndKeepsNothing) {
-  ASSERT_FALSE(classes().getShared<bool>("NSTextQZV", "Debugging"));
+  ASSERT_FALSE(debugging());
   std::vector<std::string> walked;
-  for (ClassDefinition* c : classes().all()) {
+  for (const kit::Registration& r : host.registrations()) {
+    if (r.kind != "class") continue;
+    const auto* c = static_cast<const ClassDefinition*>(r.record);
     SCOPED_TRACE(c->name);
     walked.push_back(c->name);
-    Instance instance = classes().create(c->name);
+    kit::Instance instance = host.create(c->name);
+    const kit::Value self(instance.pointer());
     int members = 0;
 
     for (std::uint64_t i = 0; i < c->methodCount; ++i) {
       const MethodEntry& m = c->methods[i];
       SCOPED_TRACE(m.declaration);
-      Declaration d;
-      ASSERT_NO_THROW(d = hostsim::ParseDeclaration(m.declaration));
-      ReadAssignRead(values(), instance, d, m.function, m.setterFunction);
-      if (d.name == "Constructor")
+      ReadAssignRead(host, self, m.declaration, m.function, m.setterFunction);
+      if (Text(nstext::ReadDeclaration(m.declaration).name) == "Constructor")
         delivered();  // what the constructors raise is checked beside this walk
       else
-        EXPECT_FALSE(values().pendingException().has_value());
+        EXPECT_FALSE(host.pendingException().has_value());
       ++members;
     }
 
     for (std::uint64_t i = 0; i < c->propertyCount; ++i) {
       const PropertyEntry& p = c->properties[i];
       SCOPED_TRACE(p.name);
-      if (nstext::isDirectAccess(p.getter)) {
-        EXPECT_EQ(instance.get<nstext::HostInteger>(p.name), 0);  // zero-filled by the host
-      } else {
-        Declaration d{p.name, {}, p.type, false};
-        ReadAssignRead(values(), instance, d, p.getter, p.setter);
-      }
-      EXPECT_FALSE(values().pendingException().has_value());
+      if (nstext::isDirectAccess(p.getter))
+        EXPECT_EQ(instance.get(p.name).as<std::int64_t>(), 0);  // zero-filled by the host
+      else
+        ReadAssignRead(host, self, Declared(p), p.getter, p.setter);
+      EXPECT_FALSE(host.pendingException().has_value());
       ++members;
     }
 
     for (std::uint64_t i = 0; i < c->sharedPropertyCount; ++i) {
       const PropertyEntry& p = c->sharedProperties[i];
       SCOPED_TRACE(p.name);
-      Declaration d{p.name, {}, p.type, false};
-      Passing result = hostsim::ResultPassingOf(d);
-      Value v = host.run([&] { return hostsim::Invoke(p.getter, result, {}); });
-      ExpectNeutral(values(), d, v);  // Debugging: off
-      ++members;
+      const nstext::Declaration d = nstext::ReadDeclaration(Declared(p).c_str());
+      ExpectNeutral(d, host.callFunction(reinterpret_cast<const void*>(p.getter), Declared(p),
+                                         std::nullopt, {}));
+      ++members;  // Debugging: off
     }
 
     instance.destroy();
     EXPECT_GT(members, 0);
     EXPECT_EQ(host.log(), std::vector<std::string>{});
-    EXPECT_EQ(values().leaks(), std::vector<std::string>{});
-    EXPECT_EQ(values().errors(), std::vector<std::string>{});
+    EXPECT_EQ(host.leaks(), std::vector<std::string>{});
+    EXPECT_EQ(host.misuse(), std::vector<std::string>{});
   }
   EXPECT_EQ(walked, kStartupOrder);
 }
 
 TEST(TextClassRegistration, TheNineClassesAreRegisteredInStartupOrderWithoutFindings) {
-  Host host;
+  NSTextHost host;
   host.load(PluginPath());
-  EXPECT_EQ(host.registeredNames(hostsim::Registration::kClass), kStartupOrder);
+  EXPECT_EQ(testsupport::RegisteredNames(host, "class"), kStartupOrder);
   for (const std::string& line : host.log())
     for (const std::string& name : kStartupOrder)
       EXPECT_EQ(line.find(name), std::string::npos) << line;

@@ -1,8 +1,6 @@
 // The shipped binary's text controls: the eight records as the host receives
 // them, the forSystemUse pairing of the initializers, the finalizers and
 // handle getters, and the event forwarders reaching the user's handlers.
-#include "hostsim/controls.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,22 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/host.h"
-#include "hostsim/values.h"
+#include "interface/records.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
-using hostsim::Control;
-using hostsim::Host;
-using hostsim::Registration;
+namespace kit = xojo_plugin_testkit;
+using Host = testsupport::NSTextHost;
+using kit::Control;
 using nstext::ControlDefinition;
-using nstext::REALcontrolInstance;
-using nstext::REALobject;
+using REALcontrolInstance = kit::ControlHandle;
+using REALobject = kit::ObjectHandle;
+using testsupport::FindControl;
 using testsupport::Hex;
 using testsupport::Hex16;
 using testsupport::Journal;
 using testsupport::kControls;
 using testsupport::Lines;
+using testsupport::NullInstance;
 using testsupport::PluginPath;
 using testsupport::ScopedEnv;
 
@@ -77,14 +76,26 @@ void OnScaleFactorChanged(REALcontrolInstance i, double factor) {
   gGot.push_back({.event = "ScaleFactorChanged", .instance = i, .factor = factor});
 }
 
-void AttachAll(Control& c) {
-  c.on(kMouseDown, &OnMouseDown);
-  c.on(kMouseDrag, &OnMouseDrag);
-  c.on(kMouseUp, &OnMouseUp);
-  c.on(kEnableMenuItems, &OnEnableMenuItems);
-  c.on(kMenuAction, &OnMenuAction);
-  c.on(kScaleFactorChanged, &OnScaleFactorChanged);
+// Attaches the user's handler of the event with this declaration.
+template <class H>
+void On(const Control& c, const char* declaration, H* handler) {
+  c.on(declaration, reinterpret_cast<void*>(handler));
 }
+
+void AttachAll(const Control& c) {
+  On(c, kMouseDown, &OnMouseDown);
+  On(c, kMouseDrag, &OnMouseDrag);
+  On(c, kMouseUp, &OnMouseUp);
+  On(c, kEnableMenuItems, &OnEnableMenuItems);
+  On(c, kMenuAction, &OnMenuAction);
+  On(c, kScaleFactorChanged, &OnScaleFactorChanged);
+}
+
+// The handle of an object the test holds, as a handler receives it.
+REALobject HandleOf(const kit::Object& o) { return static_cast<REALobject>(o.handle()); }
+
+// A key as the journal writes it.
+std::string Key(kit::UInteger key) { return Hex(std::uint64_t{key}); }
 
 class Forwarding : public testing::Test {
  protected:
@@ -96,8 +107,8 @@ class Forwarding : public testing::Test {
   // A control whose top-left corner is at (120, 50), 100 by 30: a mouse at
   // (130, 57) is at (10, 7) in it.
   static Control placed(Host& host, const char* name) {
-    Control c = host.controls().create(name);
-    c.setBounds(50, 120, 80, 220);
+    Control c = host.createControl(name);
+    c.setBounds({.top = 50, .left = 120, .bottom = 80, .right = 220});
     return c;
   }
 };
@@ -107,9 +118,8 @@ class Forwarding : public testing::Test {
 TEST(ControlRecords, ReachTheHostInOrderWithTheirValues) {
   Host host({.version = 2021.03});
   std::vector<ControlDefinition> received;
-  host.onRegister([&](const Registration& r) {
-    if (r.kind == Registration::kControl)
-      received.push_back(*static_cast<ControlDefinition*>(r.record));
+  host.onRegister([&](const kit::Registration& r) {
+    if (r.kind == "control") received.push_back(*static_cast<const ControlDefinition*>(r.record));
   });
   host.load(PluginPath());
   for (const std::string& line : host.log())
@@ -166,7 +176,7 @@ TEST(ControlRecords, ReachTheHostInOrderWithTheirValues) {
 TEST(ControlRecords, OlderHostsGetOnlyTheClassicControls) {
   Host host({.version = 2021.02});
   host.load(PluginPath());
-  EXPECT_EQ(host.registeredNames(Registration::kControl),
+  EXPECT_EQ(testsupport::RegisteredNames(host, "control"),
             (Lines{"NSTextViewControlQZV", "NSTextFieldControlQZV", "NSSecureTextFieldControlQZV",
                    "NSSearchFieldControlQZV"}));
 }
@@ -202,7 +212,7 @@ TEST(ControlRecords, DeclareTheirPropertiesAndEventsExactly) {
   for (const Property& p : properties) {
     index = last == p.control ? index + 1 : 0;
     last = p.control;
-    const nstext::PropertyEntry& e = host.findControl(p.control)->properties[index];
+    const nstext::PropertyEntry& e = FindControl(host, p.control)->properties[index];
     SCOPED_TRACE(std::string(p.control) + "." + p.name);
     EXPECT_STREQ(e.group, p.group);
     EXPECT_STREQ(e.name, p.name);
@@ -264,7 +274,7 @@ TEST(ControlRecords, DeclareTheirPropertiesAndEventsExactly) {
       kMouseDrag,
       kMouseUp};
   for (const char* name : kControls) {
-    const ControlDefinition* r = host.findControl(name);
+    const ControlDefinition* r = FindControl(host, name);
     Lines declared;
     for (std::uint64_t i = 0; i < r->eventCount; ++i) {
       declared.push_back(r->events[i].declaration);
@@ -310,20 +320,20 @@ TEST_P(Pairing, InitializersKeepClassicAndDesktopInStep) {
   ScopedEnv debug("QZVDEBUG", "1");
   Host host({.version = 2021.03});
   host.load(PluginPath());
-  host.controls().assignForSystemUse(classicName, c.classic);
-  host.controls().assignForSystemUse(desktopName, c.desktop);
+  FindControl(host, classicName)->forSystemUse = c.classic;
+  FindControl(host, desktopName)->forSystemUse = c.desktop;
 
   host.clearLog();
-  Control first = host.controls().create(classicName);
+  const Control first = host.createControl(classicName);
   EXPECT_EQ(host.log(), InitializerLines(c.family, first.handle(), c.firstCopy, c.classicAfter));
-  EXPECT_EQ(host.findControl(classicName)->forSystemUse, c.classicAfter);
-  EXPECT_EQ(host.findControl(desktopName)->forSystemUse, c.desktopAfter);
+  EXPECT_EQ(FindControl(host, classicName)->forSystemUse, c.classicAfter);
+  EXPECT_EQ(FindControl(host, desktopName)->forSystemUse, c.desktopAfter);
 
   host.clearLog();
-  Control second = host.controls().create(desktopName);
+  const Control second = host.createControl(desktopName);
   EXPECT_EQ(host.log(), InitializerLines(c.family, second.handle(), c.secondCopy, c.classicAfter));
-  EXPECT_EQ(host.findControl(classicName)->forSystemUse, c.classicAfter);
-  EXPECT_EQ(host.findControl(desktopName)->forSystemUse, c.desktopAfter);
+  EXPECT_EQ(FindControl(host, classicName)->forSystemUse, c.classicAfter);
+  EXPECT_EQ(FindControl(host, desktopName)->forSystemUse, c.desktopAfter);
 }
 
 PairingCase Case(const std::string& family, std::uint64_t classic, std::uint64_t desktop) {
@@ -345,11 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ControlLifecycle, PairingWithBothSetChangesNothing) {
   Host host({.version = 2021.03});
   host.load(PluginPath());
-  host.controls().assignForSystemUse("NSTextFieldControlQZV", 7);
-  host.controls().assignForSystemUse("DesktopNSTextFieldControlQZV", 9);
-  host.controls().create("NSTextFieldControlQZV");
-  EXPECT_EQ(host.findControl("NSTextFieldControlQZV")->forSystemUse, 7u);
-  EXPECT_EQ(host.findControl("DesktopNSTextFieldControlQZV")->forSystemUse, 9u);
+  FindControl(host, "NSTextFieldControlQZV")->forSystemUse = 7;
+  FindControl(host, "DesktopNSTextFieldControlQZV")->forSystemUse = 9;
+  host.createControl("NSTextFieldControlQZV");
+  EXPECT_EQ(FindControl(host, "NSTextFieldControlQZV")->forSystemUse, 7u);
+  EXPECT_EQ(FindControl(host, "DesktopNSTextFieldControlQZV")->forSystemUse, 9u);
 }
 
 TEST(ControlLifecycle, HandleIsZeroAndOnlyTheSearchFieldTracesIt) {
@@ -358,25 +368,25 @@ TEST(ControlLifecycle, HandleIsZeroAndOnlyTheSearchFieldTracesIt) {
   host.load(PluginPath());
   for (const char* name : kControls) {
     SCOPED_TRACE(name);
-    Control c = host.controls().create(name);
+    const Control c = host.createControl(name);
     const bool search = std::strstr(name, "NSSearchField") != nullptr;
     const std::string family = search                          ? "NSSearchField"
                                : std::strstr(name, "Secure")   ? "NSSecureTextField"
                                : std::strstr(name, "TextView") ? "NSTextView"
                                                                : "NSTextField";
     host.clearLog();
-    host.clearCalls();
+    host.clearJournal();
     EXPECT_EQ(c.handleGetter(), 0);
     EXPECT_EQ(host.log(),
               search ? Lines{"QZV Debug: NSSearchFieldControlHandleGetter " + Hex16(c.handle())}
                      : Lines{});
     host.clearLog();
-    c.finalize();
+    c.close();
     EXPECT_EQ(host.log(),
               search ? (Lines{"QZV Debug: NSSearchFieldControlFinalizer " + Hex16(c.handle()),
                               "QZV Debug: NSSearchFieldControlFinalizer done"})
                      : Lines{"QZV Debug: " + family + "ControlFinalizer"});
-    EXPECT_TRUE(host.calls().empty());
+    EXPECT_TRUE(host.journal().empty());
   }
 }
 
@@ -387,14 +397,14 @@ TEST_F(Forwarding, MouseDownArrivesRelativeToTheControlAndItsAnswerReturns) {
   host.load(PluginPath());
   for (const char* name : kControls) {
     SCOPED_TRACE(name);
-    Control c = placed(host, name);
-    c.on(kMouseDown, &OnMouseDown);
+    const Control c = placed(host, name);
+    On(c, kMouseDown, &OnMouseDown);
     const std::string instance = Hex(c.handle());
-    const std::string key = hostsim::hex(host.controls().eventKey(name, kMouseDown));
+    const std::string key = Key(host.eventKey(name, kMouseDown));
     for (bool answer : {true, false}) {
       gGot.clear();
       gAnswer = answer;
-      host.clearCalls();
+      host.clearJournal();
       EXPECT_EQ(c.mouseDown(130, 57, 0x21), answer);
       EXPECT_EQ(
           gGot,
@@ -404,16 +414,16 @@ TEST_F(Forwarding, MouseDownArrivesRelativeToTheControlAndItsAnswerReturns) {
                                       "GetControlBounds(" + instance + ")"}));
     }
   }
-  EXPECT_TRUE(host.values().errors().empty());
+  EXPECT_TRUE(host.misuse().empty());
 }
 
 TEST_F(Forwarding, EveryForwarderOfEveryControlReachesItsHandler) {
   Host host({.version = 2021.03});
   host.load(PluginPath());
-  REALobject item = host.values().makeObject("MenuItem");
+  const kit::Object item = host.makeObject("MenuItem");
   for (const char* name : kControls) {
     SCOPED_TRACE(name);
-    Control c = placed(host, name);
+    const Control c = placed(host, name);
     AttachAll(c);
     gGot.clear();
     gAnswer = true;
@@ -429,22 +439,21 @@ TEST_F(Forwarding, EveryForwarderOfEveryControlReachesItsHandler) {
                         {.event = "MouseDrag", .instance = i, .x = 15, .y = 10},
                         {.event = "MouseUp", .instance = i, .x = -20, .y = -10},
                         {.event = "EnableMenuItems", .instance = i},
-                        {.event = "MenuAction", .instance = i, .item = item},
+                        {.event = "MenuAction", .instance = i, .item = HandleOf(item)},
                         {.event = "ScaleFactorChanged", .instance = i, .factor = 2.5},
                     }));
     gAnswer = false;
     EXPECT_FALSE(c.menuAction(item));
   }
-  EXPECT_TRUE(host.values().errors().empty());
-  host.values().release(item);
+  EXPECT_TRUE(host.misuse().empty());
 }
 
 TEST_F(Forwarding, CoordinatesWrapInThirtyTwoBits) {
   Host host({.version = 2021.03});
   host.load(PluginPath());
-  Control c = host.controls().create("NSTextFieldControlQZV");
-  c.setBounds(-1, 1, 10, 10);
-  c.on(kMouseDrag, &OnMouseDrag);
+  const Control c = host.createControl("NSTextFieldControlQZV");
+  c.setBounds({.top = -1, .left = 1, .bottom = 10, .right = 10});
+  On(c, kMouseDrag, &OnMouseDrag);
   c.mouseDrag(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
   ASSERT_EQ(gGot.size(), 1u);
   EXPECT_EQ(gGot[0].x, std::numeric_limits<std::int32_t>::max());
@@ -455,7 +464,7 @@ TEST_F(Forwarding, TracesTheEntryTheLookupAndTheCall) {
   ScopedEnv debug("QZVDEBUG", "1");
   Host host({.version = 2021.03});
   host.load(PluginPath());
-  Control c = host.controls().create("DesktopNSTextViewControlQZV");
+  const Control c = host.createControl("DesktopNSTextViewControlQZV");
   AttachAll(c);
   const auto lookup = [](const char* event, void* handler) {
     return "QZV Debug: Event " + std::string(event) + " " + Hex16(handler);
@@ -478,7 +487,7 @@ TEST_F(Forwarding, TracesTheEntryTheLookupAndTheCall) {
             (Lines{"QZV Debug: enableMenuItemsFunction",
                    lookup("EnableMenuItems", reinterpret_cast<void*>(&OnEnableMenuItems)),
                    "QZV Debug: Call EnableMenuItems event"}));
-  EXPECT_EQ(linesOf([&] { c.menuAction(nullptr); }),
+  EXPECT_EQ(linesOf([&] { c.menuAction(kit::Object{}); }),
             (Lines{"QZV Debug: menuItemActionFunction",
                    lookup("MenuAction", reinterpret_cast<void*>(&OnMenuAction)),
                    "QZV Debug: Call MenuAction event"}));
@@ -491,36 +500,44 @@ TEST_F(Forwarding, WithoutHandlerOrInstanceNothingIsForwardedAndNoBoundsAsked) {
   ScopedEnv debug("QZVDEBUG", "1");
   Host host({.version = 2021.03});
   host.load(PluginPath());
-  REALobject item = host.values().makeObject("MenuItem");
-  Control bare = host.controls().create("NSSearchFieldControlQZV");
-  Control none = host.controls().nullInstance("NSSearchFieldControlQZV");
+  const kit::Object item = host.makeObject("MenuItem");
+  const Control bare = host.createControl("NSSearchFieldControlQZV");
+  const NullInstance none("NSSearchFieldControlQZV");
   const std::string instance = Hex(bare.handle());
   const auto key = [&](const char* event) {
-    return hostsim::hex(host.controls().eventKey("NSSearchFieldControlQZV", event));
+    return Key(host.eventKey("NSSearchFieldControlQZV", event));
+  };
+  // Each forwarder fired on a control or on the null instance; its answer,
+  // false for none.
+  const auto fire = [&](std::size_t forwarder, const auto& c) -> bool {
+    switch (forwarder) {
+      case 0: return c.mouseDown(5, 5, 0);
+      case 1: return c.mouseDrag(5, 5), false;
+      case 2: return c.mouseUp(5, 5), false;
+      case 3: return c.enableMenuItems(), false;
+      case 4: return c.menuAction(item);
+      default: return c.scaleFactorChanged(2.0), false;
+    }
   };
   struct Case {
     const char* entry;
     const char* event;
     const char* declaration;
-    std::function<bool(Control&)> fire;  // the forwarder's answer, false for none
   };
   const std::vector<Case> cases = {
-      {"clickFunction", "MouseDown", kMouseDown, [](Control& c) { return c.mouseDown(5, 5, 0); }},
-      {"mouseDragFunction", "MouseDrag", kMouseDrag,
-       [](Control& c) { return c.mouseDrag(5, 5), false; }},
-      {"mouseUpFunction", "MouseUp", kMouseUp, [](Control& c) { return c.mouseUp(5, 5), false; }},
-      {"enableMenuItemsFunction", "EnableMenuItems", kEnableMenuItems,
-       [](Control& c) { return c.enableMenuItems(), false; }},
-      {"menuItemActionFunction", "MenuAction", kMenuAction,
-       [&](Control& c) { return c.menuAction(item); }},
-      {"scaleFactorChangedFunction", "ScaleFactorChanged", kScaleFactorChanged,
-       [](Control& c) { return c.scaleFactorChanged(2.0), false; }},
+      {"clickFunction", "MouseDown", kMouseDown},
+      {"mouseDragFunction", "MouseDrag", kMouseDrag},
+      {"mouseUpFunction", "MouseUp", kMouseUp},
+      {"enableMenuItemsFunction", "EnableMenuItems", kEnableMenuItems},
+      {"menuItemActionFunction", "MenuAction", kMenuAction},
+      {"scaleFactorChangedFunction", "ScaleFactorChanged", kScaleFactorChanged},
   };
-  for (const Case& c : cases) {
+  for (std::size_t forwarder = 0; forwarder < cases.size(); ++forwarder) {
+    const Case& c = cases[forwarder];
     SCOPED_TRACE(c.entry);
     host.clearLog();
-    host.clearCalls();
-    EXPECT_FALSE(c.fire(bare));
+    host.clearJournal();
+    EXPECT_FALSE(fire(forwarder, bare));
     EXPECT_EQ(host.log(),
               (Lines{"QZV Debug: " + std::string(c.entry),
                      "QZV Debug: Event " + std::string(c.event) + " 0000000000000000"}));
@@ -528,36 +545,35 @@ TEST_F(Forwarding, WithoutHandlerOrInstanceNothingIsForwardedAndNoBoundsAsked) {
               Lines{"GetEventInstance(" + instance + ", " + key(c.declaration) + ")"});
 
     host.clearLog();
-    host.clearCalls();
-    EXPECT_FALSE(c.fire(none));
+    host.clearJournal();
+    EXPECT_FALSE(fire(forwarder, none));
     EXPECT_EQ(host.log(), Lines{"QZV Debug: " + std::string(c.entry)});
-    EXPECT_TRUE(host.calls().empty());
+    EXPECT_TRUE(host.journal().empty());
   }
   EXPECT_TRUE(gGot.empty());
-  EXPECT_TRUE(host.values().errors().empty());
-  host.values().release(item);
+  EXPECT_TRUE(host.misuse().empty());
 }
 
 TEST_F(Forwarding, HostWithoutEventLookupForwardsNothing) {
   Host host({.version = 2021.03});
-  host.remove("GetEventInstance");
+  host.removeEntryPoint("GetEventInstance");
   host.load(PluginPath());
-  Control c = host.controls().create("NSTextFieldControlQZV");
+  const Control c = host.createControl("NSTextFieldControlQZV");
   AttachAll(c);
-  host.clearCalls();
+  host.clearJournal();
   EXPECT_FALSE(c.mouseDown(130, 57, 0));
   c.mouseUp(1, 1);
-  EXPECT_FALSE(c.menuAction(nullptr));
+  EXPECT_FALSE(c.menuAction(kit::Object{}));
   EXPECT_TRUE(gGot.empty());
-  EXPECT_TRUE(host.calls().empty());
+  EXPECT_TRUE(host.journal().empty());
 }
 
 TEST_F(Forwarding, HostWithoutBoundsPassesCoordinatesUnchanged) {
   Host host({.version = 2021.03});
-  host.remove("GetControlBounds");
+  host.removeEntryPoint("GetControlBounds");
   host.load(PluginPath());
-  Control c = placed(host, "NSTextViewControlQZV");
-  c.on(kMouseDown, &OnMouseDown);
+  const Control c = placed(host, "NSTextViewControlQZV");
+  On(c, kMouseDown, &OnMouseDown);
   EXPECT_TRUE(c.mouseDown(130, 57, 2));
   ASSERT_EQ(gGot.size(), 1u);
   EXPECT_EQ(gGot[0].x, 130);
@@ -569,31 +585,32 @@ TEST_F(Forwarding, HostWithoutBoundsPassesCoordinatesUnchanged) {
 TEST_F(Forwarding, VersionNineFollowsTheHostRecordAndNeverAnUnfilledSlot) {
   Host host({.version = 2011.04});
   host.load(PluginPath());
-  ASSERT_EQ(host.reportedInterfaceVersion(), 9);
-  Control c = placed(host, "NSTextFieldControlQZV");
-  c.on(kMouseDown, &OnMouseDown);
-  nstext::EventEntry* entry = host.controls().event("NSTextFieldControlQZV", kMouseDown);
+  ASSERT_EQ(host.pluginInterfaceVersion(), 9);
+  const Control c = placed(host, "NSTextFieldControlQZV");
+  On(c, kMouseDown, &OnMouseDown);
+  nstext::EventEntry* entry =
+      testsupport::Event(*FindControl(host, "NSTextFieldControlQZV"), kMouseDown);
+  ASSERT_NE(entry, nullptr);
   ASSERT_NE(entry->hostSlot, nullptr);
   const nstext::HostWord key = static_cast<const nstext::HostWord*>(entry->hostSlot)[1];
-  EXPECT_EQ(key, host.controls().eventKey("NSTextFieldControlQZV", kMouseDown));
+  EXPECT_EQ(key, host.eventKey("NSTextFieldControlQZV", kMouseDown));
   EXPECT_NE(key, reinterpret_cast<std::uintptr_t>(entry->hostSlot));
 
-  host.clearCalls();
+  host.clearJournal();
   EXPECT_TRUE(c.mouseDown(130, 57, 4));
   EXPECT_EQ(gGot,
             (std::vector<Got>{
                 {.event = "MouseDown", .instance = c.handle(), .x = 10, .y = 7, .modifiers = 4}}));
-  EXPECT_EQ(Journal(host),
-            (Lines{"GetEventInstance(" + Hex(c.handle()) + ", " + hostsim::hex(key) + ")",
-                   "GetControlBounds(" + Hex(c.handle()) + ")"}));
+  EXPECT_EQ(Journal(host), (Lines{"GetEventInstance(" + Hex(c.handle()) + ", " + Key(key) + ")",
+                                  "GetControlBounds(" + Hex(c.handle()) + ")"}));
 
   entry->hostSlot = nullptr;  // as a host that never filled it
   gGot.clear();
-  host.clearCalls();
+  host.clearJournal();
   EXPECT_FALSE(c.mouseDown(130, 57, 4));
   EXPECT_TRUE(gGot.empty());
-  EXPECT_TRUE(host.calls().empty());
-  EXPECT_TRUE(host.values().errors().empty());
+  EXPECT_TRUE(host.journal().empty());
+  EXPECT_TRUE(host.misuse().empty());
 }
 
 }  // namespace

@@ -1,23 +1,22 @@
 // The shipped binary's additions to the host's own text controls: which
 // records reach the host on which host version, in which form (class
 // extension or generated module), and what the members do when called.
-#include "hostsim/extensions.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "hostsim/host.h"
-#include "hostsim/values.h"
+#include "interface/records.h"
+#include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
-using hostsim::Access;
-using hostsim::findExtensionMember;
-using hostsim::Host;
-using hostsim::HostControl;
-using hostsim::Registration;
+namespace kit = xojo_plugin_testkit;
+using Host = testsupport::NSTextHost;
+using testsupport::Access;
+using testsupport::FindClass;
+using testsupport::FindModule;
+using testsupport::HostControl;
 using testsupport::PluginPath;
 using testsupport::ScopedEnv;
 using Lines = std::vector<std::string>;
@@ -31,11 +30,11 @@ const char* const kNil = "QZV Debug: result 0000000000000000";
 Lines Additions(const Host& host) {
   Lines out;
   bool classSeen = false;
-  for (const Registration& r : host.registrations()) {
-    if (r.kind == Registration::kClass) classSeen = true;
-    if (r.kind != Registration::kClassExtension && r.kind != Registration::kModule) continue;
+  for (const kit::Registration& r : host.registrations()) {
+    if (r.kind == "class") classSeen = true;
+    if (r.kind != "class extension" && r.kind != "module") continue;
     EXPECT_FALSE(classSeen) << r.name << " registered after a class";
-    out.push_back((r.kind == Registration::kModule ? "module " : "class extension ") + r.name);
+    out.push_back((r.kind == "module" ? "module " : "class extension ") + r.name);
   }
   return out;
 }
@@ -93,15 +92,15 @@ TEST(ExtensionModules, CarryExtensionMethodsAndTheSharedDebuggingProperty) {
     Host host({.version = version});
     host.load(PluginPath());
     EXPECT_TRUE(host.log().empty()) << version;
-    const nstext::ClassDefinition* text = host.findClass("NSTextQZV");
+    const nstext::ClassDefinition* text = FindClass(host, "NSTextQZV");
     ASSERT_NE(text, nullptr);
     int modules = 0;
-    for (const Registration& r : host.registrations()) {
-      if (r.kind != Registration::kModule) continue;
+    for (const kit::Registration& r : host.registrations()) {
+      if (r.kind != "module") continue;
       ++modules;
       auto* module = static_cast<const nstext::ModuleDefinition*>(r.record);
       EXPECT_EQ(module->flags, 0x4u) << r.name;
-      EXPECT_EQ(module->version, static_cast<std::uint32_t>(host.reportedInterfaceVersion()));
+      EXPECT_EQ(module->version, static_cast<std::uint32_t>(host.pluginInterfaceVersion()));
       EXPECT_EQ(module->propertyCount, 1u) << r.name;
       EXPECT_EQ(module->properties, text->sharedProperties) << r.name;  // the same entry
       ASSERT_NE(module->properties, nullptr);
@@ -120,7 +119,7 @@ TEST(ExtensionModules, TextFieldAndTextAreaAsTheHostSeesThem) {
   host.load(PluginPath());
   auto declarations = [&](const char* name) {
     Lines out;
-    const nstext::ModuleDefinition* module = host.findModule(name);
+    const nstext::ModuleDefinition* module = FindModule(host, name);
     EXPECT_NE(module, nullptr) << name;
     for (std::uint64_t i = 0; module && i < module->methodCount; ++i)
       out.push_back(module->methods[i].declaration);
@@ -175,12 +174,12 @@ TEST_P(Members, AccessorsAnswerNilAndTraceOnlyWithTheSwitchOn) {
     for (const AccessorCase& c : kAccessors) {
       HostControl control(c.hostClass);
       host.clearLog();
-      nstext::REALobject result = host.run([&] { return control.read(host, c.member); });
-      EXPECT_EQ(result, nullptr) << c.hostClass << "." << c.member;
+      const kit::Object result = control.read(host, c.member);
+      EXPECT_TRUE(result.isNil()) << c.hostClass << "." << c.member;
       const Lines expected = on ? Lines{std::string("QZV Debug: ") + c.label, kNil} : Lines{};
       EXPECT_EQ(host.log(), expected) << c.hostClass << "." << c.member;
       EXPECT_TRUE(control.untouched()) << c.hostClass;
-      EXPECT_FALSE(findExtensionMember(host, c.hostClass, c.member, Access::kAssign))
+      EXPECT_FALSE(FindExtensionMember(c.hostClass, c.member, Access::kAssign))
           << c.hostClass << "." << c.member << " is read-only";
     }
   }
@@ -189,20 +188,20 @@ TEST_P(Members, AccessorsAnswerNilAndTraceOnlyWithTheSwitchOn) {
 TEST_P(Members, EachControlHasOnlyItsOwnMembers) {
   Host host({.version = GetParam()});
   host.load(PluginPath());
-  EXPECT_FALSE(findExtensionMember(host, "TextField", "RTFDataQZV", Access::kRead));
-  EXPECT_FALSE(findExtensionMember(host, "TextField", "NSSearchFieldQZV", Access::kRead));
-  EXPECT_FALSE(findExtensionMember(host, "Label", "NSTextViewQZV", Access::kRead));
-  EXPECT_FALSE(findExtensionMember(host, "SearchField", "NSTextFieldQZV", Access::kRead));
-  EXPECT_TRUE(findExtensionMember(host, "TextArea", "RTFDataQZV", Access::kAssign));
-  EXPECT_TRUE(findExtensionMember(host, "DesktopTextArea", "RTFDataQZV", Access::kAssign));
+  EXPECT_FALSE(FindExtensionMember("TextField", "RTFDataQZV", Access::kRead));
+  EXPECT_FALSE(FindExtensionMember("TextField", "NSSearchFieldQZV", Access::kRead));
+  EXPECT_FALSE(FindExtensionMember("Label", "NSTextViewQZV", Access::kRead));
+  EXPECT_FALSE(FindExtensionMember("SearchField", "NSTextFieldQZV", Access::kRead));
+  EXPECT_TRUE(FindExtensionMember("TextArea", "RTFDataQZV", Access::kAssign));
+  EXPECT_TRUE(FindExtensionMember("DesktopTextArea", "RTFDataQZV", Access::kAssign));
 }
 
 TEST_P(Members, ClassicAndDesktopTextAreaAnswerWithTheSameCallbacks) {
   Host host({.version = GetParam()});
   host.load(PluginPath());
   for (const char* member : {"NSTextViewQZV", "NSTextFieldQZV", "RTFDataQZV"}) {
-    auto classic = findExtensionMember(host, "TextArea", member, Access::kRead);
-    auto desktop = findExtensionMember(host, "DesktopTextArea", member, Access::kRead);
+    auto classic = FindExtensionMember("TextArea", member, Access::kRead);
+    auto desktop = FindExtensionMember("DesktopTextArea", member, Access::kRead);
     ASSERT_TRUE(classic) << member;
     EXPECT_EQ(classic.function, desktop.function) << member;
     EXPECT_NE(classic.owner, desktop.owner) << member;
@@ -210,31 +209,31 @@ TEST_P(Members, ClassicAndDesktopTextAreaAnswerWithTheSameCallbacks) {
 }
 
 TEST_P(Members, RtfDataRaisesCocoaOnlyOnReadAndAssign) {
-  const hostsim::Raised cocoaOnly{"UnsupportedOperationException", "Cocoa only", 0};
+  const kit::Raised cocoaOnly{"UnsupportedOperationException", "Cocoa only", 0};
   for (bool on : {true, false}) {
     ScopedEnv debug("QZVDEBUG", on ? "1" : nullptr);
     Host host({.version = GetParam()});
     host.load(PluginPath());
-    nstext::REALobject value = host.values().makeObject("MemoryBlock");
+    const kit::Object value = host.makeObject("MemoryBlock");
     for (const char* hostClass : {"TextArea", "DesktopTextArea"}) {
       HostControl area(hostClass);
       host.clearLog();
-      EXPECT_EQ(host.run([&] { return area.read(host, "RTFDataQZV"); }), nullptr);
-      EXPECT_EQ(host.values().pendingException(), cocoaOnly) << hostClass;
+      EXPECT_TRUE(area.read(host, "RTFDataQZV").isNil());
+      EXPECT_EQ(host.pendingException(), cocoaOnly) << hostClass;
       EXPECT_EQ(host.log(), on ? (Lines{"QZV Debug: RTFData_QZV", kNil}) : Lines{}) << hostClass;
-      host.values().clearPendingException();
+      host.deliverException();
 
       host.clearLog();
-      host.run([&] { area.assign(host, "RTFDataQZV", value); });
-      EXPECT_EQ(host.values().pendingException(), cocoaOnly) << hostClass;
+      area.assign(host, "RTFDataQZV", value);
+      EXPECT_EQ(host.pendingException(), cocoaOnly) << hostClass;
       EXPECT_EQ(host.log(), on ? Lines{"QZV Debug: setRTFData_QZV"} : Lines{}) << hostClass;
-      host.values().clearPendingException();
+      host.deliverException();
       EXPECT_TRUE(area.untouched());
     }
-    EXPECT_EQ(host.values().raisedCount(), 4);
-    host.values().release(value);
-    EXPECT_TRUE(host.values().leaks().empty());
-    EXPECT_TRUE(host.values().errors().empty());
+    EXPECT_EQ(host.raisedCount(), 4);
+    EXPECT_EQ(value.references(), 1);  // the test's own: the plugin kept none
+    EXPECT_TRUE(host.leaks().empty());
+    EXPECT_TRUE(host.misuse().empty());
   }
 }
 

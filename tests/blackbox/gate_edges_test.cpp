@@ -11,40 +11,42 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/classes.h"
-#include "hostsim/controls.h"
-#include "hostsim/host.h"
-#include "hostsim/values.h"
+#include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
-using hostsim::Host;
-using hostsim::Registration;
+using testsupport::LinesOf;
+using testsupport::NSTextHost;
 using testsupport::PluginPath;
+namespace kit = xojo_plugin_testkit;
+using Host = kit::Host;
 
 namespace {
 
-// How a registration reached the host, or "-" when none of that name did.
+// How a registration (a class, class extension, control or module) reached
+// the host, or "-" when none of that name did.
 std::string Registered(const Host& host, const std::string& name) {
-  for (const Registration& r : host.registrations()) {
-    if (r.name == name)
-      return r.kind == Registration::kClassExtension ? "class extension" : "registered";
-    if (r.kind == Registration::kModule && r.name.rfind(name, 0) == 0) return "module";
+  for (const kit::Registration& r : host.registrations()) {
+    if (r.kind != "class" && r.kind != "class extension" && r.kind != "control" &&
+        r.kind != "module")
+      continue;
+    if (r.name == name) return r.kind == "class extension" ? "class extension" : "registered";
+    if (r.kind == "module" && r.name.rfind(name, 0) == 0) return "module";
   }
   return "-";
 }
 
 bool Called(const Host& host, const std::string& call) {
-  for (const auto& c : host.calls())
-    if (c.name + "(" + c.args + ")" == call || c.name == call) return true;
+  for (const kit::HostCall& c : host.journal())
+    if (c.name + "(" + c.arguments + ")" == call || c.name == call) return true;
   return false;
 }
 
 // Which host call built the message of a raised exception.
 std::string MessageBuilt(Host& host) {
-  hostsim::Instance field = host.classes().create("NSTextFieldQZV");
-  host.clearCalls();
-  field.call<void>("Constructor");
-  host.values().clearPendingException();
+  const kit::Instance field = host.create("NSTextFieldQZV");
+  host.clearJournal();
+  field.call<"Constructor">();
+  host.deliverException();
   return Called(host, "REALBuildStringWithEncoding") ? "REALBuildStringWithEncoding"
          : Called(host, "REALBuildString")           ? "REALBuildString"
                                                      : "none";
@@ -52,21 +54,19 @@ std::string MessageBuilt(Host& host) {
 
 // The text-size call and the line form of a placeholder drawing in the IDE.
 std::string Drawing(Host& host) {
-  hostsim::Control field = host.controls().create("NSTextFieldControlQZV");
-  field.setBounds(10, 20, 32, 120);
-  nstext::REALobject g = host.controls().makeGraphics();
-  host.clearCalls();
-  field.redraw(g);
+  const kit::Control field = host.createControl("NSTextFieldControlQZV");
+  field.setBounds({.top = 10, .left = 20, .bottom = 32, .right = 120});
+  host.clearJournal();
+  const kit::Drawing drawing = field.draw();
   std::string size = "no size";
-  for (const auto& c : host.calls()) {
+  for (const kit::HostCall& c : host.journal()) {
     if (c.name.rfind("REALSetPropValue", 0) != 0) continue;
-    if (c.args.find("\"FontSize\"") != std::string::npos) size = c.name + " FontSize";
-    if (c.args.find("\"TextSize\"") != std::string::npos && size == "no size")
+    if (c.arguments.find("\"FontSize\"") != std::string::npos) size = c.name + " FontSize";
+    if (c.arguments.find("\"TextSize\"") != std::string::npos && size == "no size")
       size = c.name + " TextSize";
   }
-  const std::vector<hostsim::Line> lines = host.controls().lines(g);
+  const std::vector<testsupport::DrawnLine> lines = LinesOf(drawing);
   const bool doubles = !lines.empty() && lines.front().doubles;
-  host.values().release(g);
   return size + (doubles ? ", Double lines" : ", Integer lines");
 }
 
@@ -85,17 +85,17 @@ const Gate kGates[] = {
     {"Label takes an extension", 2010.04, [](Host& h) { return Registered(h, "Label"); }, "-",
      "class extension"},
     {"interface version 10; strings built in their encoding", 2012.0,
-     [](Host& h) { return std::to_string(h.reportedInterfaceVersion()) + " " + MessageBuilt(h); },
+     [](Host& h) { return std::to_string(h.pluginInterfaceVersion()) + " " + MessageBuilt(h); },
      "9 REALBuildString", "10 REALBuildStringWithEncoding"},
     {"interface version 11; extensions become modules", 2013.0,
      [](Host& h) {
-       return std::to_string(h.reportedInterfaceVersion()) + " " + Registered(h, "TextField");
+       return std::to_string(h.pluginInterfaceVersion()) + " " + Registered(h, "TextField");
      },
      "10 class extension", "11 module"},
     {"interface version 12", 2013.03,
-     [](Host& h) { return std::to_string(h.reportedInterfaceVersion()); }, "11", "12"},
+     [](Host& h) { return std::to_string(h.pluginInterfaceVersion()); }, "11", "12"},
     {"interface version 13", 2013.04,
-     [](Host& h) { return std::to_string(h.reportedInterfaceVersion()); }, "12", "13"},
+     [](Host& h) { return std::to_string(h.pluginInterfaceVersion()); }, "12", "13"},
     {"the Double forms of the graphics calls", 2018.02, Drawing,
      "REALSetPropValueInteger TextSize, Integer lines",
      "REALSetPropValueDouble TextSize, Double lines"},
@@ -125,7 +125,7 @@ TEST_P(GateEdge, SwitchesExactlyAtItsVersion) {
   const double below = std::nextafter(gate.version, 0.0);
   for (const auto& [version, expected] :
        {std::pair{below, gate.below}, std::pair{gate.version, gate.at}}) {
-    Host host({.version = version});
+    NSTextHost host({.version = version});
     host.load(PluginPath());
     EXPECT_EQ(gate.observe(host), expected)
         << gate.name << " at host version " << std::to_string(version)

@@ -10,25 +10,30 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/controls.h"
-#include "hostsim/host.h"
-#include "hostsim/values.h"
+#include "interface/records.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
-using hostsim::Control;
-using hostsim::DrawnText;
-using hostsim::Host;
-using hostsim::Line;
-using nstext::REALobject;
+namespace kit = xojo_plugin_testkit;
+using Host = testsupport::NSTextHost;
+using kit::Control;
+using testsupport::DrawnText;
 using testsupport::Hex;
 using testsupport::Journal;
 using testsupport::kControls;
+using testsupport::kDrawLineDouble;
+using testsupport::kDrawLineInteger;
 using testsupport::Lines;
+using testsupport::LinesOf;
 using testsupport::PluginPath;
 using testsupport::ScopedEnv;
+using testsupport::TextsOf;
+using Line = testsupport::DrawnLine;
 
 namespace {
+
+// A text field's bounds in these cases: top 10, left 20, bottom 32, right 120.
+constexpr kit::Bounds kFieldBounds = {.top = 10, .left = 20, .bottom = 32, .right = 120};
 
 std::string Number(double value, bool doubles) {
   std::string text = std::to_string(static_cast<long long>(value));
@@ -79,7 +84,7 @@ Lines ExpectedCalls(const DrawCase& c, const std::string& g, const std::string& 
   calls.push_back("REALBuildStringWithEncoding(\"System\", 6, 0x600)");
   calls.push_back(withG("REALSetPropValueString(G, \"TextFont\", \"System\")"));
   calls.push_back("REALUnlockString(<string>)");
-  const char* declaration = c.doubles ? hostsim::kDrawLineDouble : hostsim::kDrawLineInteger;
+  const char* declaration = c.doubles ? kDrawLineDouble : kDrawLineInteger;
   for (const Line& l : BoxLines(c.corners, c.doubles)) {
     calls.push_back("REALLoadObjectMethod(" + g + ", \"" + declaration + "\")");
     calls.push_back("DrawLine(" + g + ", " + Number(l.x1, c.doubles) + ", " +
@@ -100,21 +105,17 @@ TEST_P(Placeholder, MakesExactlyTheseHostCalls) {
   const DrawCase& c = GetParam();
   Host host({.version = c.version});
   host.load(PluginPath());
-  if (c.failing) host.values().failSetter(c.failing);
-  Control field = host.controls().create("NSTextFieldControlQZV");
-  field.setBounds(10, 20, 32, 120);
-  REALobject g = host.controls().makeGraphics();
-  host.clearCalls();
-  if (c.offscreen)
-    field.drawOffscreen(g);
-  else
-    field.redraw(g);
-  EXPECT_EQ(Journal(host, "REALUnlockString"), ExpectedCalls(c, Hex(g), Hex(field.handle())));
-  EXPECT_EQ(host.controls().lines(g), BoxLines(c.corners, c.doubles));
-  EXPECT_EQ(host.controls().texts(g), std::vector<DrawnText>{c.caption});
-  EXPECT_TRUE(host.values().leaks().empty());
-  EXPECT_TRUE(host.values().errors().empty());
-  host.values().release(g);
+  if (c.failing) host.failPropertySetter(c.failing);
+  const Control field = host.createControl("NSTextFieldControlQZV");
+  field.setBounds(kFieldBounds);
+  host.clearJournal();
+  const kit::Drawing drawing = c.offscreen ? field.drawOffscreen() : field.draw();
+  EXPECT_EQ(Journal(host, "REALUnlockString"),
+            ExpectedCalls(c, Hex(drawing.graphics), Hex(field.handle())));
+  EXPECT_EQ(LinesOf(drawing), BoxLines(c.corners, c.doubles));
+  EXPECT_EQ(TextsOf(drawing), std::vector<DrawnText>{c.caption});
+  EXPECT_TRUE(host.leaks().empty());
+  EXPECT_TRUE(host.misuse().empty());
 }
 
 const Corners kOnScreen = {0, 0, 99, 21};
@@ -200,18 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlaceholderDrawing, LinesAndTextSeeThePropertiesAsSet) {
   Host host({.version = 2021.03});
   host.load(PluginPath());
-  Control c = host.controls().create("NSTextViewControlQZV");
-  REALobject g = host.controls().makeGraphics();
-  c.redraw(g);
-  const auto& strokes = host.controls().strokes(g);
+  const Control c = host.createControl("NSTextViewControlQZV");
+  const auto strokes = host.strokeProperties(c);
   ASSERT_EQ(strokes.size(), 7u);
-  const std::map<std::string, hostsim::PropertyValue> expected = {
-      // clang-format off
-      {"ForeColor", hostsim::Colour{0}}, {"Bold", false},    {"Italic", false},
-      {"Underline", false},              {"FontSize", 0.0},  {"TextFont", std::string("System")}};
-  // clang-format on
-  for (const auto& stroke : strokes) EXPECT_EQ(stroke.properties, expected);
-  host.values().release(g);
+  const std::map<std::string, kit::Value::Storage> expected = {
+      {"ForeColor", kit::Color{0}}, {"Bold", false},   {"Italic", false},
+      {"Underline", false},         {"FontSize", 0.0}, {"TextFont", kit::String("System")}};
+  for (const auto& properties : strokes) EXPECT_EQ(properties, expected);
 }
 
 TEST(PlaceholderDrawing, WrapWidthBelowTwentyBecomesZero) {
@@ -219,13 +215,11 @@ TEST(PlaceholderDrawing, WrapWidthBelowTwentyBecomesZero) {
   host.load(PluginPath());
   const std::pair<std::int16_t, double> widths[] = {{50, 0}, {51, 20}, {52, 21}, {30, 0}};
   for (const auto& [right, wrap] : widths) {
-    Control c = host.controls().create("NSSearchFieldControlQZV");
-    c.setBounds(0, 0, 22, right);
-    REALobject g = host.controls().makeGraphics();
-    c.redraw(g);
-    ASSERT_EQ(host.controls().texts(g).size(), 1u);
-    EXPECT_EQ(host.controls().texts(g)[0].width, wrap) << right;
-    host.values().release(g);
+    const Control c = host.createControl("NSSearchFieldControlQZV");
+    c.setBounds({.top = 0, .left = 0, .bottom = 22, .right = right});
+    const std::vector<DrawnText> texts = TextsOf(c.draw());
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].width, wrap) << right;
   }
 }
 
@@ -237,102 +231,91 @@ TEST(PlaceholderDrawing, EachFamilyShowsItsClassicNameAndTracesItsCallbacks) {
     SCOPED_TRACE(name);
     const std::string caption = name.rfind("Desktop", 0) == 0 ? name.substr(7) : name;
     const bool search = caption == "NSSearchFieldControlQZV";
-    Control c = host.controls().create(name);
-    REALobject g = host.controls().makeGraphics();
+    const Control c = host.createControl(name);
     host.clearLog();
-    c.redraw(g);
+    std::vector<DrawnText> texts = TextsOf(c.draw());
     EXPECT_EQ(host.log(), Lines{"QZV Debug: redrawFunction"});
     host.clearLog();
-    c.drawOffscreen(g);
+    for (const DrawnText& t : TextsOf(c.drawOffscreen())) texts.push_back(t);
     EXPECT_EQ(host.log(), search ? Lines{"QZV Debug: drawOffscreenFunction"} : Lines{});
-    const auto texts = host.controls().texts(g);
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].text, caption);
     EXPECT_EQ(texts[1].text, caption);
-    host.values().release(g);
   }
-  EXPECT_TRUE(host.values().leaks().empty());
+  EXPECT_TRUE(host.leaks().empty());
 }
 
 TEST(PlaceholderDrawing, LineMethodsAreLookedUpForEveryLineAndMayBeMissing) {
   Host host({.version = 2019.0});
   host.load(PluginPath());
-  Control c = host.controls().create("NSTextFieldControlQZV");
-  c.setBounds(10, 20, 32, 120);
+  const Control c = host.createControl("NSTextFieldControlQZV");
+  c.setBounds(kFieldBounds);
   const auto lookups = [&] {
     Lines declarations;
-    for (const auto& call : host.calls())
-      if (call.name == "REALLoadObjectMethod") declarations.push_back(call.args);
+    for (const kit::HostCall& call : host.journal())
+      if (call.name == "REALLoadObjectMethod") declarations.push_back(call.arguments);
     return declarations;
   };
 
-  host.controls().removeMethod(hostsim::kDrawLineDouble);
-  REALobject g = host.controls().makeGraphics();
-  host.clearCalls();
-  c.redraw(g);
+  host.removeGraphicsMethod(kDrawLineDouble);
+  host.clearJournal();
+  const kit::Drawing drawing = c.draw();
   Lines expected;
   for (int i = 0; i < 6; ++i) {
-    expected.push_back(Hex(g) + ", \"" + hostsim::kDrawLineDouble + "\"");
-    expected.push_back(Hex(g) + ", \"" + hostsim::kDrawLineInteger + "\"");
+    expected.push_back(Hex(drawing.graphics) + ", \"" + kDrawLineDouble + "\"");
+    expected.push_back(Hex(drawing.graphics) + ", \"" + kDrawLineInteger + "\"");
   }
   EXPECT_EQ(lookups(), expected);
-  EXPECT_EQ(host.controls().lines(g), BoxLines(kOnScreen, false));
+  EXPECT_EQ(LinesOf(drawing), BoxLines(kOnScreen, false));
 
-  host.controls().removeMethod(hostsim::kDrawLineInteger);
-  REALobject bare = host.controls().makeGraphics();
-  host.clearCalls();
-  c.redraw(bare);
+  host.removeGraphicsMethod(kDrawLineInteger);
+  host.clearJournal();
+  const kit::Drawing bare = c.draw();
   EXPECT_EQ(lookups().size(), 12u);
-  EXPECT_TRUE(host.controls().lines(bare).empty());
-  EXPECT_EQ(host.controls().texts(bare), std::vector<DrawnText>{kCaptionOnScreen});
-  EXPECT_TRUE(host.values().leaks().empty());
-  host.values().release(g);
-  host.values().release(bare);
+  EXPECT_TRUE(LinesOf(bare).empty());
+  EXPECT_EQ(TextsOf(bare), std::vector<DrawnText>{kCaptionOnScreen});
+  EXPECT_TRUE(host.leaks().empty());
 }
 
 TEST(PlaceholderDrawing, NullGraphicsDrawsNothing) {
   ScopedEnv debug("QZVDEBUG", "1");
   Host host({.version = 2021.03});
   host.load(PluginPath());
-  Control c = host.controls().create("NSSecureTextFieldControlQZV");
+  const Control c = host.createControl("NSSecureTextFieldControlQZV");
   host.clearLog();
-  host.clearCalls();
-  c.redraw(nullptr);
+  host.clearJournal();
+  host.redrawWithoutGraphics(c);
   EXPECT_EQ(host.log(), (Lines{"QZV Debug: redrawFunction", "QZV Debug: context is nil!"}));
   EXPECT_EQ(Journal(host, "REALUnlockString"), Lines{"REALinRuntime()"});
 }
 
 TEST(PlaceholderDrawing, WithoutBoundsTheBoxDegeneratesAndTheCaptionDoesNotWrap) {
   Host host({.version = 2021.03});
-  host.remove("GetControlBounds");
+  host.removeEntryPoint("GetControlBounds");
   host.load(PluginPath());
-  Control c = host.controls().create("NSTextFieldControlQZV");
-  c.setBounds(10, 20, 32, 120);
-  REALobject g = host.controls().makeGraphics();
-  c.redraw(g);
-  EXPECT_EQ(host.controls().lines(g), BoxLines({0, 0, -1, -1}, true));
+  const Control c = host.createControl("NSTextFieldControlQZV");
+  c.setBounds(kFieldBounds);
+  const kit::Drawing drawing = c.draw();
+  EXPECT_EQ(LinesOf(drawing), BoxLines({0, 0, -1, -1}, true));
   const DrawnText unwrapped = {"NSTextFieldControlQZV", 15, 20, 0, true};
-  EXPECT_EQ(host.controls().texts(g), std::vector<DrawnText>{unwrapped});
-  host.values().release(g);
+  EXPECT_EQ(TextsOf(drawing), std::vector<DrawnText>{unwrapped});
 }
 
 TEST(PlaceholderDrawing, WithoutHostStringsTheFontIsNilAndNoCaptionIsDrawn) {
   Host host({.version = 2021.03});
-  host.remove("REALBuildStringWithEncoding");
+  host.removeEntryPoint("REALBuildStringWithEncoding");
   host.load(PluginPath());
-  Control c = host.controls().create("NSTextFieldControlQZV");
-  REALobject g = host.controls().makeGraphics();
-  host.clearCalls();
-  c.redraw(g);
+  const Control c = host.createControl("NSTextFieldControlQZV");
+  host.clearJournal();
+  const kit::Drawing drawing = c.draw();
   const Lines calls = Journal(host, "REALUnlockString");
   EXPECT_EQ(std::count(calls.begin(), calls.end(),
-                       "REALSetPropValueString(" + Hex(g) + ", \"TextFont\", nil)"),
+                       "REALSetPropValueString(" + Hex(drawing.graphics) + ", \"TextFont\", nil)"),
             1);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "REALUnlockString(<string>)"), 0);
-  EXPECT_EQ(host.controls().lines(g).size(), 6u);
-  EXPECT_TRUE(host.controls().texts(g).empty());
-  EXPECT_TRUE(host.values().errors().empty());
-  host.values().release(g);
+  EXPECT_EQ(LinesOf(drawing).size(), 6u);
+  EXPECT_TRUE(TextsOf(drawing).empty());
+  EXPECT_TRUE(host.misuse().empty());
 }
 
 TEST(PlaceholderDrawing, BuiltApplicationLeavesBothDrawingSlotsNull) {
@@ -343,12 +326,13 @@ TEST(PlaceholderDrawing, BuiltApplicationLeavesBothDrawingSlotsNull) {
   };
   const Case cases[] = {{true, false, false}, {false, false, true}, {true, true, true}};
   for (const Case& k : cases) {
-    Host host({.version = 2021.03, .runtime = k.runtime});
-    if (k.removeRuntimeQuery) host.remove("REALinRuntime");  // counts as the IDE
+    Host host(
+        {.version = 2021.03, .build = k.runtime ? kit::Build::kApplication : kit::Build::kIDE});
+    if (k.removeRuntimeQuery) host.removeEntryPoint("REALinRuntime");  // counts as the IDE
     host.load(PluginPath());
     for (const char* name : kControls) {
       SCOPED_TRACE(name);
-      Control c = host.controls().create(name);
+      const Control c = host.createControl(name);
       EXPECT_EQ(c.hasSlot(nstext::kSlotRedraw), k.installed);
       EXPECT_EQ(c.hasSlot(nstext::kSlotDrawOffscreen), k.installed);
     }
@@ -358,15 +342,14 @@ TEST(PlaceholderDrawing, BuiltApplicationLeavesBothDrawingSlotsNull) {
 TEST(PlaceholderDrawing, CallbacksDrawNothingOnceInABuiltApplication) {
   Host host({.version = 2021.03});
   host.load(PluginPath());  // installed in the IDE
-  host.options().runtime = true;
-  Control c = host.controls().create("NSTextViewControlQZV");
-  REALobject g = host.controls().makeGraphics();
-  host.clearCalls();
-  c.redraw(g);
-  c.drawOffscreen(g);
+  host.becomeBuiltApplication();
+  const Control c = host.createControl("NSTextViewControlQZV");
+  host.clearJournal();
+  const kit::Drawing onScreen = c.draw();
+  const kit::Drawing offscreen = c.drawOffscreen();
   EXPECT_EQ(Journal(host, "REALUnlockString"), (Lines{"REALinRuntime()", "REALinRuntime()"}));
-  EXPECT_TRUE(host.controls().strokes(g).empty());
-  host.values().release(g);
+  EXPECT_TRUE(onScreen.strokes.empty());
+  EXPECT_TRUE(offscreen.strokes.empty());
 }
 
 }  // namespace

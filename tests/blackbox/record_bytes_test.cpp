@@ -10,11 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "hostsim/host.h"
+#include "interface/records.h"
+#include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
-using hostsim::Host;
-using hostsim::Registration;
 using nstext::ClassDefinition;
 using nstext::ConstantEntry;
 using nstext::ControlDefinition;
@@ -23,7 +22,9 @@ using nstext::HostWord;
 using nstext::MethodEntry;
 using nstext::ModuleDefinition;
 using nstext::PropertyEntry;
+using testsupport::NSTextHost;
 using testsupport::PluginPath;
+namespace kit = xojo_plugin_testkit;
 
 namespace {
 
@@ -102,22 +103,17 @@ const Band kBands[] = {{0.0, false},     {2012.0, false},  {2013.0, false},
 
 TEST(RecordBytes, NoPaddingByteIsLeftToChance) {
   for (const Band& band : kBands) {
-    Host host({.version = band.version, .runtime = band.runtime});
+    NSTextHost host({.version = band.version,
+                     .build = band.runtime ? kit::Build::kApplication : kit::Build::kIDE});
     host.load(PluginPath());
     Walk walk("host " + std::to_string(band.version) + (band.runtime ? " runtime" : " IDE"));
-    for (const Registration& r : host.registrations()) {
-      switch (r.kind) {
-        case Registration::kClass:
-        case Registration::kClassExtension:
-          walk.members(r.name, *static_cast<const ClassDefinition*>(r.record));
-          break;
-        case Registration::kControl:
-          walk.members(r.name, *static_cast<const ControlDefinition*>(r.record));
-          break;
-        case Registration::kModule:
-          walk.members(r.name, *static_cast<const ModuleDefinition*>(r.record));
-          break;
-      }
+    for (const kit::Registration& r : host.registrations()) {
+      if (r.kind == "class" || r.kind == "class extension")
+        walk.members(r.name, *static_cast<const ClassDefinition*>(r.record));
+      else if (r.kind == "control")
+        walk.members(r.name, *static_cast<const ControlDefinition*>(r.record));
+      else if (r.kind == "module")
+        walk.members(r.name, *static_cast<const ModuleDefinition*>(r.record));
     }
     EXPECT_GT(walk.checked(), 0) << "nothing registered";
   }

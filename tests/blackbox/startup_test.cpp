@@ -6,14 +6,17 @@
 #include <cmath>
 #include <limits>
 
-#include "hostsim/host.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
-using hostsim::Host;
+using testsupport::FindClass;
+using testsupport::FindClassExtension;
+using testsupport::FindControl;
 using testsupport::PluginPath;
 using testsupport::ScopedEnv;
+using Host = testsupport::NSTextHost;
 using Lines = std::vector<std::string>;
+namespace kit = xojo_plugin_testkit;
 
 namespace {
 
@@ -27,7 +30,7 @@ class InterfaceVersion : public testing::TestWithParam<VersionCase> {};
 TEST_P(InterfaceVersion, IsDerivedFromTheHostVersionAndReported) {
   Host host({.version = GetParam().host});
   host.load(PluginPath());
-  EXPECT_EQ(host.reportedInterfaceVersion(), GetParam().interface);
+  EXPECT_EQ(host.pluginInterfaceVersion(), GetParam().interface);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, InterfaceVersion,
@@ -40,32 +43,29 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, InterfaceVersion,
 
 TEST(Startup, WithoutHostVersionEntryPointReportsVersionNine) {
   Host host({.version = 2021.03});
-  host.remove("REALGetRBVersion");
+  host.removeEntryPoint("REALGetRBVersion");
   host.load(PluginPath());
-  EXPECT_EQ(host.reportedInterfaceVersion(), 9);
+  EXPECT_EQ(host.pluginInterfaceVersion(), 9);
   // Every gate is closed: of the extensions only Statictext reaches the host.
-  EXPECT_EQ(host.findClassExtension("TextField"), nullptr);
-  EXPECT_EQ(host.findControl("DesktopNSTextViewControlQZV"), nullptr);
-  EXPECT_NE(host.findControl("NSTextViewControlQZV"), nullptr);
+  EXPECT_EQ(FindClassExtension(host, "TextField"), nullptr);
+  EXPECT_EQ(FindControl(host, "DesktopNSTextViewControlQZV"), nullptr);
+  EXPECT_NE(FindControl(host, "NSTextViewControlQZV"), nullptr);
 }
 
 TEST(Startup, WithoutRegisterPluginVersionStillRegisters) {
   Host host({.version = 2021.03});
-  host.remove("RegisterPluginVersion");
+  host.removeEntryPoint("RegisterPluginVersion");
   host.load(PluginPath());
-  EXPECT_EQ(host.reportedInterfaceVersion(), -1);
+  EXPECT_EQ(host.pluginInterfaceVersion(), -1);
   EXPECT_EQ(host.lookups("RegisterPluginVersion"), 1);
-  EXPECT_NE(host.findClass("NSTextQZV"), nullptr);
+  EXPECT_NE(FindClass(host, "NSTextQZV"), nullptr);
 }
 
 TEST(Startup, NullResolverTouchesNothing) {
   Host host;
-  host.open(PluginPath());
-  auto main = reinterpret_cast<hostsim::PluginMain>(host.symbol("REALPluginMain"));
-  ASSERT_NE(main, nullptr);
   ScopedEnv debug("QZVDEBUG", "1");
-  host.run([&] { main(nullptr); });
-  EXPECT_TRUE(host.calls().empty());
+  host.startWithNullResolver(PluginPath());
+  EXPECT_TRUE(host.journal().empty());
   EXPECT_TRUE(host.registrations().empty());
   EXPECT_TRUE(host.log().empty());
 }
@@ -87,19 +87,19 @@ INSTANTIATE_TEST_SUITE_P(Values, DebugEnvironment, testing::ValuesIn(testsupport
 TEST(Startup, StartupLineOnlyInTheIde) {
   ScopedEnv debug("QZVDEBUG", "1");
   {
-    Host ide({.version = 2019.0, .runtime = false});
+    Host ide({.version = 2019.0, .build = kit::Build::kIDE});
     ide.load(PluginPath());
     ASSERT_FALSE(ide.log().empty());
     EXPECT_EQ(ide.log().front(), "Loading NSText in Xojo 2019.00 and plugin SDK version 13...");
   }
   {
-    Host app({.version = 2019.0, .runtime = true});
+    Host app({.version = 2019.0, .build = kit::Build::kApplication});
     app.load(PluginPath());
     for (const auto& line : app.log()) EXPECT_EQ(line.rfind("Loading ", 0), std::string::npos);
   }
   {
     Host noQuery({.version = 2012.5});
-    noQuery.remove("REALinRuntime");  // counts as the IDE
+    noQuery.removeEntryPoint("REALinRuntime");  // counts as the IDE
     noQuery.load(PluginPath());
     ASSERT_FALSE(noQuery.log().empty());
     EXPECT_EQ(noQuery.log().front(), "Loading NSText in Xojo 2012.50 and plugin SDK version 10...");
@@ -128,15 +128,13 @@ TEST(Startup, ASecondStartUpOfTheSameImageRegistersNothing) {
     Host host({.version = 2021.03});
     host.load(PluginPath());
     const std::size_t registered = host.registrations().size();
-    const nstext::ControlDefinition before = *host.findControl("DesktopNSTextViewControlQZV");
-    auto main = reinterpret_cast<hostsim::PluginMain>(host.symbol("REALPluginMain"));
-    ASSERT_NE(main, nullptr);
+    const nstext::ControlDefinition before = *FindControl(host, "DesktopNSTextViewControlQZV");
     host.clearLog();
-    host.clearCalls();
-    host.run([&] { main(&Host::resolve); });
+    host.clearJournal();
+    host.startAgain();
     EXPECT_EQ(host.registrations().size(), registered);
-    EXPECT_TRUE(host.calls().empty());
-    const nstext::ControlDefinition& after = *host.findControl("DesktopNSTextViewControlQZV");
+    EXPECT_TRUE(host.journal().empty());
+    const nstext::ControlDefinition& after = *FindControl(host, "DesktopNSTextViewControlQZV");
     EXPECT_EQ(after.eventCount, before.eventCount);
     EXPECT_EQ(after.events, before.events);
     EXPECT_EQ(after.version, before.version);

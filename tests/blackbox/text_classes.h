@@ -1,22 +1,16 @@
 // A fixture for the suites of the declared text classes: the shipped plugin
-// loaded in a fresh simulated host, the trace switch, and the trace lines as
-// the log shows them.
+// loaded in a fresh host, the trace switch, and the trace lines as the log
+// shows them.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstdio>
-#include <initializer_list>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "hostsim/classes.h"
-#include "hostsim/host.h"
-#include "hostsim/values.h"
 #include "tests/support/blackbox.h"
 #include "tests/support/env.h"
+#include "xojo_plugin_testkit/gtest.h"
 
 namespace testsupport {
 
@@ -25,34 +19,28 @@ class TextClasses : public testing::Test {
   void SetUp() override {
     host.load(PluginPath());
     host.clearLog();
-    host.clearCalls();
+    host.clearJournal();
   }
 
-  hostsim::Classes& classes() { return host.classes(); }
-  hostsim::Values& values() { return host.values(); }
-
   // The trace switch, through the shared property as user code sets it.
-  void debugging(bool on) { classes().setShared<bool>("NSTextQZV", "Debugging", on); }
+  void debugging(bool on) { host.shared("NSTextQZV").set<"Debugging as Boolean">(on); }
+  bool debugging() { return host.shared("NSTextQZV").get<"Debugging as Boolean">(); }
 
   // A fresh instance whose record constructors have run; the log is cleared
   // afterwards, so a test sees only the lines of what it calls next.
-  hostsim::Instance fresh(const std::string& className) {
-    hostsim::Instance instance = classes().create(className);
+  kit::Instance fresh(const std::string& className) {
+    kit::Instance instance = host.create(className);
     host.clearLog();
     return instance;
   }
 
   // The pending exception, delivered: afterwards none is pending.
-  std::optional<hostsim::Raised> delivered() {
-    auto raised = values().pendingException();
-    values().clearPendingException();
-    return raised;
-  }
+  std::optional<kit::Raised> delivered() { return host.deliverException(); }
 
-  hostsim::Host host;
+  NSTextHost host;
 };
 
-inline const hostsim::Raised kViewMacOnly{"PlatformNotSupportedException",
-                                          "NSView class is Mac only.", 0};
+inline const kit::Raised kViewMacOnly{"PlatformNotSupportedException", "NSView class is Mac only.",
+                                      0};
 
 }  // namespace testsupport

@@ -10,11 +10,11 @@
 
 #include "tests/blackbox/text_classes.h"
 
-using hostsim::Host;
-using hostsim::Instance;
-using hostsim::Raised;
-using nstext::REALobject;
-using nstext::REALstring;
+namespace kit = xojo_plugin_testkit;
+using kit::Instance;
+using kit::Raised;
+using kit::Value;
+using testsupport::CallsOf;
 using testsupport::Hex16;
 using testsupport::TextClasses;
 using testsupport::Traced;
@@ -27,20 +27,14 @@ const Raised kInitialized{"UnsupportedOperationException",
                           "Constructor called too often. Object is already initialized.", 0};
 const Raised kMacOnly{"PlatformNotSupportedException", "Mac only", 0};
 
-int CallsOf(const Host& host, const std::string& name) {
-  int n = 0;
-  for (const hostsim::Call& call : host.calls()) n += call.name == name;
-  return n;
-}
-
 // --- the layout manager and the Handle -------------------------------------------
 
 TEST_F(TextClasses, LayoutManagerConstructsOnAFreshInstanceAndTracesItsLifeCycle) {
   debugging(true);
   Instance layout = fresh("NSLayoutManagerQZV");
   EXPECT_EQ(host.log(), Lines{});  // the record has no constructor callback
-  layout.call<void>("Constructor");
-  EXPECT_FALSE(values().pendingException().has_value());
+  layout.call<"Constructor">();
+  EXPECT_FALSE(host.pendingException().has_value());
   EXPECT_EQ(host.log(), Traced({"NSLayoutManagerConstructor"}));
   host.clearLog();
   layout.destroy();
@@ -49,20 +43,20 @@ TEST_F(TextClasses, LayoutManagerConstructsOnAFreshInstanceAndTracesItsLifeCycle
 
 TEST_F(TextClasses, LayoutManagerConstructorRefusesAnInstanceWithAHandle) {
   Instance layout = fresh("NSLayoutManagerQZV");
-  layout.set<nstext::HostInteger>("Handle", 1);
-  layout.call<void>("Constructor");
+  layout.set<"Handle as Integer">(1);
+  layout.call<"Constructor">();
   EXPECT_EQ(delivered(), kInitialized);
-  EXPECT_EQ(layout.get<nstext::HostInteger>("Handle"), 1);  // left as it was
+  EXPECT_EQ(layout.get<"Handle as Integer">(), 1);  // left as it was
 
-  layout.set<nstext::HostInteger>("Handle", 0);
-  layout.call<void>("Constructor");
-  EXPECT_FALSE(values().pendingException().has_value());
+  layout.set<"Handle as Integer">(0);
+  layout.call<"Constructor">();
+  EXPECT_FALSE(host.pendingException().has_value());
 
-  layout.set<nstext::HostInteger>("Handle", -7);
-  layout.call<void>("Constructor");
+  layout.set<"Handle as Integer">(-7);
+  layout.call<"Constructor">();
   EXPECT_EQ(delivered(), kInitialized);
-  EXPECT_EQ(layout.get<nstext::HostInteger>("Handle"), -7);
-  EXPECT_EQ(values().leaks(), Lines{});
+  EXPECT_EQ(layout.get<"Handle as Integer">(), -7);
+  EXPECT_EQ(host.leaks(), Lines{});
 }
 
 // The Handle is found where the host put the instance data: at the offset it
@@ -72,22 +66,21 @@ TEST_F(TextClasses, LayoutManagerConstructorRefusesAnInstanceWithAHandle) {
 class HandleLocation : public TextClasses, public testing::WithParamInterface<nstext::HostWord> {};
 
 TEST_P(HandleLocation, ConstructorReadsTheHandleWhereTheHostPutIt) {
-  host.findClass("NSLayoutManagerQZV")->forSystemUse = GetParam();
+  testsupport::FindClass(host, "NSLayoutManagerQZV")->forSystemUse = GetParam();
   Instance layout = fresh("NSLayoutManagerQZV");
   const auto offset = layout.data() - static_cast<unsigned char*>(layout.pointer());
   ASSERT_EQ(static_cast<nstext::HostWord>(offset),
-            GetParam() != 0 ? GetParam() : hostsim::kObjectHeader);
+            GetParam() != 0 ? GetParam() : testsupport::kObjectHeader);
   const bool located = GetParam() != 0 || nstext::kDataModel64;
-  layout.call<void>("Constructor");
-  EXPECT_FALSE(values().pendingException().has_value());
-  for (nstext::HostInteger handle :
-       {nstext::HostInteger{1}, std::numeric_limits<nstext::HostInteger>::min()}) {
-    layout.set<nstext::HostInteger>("Handle", handle);  // the minimum: only the sign byte set
-    layout.call<void>("Constructor");
+  layout.call<"Constructor">();
+  EXPECT_FALSE(host.pendingException().has_value());
+  for (kit::Integer handle : {kit::Integer{1}, std::numeric_limits<kit::Integer>::min()}) {
+    layout.set<"Handle as Integer">(handle);  // the minimum: only the sign byte set
+    layout.call<"Constructor">();
     if (located)
       EXPECT_EQ(delivered(), kInitialized) << handle;
     else
-      EXPECT_FALSE(values().pendingException().has_value()) << handle;
+      EXPECT_FALSE(host.pendingException().has_value()) << handle;
   }
 }
 
@@ -102,15 +95,14 @@ INSTANTIATE_TEST_SUITE_P(AllThree, HandleClass,
 TEST_P(HandleClass, HandleStartsAtZeroAndReadsBackWhatWasAssigned) {
   debugging(true);
   Instance instance = fresh(GetParam());
-  EXPECT_EQ(instance.get<nstext::HostInteger>("Handle"), 0);
-  using Limits = std::numeric_limits<nstext::HostInteger>;
+  EXPECT_EQ(instance.get<"Handle as Integer">(), 0);
+  using Limits = std::numeric_limits<kit::Integer>;
   // A value that needs every byte of the target's Integer.
-  const auto wide =
-      static_cast<nstext::HostInteger>(nstext::kDataModel64 ? 0x123456789LL : 0x12345678LL);
-  for (nstext::HostInteger v : {nstext::HostInteger{-1}, Limits::min(), Limits::max(), wide}) {
-    instance.set<nstext::HostInteger>("Handle", v);
-    EXPECT_EQ(instance.get<nstext::HostInteger>("Handle"), v);
-    nstext::HostInteger stored = 0;  // a field of the instance data at offset 0
+  const auto wide = static_cast<kit::Integer>(nstext::kDataModel64 ? 0x123456789LL : 0x12345678LL);
+  for (kit::Integer v : {kit::Integer{-1}, Limits::min(), Limits::max(), wide}) {
+    instance.set<"Handle as Integer">(v);
+    EXPECT_EQ(instance.get<"Handle as Integer">(), v);
+    kit::Integer stored = 0;  // a field of the instance data at offset 0
     std::memcpy(&stored, instance.data(), sizeof stored);
     EXPECT_EQ(stored, v);
   }
@@ -120,12 +112,11 @@ TEST_P(HandleClass, HandleStartsAtZeroAndReadsBackWhatWasAssigned) {
 TEST_F(TextClasses, TextFinderLivesWithoutATraceOrAnError) {
   debugging(true);
   Instance finder = fresh("NSTextFinderQZV");
-  finder.call<void>("Constructor");
-  EXPECT_EQ(finder.get<nstext::HostInteger>("Handle"), 0);
-  EXPECT_FALSE(
-      finder.call<bool>("validateAction(operation as Integer) as Boolean", nstext::HostInteger{1}));
+  finder.call<"Constructor">();
+  EXPECT_EQ(finder.get<"Handle as Integer">(), 0);
+  EXPECT_FALSE(finder.call<"validateAction(operation as Integer) as Boolean">(kit::Integer{1}));
   finder.destroy();
-  EXPECT_FALSE(values().pendingException().has_value());
+  EXPECT_FALSE(host.pendingException().has_value());
   EXPECT_EQ(host.log(), Lines{});
 }
 
@@ -140,8 +131,11 @@ TEST_F(TextClasses, TextContainerDestructorTraces) {
 
 TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
   Instance layout = fresh("NSLayoutManagerQZV");
-  REALobject container = values().makeObject("NSTextContainerQZV");
-  REALstring mapping = values().makeString("\xC2\xB7");
+  const kit::Object container = host.makeObject("NSTextContainerQZV");
+  const kit::String mapping("\xC2\xB7");
+  const nstext::MethodEntry& pair =
+      testsupport::Method(*testsupport::FindClass(host, "NSLayoutManagerQZV"),
+                          "InvisibleCharMapping(character as integer) as string");
   struct Case {
     const char* line;
     std::function<void()> call;
@@ -149,27 +143,34 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
   const Case cases[] = {
       {"replaceGlyphAtIndex",
        [&] {
-         layout.call<void>("replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)",
-                           nstext::HostInteger{1}, nstext::HostInteger{2});
+         layout.call<"replaceGlyphAtIndex(glyphIndex as integer, newGlyph as integer)">(
+             kit::Integer{1}, kit::Integer{2});
        }},
       {"setCharacterIndex",
        [&] {
-         layout.call<void>("setCharacterIndex(charIndex as integer, glyphIndex as integer)",
-                           nstext::HostInteger{3}, nstext::HostInteger{4});
+         layout.call<"setCharacterIndex(charIndex as integer, glyphIndex as integer)">(
+             kit::Integer{3}, kit::Integer{4});
        }},
       {"glyphRangeForTextContainer",
        [&] {
-         EXPECT_EQ(layout.call<REALobject>(
-                       "glyphRangeForTextContainer(container as NSTextContainerQZV) as NSRangeQZV",
-                       container),
-                   nullptr);
+         EXPECT_TRUE(
+             layout
+                 .call<"glyphRangeForTextContainer(container as NSTextContainerQZV) as NSRangeQZV">(
+                     container)
+                 .isNil());
        }},
       {"setInvisibleCharMapping",
-       [&] { layout.set<REALstring>("InvisibleCharMapping", mapping, nstext::HostInteger{32}); }},
+       [&] {
+         // A pair with a parameter: its setter as the host calls it, the
+         // instance, the parameter, then the value.
+         host.callFunction(reinterpret_cast<const void*>(pair.setterFunction), pair.declaration,
+                           Value(layout.pointer()), {Value(kit::Integer{32})}, Value(mapping));
+       }},
       {"getInvisibleCharMapping",
        [&] {
-         EXPECT_EQ(layout.get<REALstring>("InvisibleCharMapping", nstext::HostInteger{32}),
-                   nullptr);
+         EXPECT_TRUE(
+             layout.call<"InvisibleCharMapping(character as integer) as string">(kit::Integer{32})
+                 .isNil());
        }},
   };
   for (const Case& c : cases) {
@@ -183,9 +184,9 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
     c.call();
     EXPECT_EQ(host.log(), Lines{});
   }
-  EXPECT_NE(values().string(mapping), nullptr);  // still the caller's
-  EXPECT_EQ(values().object(container)->refs, 1);
-  EXPECT_EQ(values().leaks(), Lines{});
+  EXPECT_NO_MISUSE(host);  // no string lent for a call was released: each is still the caller's
+  EXPECT_EQ(container.references(), 1);
+  EXPECT_EQ(host.leaks(), Lines{});
 }
 
 // --- the storage and container constructors ------------------------------------------
@@ -193,13 +194,13 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
 // The host's RuntimeRaiseException, wrapped: right after the raise it sets
 // the trace switch, as a user's handler might. The lines that change with it
 // are the ones written after the raise.
-using RaiseEntry = void (*)(REALobject);
+using RaiseEntry = void (*)(kit::ObjectHandle);
 RaiseEntry gHostRaise = nullptr;
 bool gSwitchAfterRaise = false;
 
-void RaiseThenSwitch(REALobject exception) {
+void RaiseThenSwitch(kit::ObjectHandle exception) {
   gHostRaise(exception);
-  Host::current().classes().setShared<bool>("NSTextQZV", "Debugging", gSwitchAfterRaise);
+  kit::Host::current()->shared("NSTextQZV").set<"Debugging as Boolean">(gSwitchAfterRaise);
 }
 
 struct RaisingConstructor {
@@ -216,9 +217,9 @@ class RaisingConstructors : public TextClasses,
  protected:
   void construct(Instance& instance) {
     if (GetParam().withSize)
-      instance.call<void>("Constructor(size as NSSizeQZV)", values().makeObject("NSSizeQZV"));
+      instance.call<"Constructor(size as NSSizeQZV)">(host.makeObject("NSSizeQZV"));
     else
-      instance.call<void>("Constructor");
+      instance.call<"Constructor">();
   }
   std::string before(Instance& instance) {
     return std::string(GetParam().label) +
@@ -236,8 +237,9 @@ INSTANTIATE_TEST_SUITE_P(StorageAndContainer, RaisingConstructors,
                                                             "NSTextContainerConstructor", false}));
 
 TEST_P(RaisingConstructors, TraceBeforeAndAfterTheirRaise) {
-  gHostRaise = reinterpret_cast<RaiseEntry>(Host::resolve("RuntimeRaiseException"));
-  host.provide("RuntimeRaiseException", reinterpret_cast<void*>(&RaiseThenSwitch));
+  gHostRaise = reinterpret_cast<RaiseEntry>(host.entryPoint("RuntimeRaiseException"));
+  ASSERT_NE(gHostRaise, nullptr);
+  host.addEntryPoint("RuntimeRaiseException", reinterpret_cast<void*>(&RaiseThenSwitch));
   debugging(true);
   Instance instance = fresh(GetParam().className);
   gSwitchAfterRaise = true;
@@ -264,7 +266,7 @@ TEST_P(RaisingConstructors, RaiseSilentlyWithTheSwitchOff) {
   construct(instance);
   EXPECT_EQ(delivered(), kMacOnly);
   EXPECT_EQ(host.log(), Lines{});
-  EXPECT_EQ(values().leaks(), Lines{});
+  EXPECT_EQ(host.leaks(), Lines{});
 }
 
 // --- arrays and byref ranges --------------------------------------------------------------
@@ -281,36 +283,39 @@ TEST_F(TextClasses, RectArraysAreNewEmptyObjectArraysAndLeaveTheCountAlone) {
   Instance layout = fresh("NSLayoutManagerQZV");
   for (const char* declaration : kRectArrays) {
     SCOPED_TRACE(declaration);
-    nstext::HostInteger rectCount = 7;
-    REALobject array =
-        layout.call<REALobject>(declaration, REALobject{}, REALobject{}, REALobject{}, &rectCount);
-    const hostsim::ObjectValue* value = values().object(array);
-    ASSERT_NE(value, nullptr);
-    EXPECT_TRUE(value->isArray);
-    EXPECT_EQ(value->elementType, 4);
-    EXPECT_EQ(value->upperBound, -1);
+    kit::Integer rectCount = 7;
+    {
+      const kit::Object array =
+          layout
+              .call(declaration, {nullptr, nullptr, nullptr, Value(static_cast<void*>(&rectCount))})
+              .as<kit::Object>();
+      ASSERT_TRUE(array.alive());
+      EXPECT_TRUE(array.isArray());
+      EXPECT_EQ(array.elementType(), 4);
+      EXPECT_EQ(array.upperBound(), -1);
+    }  // the host owns the result, and releases it here
     EXPECT_EQ(rectCount, 7);
-    values().release(array);  // the host owns the result
   }
   EXPECT_EQ(host.log(), Lines{});
-  EXPECT_EQ(values().leaks(), Lines{});
+  EXPECT_EQ(host.leaks(), Lines{});
 }
 
 TEST_F(TextClasses, WithoutArraysFromTheHostTheArrayMembersAnswerNilSilently) {
-  host.remove("RuntimeArrayCreateSingleDimBoundedArray");
+  host.removeEntryPoint("RuntimeArrayCreateSingleDimBoundedArray");
   debugging(true);
   Instance layout = fresh("NSLayoutManagerQZV");
   Instance search = fresh("NSSearchFieldQZV");
   for (const char* declaration : kRectArrays) {
-    nstext::HostInteger rectCount = 7;
-    EXPECT_EQ(
-        layout.call<REALobject>(declaration, REALobject{}, REALobject{}, REALobject{}, &rectCount),
-        nullptr);
+    kit::Integer rectCount = 7;
+    EXPECT_TRUE(
+        layout.call(declaration, {nullptr, nullptr, nullptr, Value(static_cast<void*>(&rectCount))})
+            .as<kit::Object>()
+            .isNil());
   }
-  EXPECT_EQ(search.call<REALobject>("recentSearches as string()"), nullptr);
-  EXPECT_FALSE(values().pendingException().has_value());
+  EXPECT_TRUE(search.call<"recentSearches as string()">().isNil());
+  EXPECT_FALSE(host.pendingException().has_value());
   EXPECT_EQ(host.log(), Lines{});
-  EXPECT_EQ(values().errors(), Lines{});
+  EXPECT_EQ(host.misuse(), Lines{});
 }
 
 struct RangeMember {
@@ -322,10 +327,12 @@ void PrintTo(const RangeMember& m, std::ostream* os) { *os << m.declaration; }
 
 class ClearRange : public TextClasses, public testing::WithParamInterface<RangeMember> {
  protected:
-  REALobject call(Instance& layout, REALobject* range) {
-    if (GetParam().withLayoutFlag)
-      return layout.call<REALobject>(GetParam().declaration, nstext::HostInteger{3}, range, true);
-    return layout.call<REALobject>(GetParam().declaration, nstext::HostInteger{3}, range);
+  // The member called with glyph index 3 and the address of `range`, the
+  // caller's variable; answers its result.
+  kit::Object call(Instance& layout, kit::ObjectHandle* range) {
+    std::vector<Value> arguments = {Value(kit::Integer{3}), Value(static_cast<void*>(range))};
+    if (GetParam().withLayoutFlag) arguments.push_back(Value(true));
+    return layout.call(GetParam().declaration, arguments).as<kit::Object>();
   }
 };
 
@@ -349,25 +356,26 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_P(ClearRange, ReleasesTheRangeInTheVariableOnceAndStoresNil) {
   debugging(true);
   Instance layout = fresh("NSLayoutManagerQZV");
-  REALobject range = values().makeObject("NSRangeQZV");
-  values().object(range)->refs = 2;  // the variable's reference and one more
-  REALobject variable = range;
-  EXPECT_EQ(call(layout, &variable), nullptr);
+  const kit::Object range = host.makeObject("NSRangeQZV");  // the variable's reference
+  const kit::Object holder = host.makeArray({range});       // and one more, the array's
+  ASSERT_EQ(range.references(), 2);
+  auto variable = static_cast<kit::ObjectHandle>(range.handle());
+  EXPECT_TRUE(call(layout, &variable).isNil());
   EXPECT_EQ(variable, nullptr);
-  ASSERT_NE(values().object(range), nullptr);
-  EXPECT_EQ(values().object(range)->refs, 1);
+  ASSERT_TRUE(range.alive());
+  EXPECT_EQ(range.references(), 1);
   EXPECT_EQ(CallsOf(host, "REALUnlockObject"), 1);
   EXPECT_EQ(host.log(), Lines{});
-  EXPECT_EQ(values().errors(), Lines{});
+  EXPECT_EQ(host.misuse(), Lines{});
 }
 
 TEST_P(ClearRange, LeavesANilVariableAlone) {
   Instance layout = fresh("NSLayoutManagerQZV");
-  REALobject variable = nullptr;
-  EXPECT_EQ(call(layout, &variable), nullptr);
+  kit::ObjectHandle variable = nullptr;
+  EXPECT_TRUE(call(layout, &variable).isNil());
   EXPECT_EQ(variable, nullptr);
   EXPECT_EQ(CallsOf(host, "REALUnlockObject"), 0);
-  EXPECT_EQ(values().errors(), Lines{});
+  EXPECT_EQ(host.misuse(), Lines{});
 }
 
 }  // namespace

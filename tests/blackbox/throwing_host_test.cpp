@@ -13,20 +13,20 @@
 #include <optional>
 #include <thread>
 
-#include "hostsim/classes.h"
-#include "hostsim/host.h"
-#include "hostsim/values.h"
+#include "tests/support/blackbox.h"
 #include "tests/support/env.h"
 
 namespace {
 
-using Build = nstext::REALstring (*)(const void*, std::int32_t, std::uint32_t);
+namespace kit = xojo_plugin_testkit;
+
+using Build = kit::StringHandle (*)(const void*, std::int32_t, std::uint32_t);
 constexpr char kThrownOn[] = "NSView class is Mac only.";
-Build gBuild = nullptr;  // the simulated host's own string builder
+Build gBuild = nullptr;  // the host's own string builder
 
 // Throws (a value that is no std::exception) when asked for kThrownOn, and
-// builds every other string as the simulated host does.
-nstext::REALstring ThrowingBuild(const void* bytes, std::int32_t length, std::uint32_t encoding) {
+// builds every other string as the host does.
+kit::StringHandle ThrowingBuild(const void* bytes, std::int32_t length, std::uint32_t encoding) {
   if (length == sizeof kThrownOn - 1 && std::memcmp(bytes, kThrownOn, sizeof kThrownOn - 1) == 0)
     throw 7;
   return gBuild(bytes, length, encoding);
@@ -35,7 +35,7 @@ nstext::REALstring ThrowingBuild(const void* bytes, std::int32_t length, std::ui
 struct Outcome {
   bool ranToTheEnd = false;
   int unnamedRaised = 0;  // RuntimeExceptions created for the unnamed exception
-  std::optional<hostsim::Raised> pending;
+  std::optional<kit::Raised> pending;
 };
 
 TEST(ThrowingHost, IsContainedAndThePluginUnloadsBeforeItsThreadEnds) {
@@ -46,26 +46,26 @@ TEST(ThrowingHost, IsContainedAndThePluginUnloadsBeforeItsThreadEnds) {
   // The whole life of the host on a thread of its own, which ends after the
   // binary is unloaded: a cleanup left pointing into it would crash here.
   std::thread([&outcome] {
-    hostsim::Host host({.version = 2021.03});
+    testsupport::NSTextHost host({.version = 2021.03});
     host.load(testsupport::PluginPath());
-    gBuild = reinterpret_cast<Build>(host.entry("REALBuildStringWithEncoding"));
-    host.provide("REALBuildStringWithEncoding", reinterpret_cast<void*>(&ThrowingBuild));
-    hostsim::Instance field = host.classes().create("NSTextFieldQZV");
-    host.clearCalls();
-    field.call<void>("Constructor");
-    for (const hostsim::Call& call : host.calls())
+    gBuild = reinterpret_cast<Build>(host.entryPoint("REALBuildStringWithEncoding"));
+    host.addEntryPoint("REALBuildStringWithEncoding", reinterpret_cast<void*>(&ThrowingBuild));
+    kit::Instance field = host.create("NSTextFieldQZV");
+    host.clearJournal();
+    field.call<"Constructor">();
+    for (const kit::HostCall& call : host.journal())
       if (call ==
-          hostsim::Call{"REALBuildStringWithEncoding",
+          kit::HostCall{"REALBuildStringWithEncoding",
                         "\"Sorry, but there was an unnamed C++ Exception.\", 46, 0x8000100"})
         ++outcome.unnamedRaised;
-    outcome.pending = host.values().pendingException();
+    outcome.pending = host.pendingException();
     field.destroy();
     outcome.ranToTheEnd = true;
   }).join();
   EXPECT_TRUE(outcome.ranToTheEnd);
   EXPECT_EQ(outcome.unnamedRaised, 1);
   // The message was lost to the throw; the exception itself is raised.
-  EXPECT_EQ(outcome.pending, (hostsim::Raised{"PlatformNotSupportedException", "", 0}));
+  EXPECT_EQ(outcome.pending, (kit::Raised{"PlatformNotSupportedException", "", 0}));
 }
 
 }  // namespace

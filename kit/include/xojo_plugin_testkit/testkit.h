@@ -264,6 +264,9 @@ struct Stroke {
 // Everything drawn by one drawing slot, in order.
 struct Drawing {
   std::vector<Stroke> strokes;
+  // The graphics object it was drawn on, as the plugin received it and the
+  // journal names it (the host releases the object once the drawing is read).
+  ObjectHandle graphics = nullptr;
   std::vector<std::string> texts() const;
 };
 
@@ -615,6 +618,13 @@ class Host {
   // Offers `function` under `name`: a replacement, or an entry point this
   // host does not model. Its type must be the entry point's signature.
   void addEntryPoint(const std::string& name, void* function);
+  // The function offered under `name` now: the host's own, or what
+  // addEntryPoint put there; null when it is taken away. Read before
+  // replacing it, the host's own, which a replacement may call through to.
+  void* entryPoint(const std::string& name) const;
+  // How often the plugin asked the resolver for `name` so far, whether the
+  // host had it or not: a plugin that caches what it resolved asks once.
+  int lookups(const std::string& name) const;
 
   // --- inside an entry point the test supplies ----------------------------------
   // What a test's own entry point needs to read what the plugin hands it and
@@ -708,6 +718,14 @@ class Host {
   // can by default for the host's exception classes, "MenuItem" and
   // "Graphics".
   void knowClass(const std::string& className);
+  // From now on the graphics object offers no method of this declaration
+  // (REALLoadObjectMethod answers null, matching by name and parameter types
+  // as for the plugin's request), as a host that lacks it.
+  void removeGraphicsMethod(const std::string& declaration);
+  // From now on assigning the property of this name fails on every object:
+  // the host's setters (REALSetPropValue...) answer false and store nothing,
+  // as on a host whose objects lack the property.
+  void failPropertySetter(const std::string& propertyName);
 
   // --- what happened ----------------------------------------------------------
   // The exception the plugin raised and the host has not delivered yet.
@@ -724,8 +742,8 @@ class Host {
   // The strings and objects the plugin made and still holds references to
   // (results handed back to the host and a pending exception do not count).
   std::vector<std::string> leaks() const;
-  // Misuse of the interface the host saw (releases of dead values and the
-  // like), in words.
+  // Misuse of the interface the host saw (releases of dead values, a string
+  // lent to a call that the plugin released, and the like), in words.
   std::vector<std::string> misuse() const;
   // How many host strings are alive now, whoever made and holds them.
   int liveStrings() const;
