@@ -28,7 +28,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # --- the README's tables -----------------------------------------------------------
 # Its layer table lists the layers' folders in order; its table of the
 # folders beside the plugin says what each includes.
-readme=README.md
+readme=docs/developing.md
 table() {  # the rows of the table under the header line that begins with $1
   awk -v h="$1" 'index($0, h) == 1 {t = 1; next} t && /^\|/ {print; next} t {exit}' "$readme" | sed 1d
 }
