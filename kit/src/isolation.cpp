@@ -115,7 +115,8 @@ std::string FileNameOf(const std::string& name) {
   static std::atomic<int> counter{0};
   std::string out;
   for (char c : name)
-    out += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') ? c : '_';
+    out +=
+        (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') ? c : '_';
   if (out.empty()) out = "isolated-" + std::to_string(counter++);
   return out + ".log";
 }
@@ -157,37 +158,43 @@ double DefaultIsolationSeconds() {
 }
 
 std::string Describe(const IsolatedRun& run) {
-  const std::string during = run.step.empty()
-                                 ? (run.lastStep.empty() ? " before any step" : " outside a step, after " + run.lastStep)
-                                 : " during " + run.step;
+  const std::string during =
+      run.step.empty()
+          ? (run.lastStep.empty() ? " before any step" : " outside a step, after " + run.lastStep)
+          : " during " + run.step;
   // The last lines the plugin and the host wrote, and where the rest is.
   std::string tail;
   std::size_t outputLines = 0, pluginLines = 0;
   const std::string output = Tail(run.output, kTailLines, &outputLines);
   const std::string plugin = Tail(run.pluginLines, kTailLines, &pluginLines);
   if (!plugin.empty())
-    tail += "\nthe last lines the plugin wrote to the debug channel (" + std::to_string(std::min(pluginLines, kTailLines)) +
-            " of " + std::to_string(pluginLines) + "):\n" + plugin;
+    tail += "\nthe last lines the plugin wrote to the debug channel (" +
+            std::to_string(std::min(pluginLines, kTailLines)) + " of " +
+            std::to_string(pluginLines) + "):\n" + plugin;
   if (!output.empty())
-    tail += "\nthe last lines its process wrote (" + std::to_string(std::min(outputLines, kTailLines)) + " of " +
+    tail += "\nthe last lines its process wrote (" +
+            std::to_string(std::min(outputLines, kTailLines)) + " of " +
             std::to_string(outputLines) + "):\n" + output;
   if (!run.logPath.empty()) tail += "the whole log: " + run.logPath + "\n";
   switch (run.outcome) {
     case IsolatedRun::kPassed: return "the test passed in its own process";
-    case IsolatedRun::kSkipped: return "the test skipped itself in its own process" + (run.skipped.empty() ? "" : ": " + run.skipped);
+    case IsolatedRun::kSkipped:
+      return "the test skipped itself in its own process" +
+             (run.skipped.empty() ? "" : ": " + run.skipped);
     case IsolatedRun::kFailed:
       if (!run.problem.empty()) return run.problem + during + tail;
-      return "the test failed in its own process (status " + std::to_string(run.exitCode) + "):\n" + run.output +
-             (run.logPath.empty() ? "" : "the whole log: " + run.logPath + "\n");
+      return "the test failed in its own process (status " + std::to_string(run.exitCode) + "):\n" +
+             run.output + (run.logPath.empty() ? "" : "the whole log: " + run.logPath + "\n");
     case IsolatedRun::kCrashed: return "the plugin crashed (" + run.signal + ")" + during + tail;
-    case IsolatedRun::kHung: return "the plugin hung (ended after the time allowed)" + during + tail;
+    case IsolatedRun::kHung:
+      return "the plugin hung (ended after the time allowed)" + during + tail;
     case IsolatedRun::kNotRun: return "the test could not run in its own process: " + run.problem;
   }
   return "?";
 }
 
-IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds, const std::string& name,
-                        const std::vector<std::string>& unset) {
+IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds,
+                        const std::string& name, const std::vector<std::string>& unset) {
   IsolatedRun run;
   const std::string self = runner::SelfPath();
   if (self.empty()) {
@@ -246,17 +253,20 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
       } else if (notes.outcome == "passed" || notes.outcome == "skipped") {
         run.outcome = ran.exitCode == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;
         if (ran.exitCode != 0)
-          run.problem = "the test " + notes.outcome + ", but its process ended with status " + std::to_string(ran.exitCode);
+          run.problem = "the test " + notes.outcome + ", but its process ended with status " +
+                        std::to_string(ran.exitCode);
       } else if (notes.tests > 0) {
         run.outcome = IsolatedRun::kFailed;
-        run.problem = "the test's process ended (status " + std::to_string(ran.exitCode) + ") before the test did";
+        run.problem = "the test's process ended (status " + std::to_string(ran.exitCode) +
+                      ") before the test did";
       } else {
         // A child without a word of its framework's: judged by its status.
         run.outcome = ran.exitCode == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;
       }
       break;
   }
-  if (run.outcome == IsolatedRun::kCrashed || run.outcome == IsolatedRun::kHung || run.outcome == IsolatedRun::kFailed)
+  if (run.outcome == IsolatedRun::kCrashed || run.outcome == IsolatedRun::kHung ||
+      run.outcome == IsolatedRun::kFailed)
     run.logPath = KeepLog(name, run.output, run.pluginLines);
   return run;
 }
