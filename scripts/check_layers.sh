@@ -5,8 +5,8 @@
 # or the test kit's installed names (xojo_plugin_testkit/..., the headers of
 # kit/include/, and under xojo_plugin_testkit/internal/ the copies of those
 # of interface/).
-# Fails too when the README's Layout tables say otherwise than the tables
-# below.
+# Fails too when the layer tables of docs/developing.md say otherwise than the
+# tables below.
 #   scripts/check_layers.sh [ROOT]
 #
 # The plugin's layers, lowest first; each may include itself and those below.
@@ -29,10 +29,10 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# --- the README's tables -----------------------------------------------------------
+# --- the tables of docs/developing.md --------------------------------------------------------
 # Its layer table lists the layers' folders in order; its table of the
 # folders beside the plugin says what each includes.
-readme=README.md
+readme=docs/developing.md
 table() {  # the rows of the table under the header line that begins with $1
   awk -v h="$1" 'index($0, h) == 1 {t = 1; next} t && /^\|/ {print; next} t {exit}' "$readme" | sed 1d
 }
