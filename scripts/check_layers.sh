@@ -29,7 +29,7 @@ root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# --- the tables of docs/developing.md --------------------------------------------------------
+# --- the tables of docs/developing.md -------------------------------------------
 # Its layer table lists the layers' folders in order; its table of the
 # folders beside the plugin says what each includes.
 readme=docs/developing.md
