@@ -15,6 +15,8 @@ tables=(interface/entry_points.h interface/host_versions.h)
 folders=(interface core hostvalues registry classes controls startup hostsim kit/src kit/include tools)
 names=$(sed -nE 's/^ *X\([A-Za-z0-9_]+, *"([A-Za-z0-9_]+)".*/\1/p' interface/entry_points.h | sort -u)
 [ -n "$names" ] || { echo "FAIL: no entry point names in interface/entry_points.h" >&2; exit 1; }
+# One pattern of them all: a literal that is, or begins with, any of them.
+alternatives=$(paste -sd'|' <<<"$names")
 cxx=$(command -v g++-12 || command -v g++ || command -v c++)
 
 found=0 files=0
@@ -28,13 +30,11 @@ while IFS= read -r file; do
     "$cxx" -fpreprocessed -dD -E -P -x c++ - 2>/dev/null) ||
     { echo "FAIL: cannot read $file" >&2; exit 1; }
   literals=$(grep -oE '"([^"\\]|\\.)*"' <<<"$code" | sed -E 's/^"//; s/"$//' || true)
-  while IFS= read -r name; do
-    hit=$(grep -E "^${name}([^A-Za-z0-9_]|\$)" <<<"$literals" | head -n 1 || true)
-    if [ -n "$hit" ]; then
-      echo "$file: the entry point name \"$hit\" outside interface/entry_points.h" >&2
-      found=$((found + 1))
-    fi
-  done <<<"$names"
+  while IFS= read -r hit; do
+    [ -n "$hit" ] || continue
+    echo "$file: the entry point name \"$hit\" outside interface/entry_points.h" >&2
+    found=$((found + 1))
+  done < <(grep -E "^(${alternatives})([^A-Za-z0-9_]|\$)" <<<"$literals" | sort -u || true)
   unquoted=$(sed -E 's/"([^"\\]|\\.)*"//g' <<<"$code")
   versions=$(grep -oE '\b(19|20|30)[0-9]{2}\.[0-9]*' <<<"$unquoted" | sort -u || true)
   # A host version written as a whole year (gHostVersion >= 2020): a whole
