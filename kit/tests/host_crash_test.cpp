@@ -2,8 +2,11 @@
 // crash of the host's own code, for the row of the isolation table
 // (kit_test.cpp, IsolatedRuns) whose report must blame the kit and not the
 // plugin. No plugin can get here: the fake below is the test's, put in
-// place of an entry point, and it hands the host's own code a null.
+// place of an entry point, and it hands the host's own code a table of
+// values that lies nowhere.
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include "hostsim/values.h"
 #include "xojo_plugin_testkit/gtest.h"
@@ -13,10 +16,11 @@ namespace kit = xojo_plugin_testkit;
 namespace {
 
 // REALUnlockString as a host whose strings went missing would serve it: the
-// host's release follows a null table of values.
+// host's release reads a table of values in the first, never mapped, page
+// (not at null, which the undefined-behaviour sanitizer would catch first).
 void ReleaseIntoNowhere(nstext::REALstring s) {
-  hostsim::Values* volatile none = nullptr;  // volatile: the compiler may not see the null
-  none->release(s);
+  hostsim::Values* volatile nowhere = reinterpret_cast<hostsim::Values*>(std::uintptr_t{0x1000});
+  nowhere->release(s);
 }
 
 void CrashTheHost() {

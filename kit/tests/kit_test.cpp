@@ -533,8 +533,8 @@ INSTANTIATE_TEST_SUITE_P(
                              "hostsim: misuse: release of a dead or unknown string"},
 #endif
                     // A crash in the host's own code, here a fake entry point
-                    // that hands it a null (host_crash_test.cpp), is the
-                    // kit's defect and says so, naming the entry point.
+                    // that hands it a wild table (host_crash_test.cpp), is
+                    // the kit's defect and says so, naming the entry point.
                     Isolated{"CrashesTheHost", kit::IsolatedRun::kCrashed, "a member call: Trouble.ReleaseTwice",
                              "in its entry point REALUnlockString, at kit_tests", true},
                     Isolated{"SkipsItself", kit::IsolatedRun::kSkipped, "", "not on this machine"}),
