@@ -38,7 +38,9 @@ void RegisterModule(nstext::ModuleDefinition*) {
   ++gModules;
 }
 REALstring BuildString(const void*, std::int32_t) { return TokenString(); }
-REALstring BuildStringWithEncoding(const void*, std::int32_t, std::uint32_t) { return TokenString(); }
+REALstring BuildStringWithEncoding(const void*, std::int32_t, std::uint32_t) {
+  return TokenString();
+}
 REALstring ConvertString(REALstring, std::uint32_t) { return TokenString(); }
 void SetStringEncoding(REALstring, std::uint32_t) {}
 void UnlockString(REALstring) {}

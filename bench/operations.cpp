@@ -14,7 +14,9 @@
 
 namespace minihost {
 // The user's MouseDown handler: host code, not the plugin's.
-bool MouseDownHandler(void*, nstext::HostInteger, nstext::HostInteger, nstext::HostInteger) { return true; }
+bool MouseDownHandler(void*, nstext::HostInteger, nstext::HostInteger, nstext::HostInteger) {
+  return true;
+}
 }  // namespace minihost
 
 namespace bench {
@@ -57,7 +59,9 @@ Click gClick;
 Redraw gRedraw;
 
 std::uint32_t gUtf32[400];
-const char* const kUtf8Text = "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC 100";
+const char* const kUtf8Text =
+    "Gr\xC3\xB6\xC3\x9F"
+    "e \xE2\x82\xAC 100";
 
 void SetupStub() {
   Attach(2021.03, false, nullptr);
@@ -115,10 +119,14 @@ const std::vector<Operation> kOperations = {
 };
 
 const std::vector<StartupCase> kStartupCases = {
-    {"start-up 2012.0, switch off", 2012.0, false}, {"start-up 2012.0, switch on", 2012.0, true},
-    {"start-up 2013.0, switch off", 2013.0, false}, {"start-up 2013.0, switch on", 2013.0, true},
-    {"start-up 2020.01, switch off", 2020.01, false}, {"start-up 2020.01, switch on", 2020.01, true},
-    {"start-up 2021.03, switch off", 2021.03, false}, {"start-up 2021.03, switch on", 2021.03, true},
+    {"start-up 2012.0, switch off", 2012.0, false},
+    {"start-up 2012.0, switch on", 2012.0, true},
+    {"start-up 2013.0, switch off", 2013.0, false},
+    {"start-up 2013.0, switch on", 2013.0, true},
+    {"start-up 2020.01, switch off", 2020.01, false},
+    {"start-up 2020.01, switch on", 2020.01, true},
+    {"start-up 2021.03, switch off", 2021.03, false},
+    {"start-up 2021.03, switch on", 2021.03, true},
 };
 
 }  // namespace

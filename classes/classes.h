@@ -26,7 +26,7 @@ inline constexpr bool kHasDefaultInstanceDataOffset = kDataModel64;
 
 // Shared stubs. They read no argument (the host passes the instance first,
 // then the declared parameters) and keep no state.
-HostInteger ReturnZero() noexcept;  // 0: nil, a null string, 0
+HostInteger ReturnZero() noexcept;        // 0: nil, a null string, 0
 std::int64_t ReturnZeroInt64() noexcept;  // 0 for a declared Int64, on every data model
 void DoNothing() noexcept;
 bool ReturnFalse() noexcept;

@@ -62,12 +62,12 @@ void setRTFData_QZV(REALcontrolInstance, REALobject) noexcept {
 
 NSTEXT_TABLE MethodEntry sTextFieldMethods[] = {
     NSTEXT_METHOD(GetTextFieldNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
-    NSTEXT_METHOD(GetTextFieldNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
+    NSTEXT_METHOD(GetTextFieldNSTextViewQZV, "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
 };
 
 NSTEXT_TABLE MethodEntry sTextAreaMethods[] = {
     NSTEXT_PAIR(RTFData_QZV, setRTFData_QZV, "RTFDataQZV as Memoryblock", kFlagDesktop),
-    NSTEXT_METHOD(GetTextAreaNSTextViewQZV,  "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
+    NSTEXT_METHOD(GetTextAreaNSTextViewQZV, "NSTextViewQZV as NSTextViewQZV", kFlagDesktop),
     NSTEXT_METHOD(GetTextAreaNSTextFieldQZV, "NSTextFieldQZV as NSTextFieldQZV", kFlagDesktop),
 };
 
@@ -76,11 +76,13 @@ NSTEXT_TABLE MethodEntry sLabelMethods[] = {
 };
 
 NSTEXT_TABLE MethodEntry sSearchFieldMethods[] = {
-    NSTEXT_METHOD(GetSearchFieldNSSearchFieldQZV, "NSSearchFieldQZV as NSSearchFieldQZV", kFlagDesktop),
+    NSTEXT_METHOD(GetSearchFieldNSSearchFieldQZV, "NSSearchFieldQZV as NSSearchFieldQZV",
+                  kFlagDesktop),
 };
 
 }  // namespace
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gDesktopTextAreaExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "DesktopTextArea",
@@ -88,7 +90,9 @@ NSTEXT_TABLE ClassDefinition gDesktopTextAreaExtension = {
     .methodCount = std::size(sTextAreaMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gDesktopTextFieldExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "DesktopTextField",
@@ -96,7 +100,9 @@ NSTEXT_TABLE ClassDefinition gDesktopTextFieldExtension = {
     .methodCount = std::size(sTextFieldMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gDesktopLabelExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "DesktopLabel",
@@ -104,7 +110,9 @@ NSTEXT_TABLE ClassDefinition gDesktopLabelExtension = {
     .methodCount = std::size(sLabelMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gDesktopSearchFieldExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "DesktopSearchField",
@@ -112,7 +120,9 @@ NSTEXT_TABLE ClassDefinition gDesktopSearchFieldExtension = {
     .methodCount = std::size(sSearchFieldMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gTextAreaExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "TextArea",
@@ -120,7 +130,9 @@ NSTEXT_TABLE ClassDefinition gTextAreaExtension = {
     .methodCount = std::size(sTextAreaMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gTextFieldExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "TextField",
@@ -128,7 +140,9 @@ NSTEXT_TABLE ClassDefinition gTextFieldExtension = {
     .methodCount = std::size(sTextFieldMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gLabelExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "Label",
@@ -136,7 +150,9 @@ NSTEXT_TABLE ClassDefinition gLabelExtension = {
     .methodCount = std::size(sLabelMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gSearchFieldExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "SearchField",
@@ -144,8 +160,10 @@ NSTEXT_TABLE ClassDefinition gSearchFieldExtension = {
     .methodCount = std::size(sSearchFieldMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
 // "Statictext" with a lower-case second "t", as the host names the class.
+// clang-format off
 NSTEXT_TABLE ClassDefinition gStatictextExtension = {
     .version     = kCurrentRecordVersion,
     .name        = "Statictext",
@@ -153,5 +171,6 @@ NSTEXT_TABLE ClassDefinition gStatictextExtension = {
     .methodCount = std::size(sLabelMethods),
     .flags       = kFlagDesktop,
 };
+// clang-format on
 
 }  // namespace nstext

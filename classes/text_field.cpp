@@ -20,6 +20,7 @@ REALobject ReturnEmptyStringArray() noexcept {
 
 // --- NSTextFieldQZV ----------------------------------------------------------
 
+// clang-format off
 NSTEXT_TABLE PropertyEntry sNSTextFieldProperties[] = {
     NSTEXT_PROPERTY("placeholderAttributedString",       "NSAttributedStringQZV", kPropertyFlags, ReturnZero,  DoNothing),
     NSTEXT_PROPERTY("placeholderString",                 "String",                kPropertyFlags, ReturnZero,  DoNothing),
@@ -36,12 +37,15 @@ NSTEXT_TABLE PropertyEntry sNSTextFieldProperties[] = {
     NSTEXT_PROPERTY("AllowsCharacterPickerTouchBarItem", "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
     NSTEXT_PROPERTY("AutomaticTextCompletionEnabled",    "Boolean",               kPropertyFlags, ReturnFalse, DoNothing),
 };
+// clang-format on
 
 NSTEXT_TABLE MethodEntry sNSTextFieldMethods[] = {
     NSTEXT_METHOD(RaiseViewMacOnly, "Constructor", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly, "Constructor(Handle as Integer)", kMethodFlags),
-    NSTEXT_METHOD(RaiseViewMacOnly, "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
-    NSTEXT_METHOD(DoNothing,        "selectText", kMethodFlags),
+    NSTEXT_METHOD(RaiseViewMacOnly,
+                  "Constructor(left as double, top as double, width as double, height as double)",
+                  kMethodFlags),
+    NSTEXT_METHOD(DoNothing, "selectText", kMethodFlags),
 };
 
 NSTEXT_TABLE ConstantEntry sNSTextFieldConstants[] = {
@@ -55,17 +59,20 @@ static_assert(std::size(sNSTextFieldConstants) == 2);
 
 // --- NSSecureTextFieldQZV ----------------------------------------------------
 
+// clang-format off
 NSTEXT_TABLE MethodEntry sNSSecureTextFieldMethods[] = {
     NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor(Handle as Integer)", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly,     "Constructor(left as double, top as double, width as double, height as double)", kMethodFlags),
     NSTEXT_PAIR(ReturnFalse, DoNothing, "echosBullets as boolean", kMethodFlags),
 };
+// clang-format on
 
 static_assert(std::size(sNSSecureTextFieldMethods) == 4);
 
 // --- NSSearchFieldQZV --------------------------------------------------------
 
+// clang-format off
 NSTEXT_TABLE MethodEntry sNSSearchFieldMethods[] = {
     NSTEXT_METHOD(RaiseViewMacOnly,       "Constructor", kMethodFlags),
     NSTEXT_METHOD(RaiseViewMacOnly,       "Constructor(Handle as Integer)", kMethodFlags),
@@ -78,6 +85,7 @@ NSTEXT_TABLE MethodEntry sNSSearchFieldMethods[] = {
     NSTEXT_PAIR(ReturnFalse, DoNothing,   "sendsSearchStringImmediately as boolean", kMethodFlags),
     NSTEXT_PAIR(ReturnZero, DoNothing,    "searchMenuTemplate as NSMenuQZV", kMethodFlags),
 };
+// clang-format on
 
 NSTEXT_TABLE ConstantEntry sNSSearchFieldConstants[] = {
     {.declaration = "NSSearchFieldRecentsTitleMenuItemTag = 1000"},
@@ -91,6 +99,7 @@ static_assert(std::size(sNSSearchFieldConstants) == 4);
 
 }  // namespace
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSTextFieldQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextFieldQZV",
@@ -104,7 +113,9 @@ NSTEXT_TABLE ClassDefinition gNSTextFieldQZV = {
     .constantCount = std::size(sNSTextFieldConstants),
     .flags         = kClassFlags,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSSecureTextFieldQZV = {
     .version     = kCurrentRecordVersion,
     .name        = "NSSecureTextFieldQZV",
@@ -114,7 +125,9 @@ NSTEXT_TABLE ClassDefinition gNSSecureTextFieldQZV = {
     .methodCount = std::size(sNSSecureTextFieldMethods),
     .flags       = kClassFlags,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSSearchFieldQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSSearchFieldQZV",
@@ -126,5 +139,6 @@ NSTEXT_TABLE ClassDefinition gNSSearchFieldQZV = {
     .constantCount = std::size(sNSSearchFieldConstants),
     .flags         = kClassFlags,
 };
+// clang-format on
 
 }  // namespace nstext

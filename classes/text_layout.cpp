@@ -52,9 +52,7 @@ void NSLayoutManagerConstructor(REALobject instance) noexcept {
                        "Constructor called too often. Object is already initialized.");
 }
 
-void NSLayoutManagerDestructor(REALobject) noexcept {
-  Debug(Trace, "NSLayoutManagerDestructor");
-}
+void NSLayoutManagerDestructor(REALobject) noexcept { Debug(Trace, "NSLayoutManagerDestructor"); }
 
 void replaceGlyphAtIndex(REALobject, HostInteger, HostInteger) noexcept {
   Debug(Trace, "replaceGlyphAtIndex");
@@ -121,12 +119,11 @@ void NSTextContainerConstructor2(REALobject) noexcept {
   Debug(TraceWith, "NSTextContainerConstructor2", "done");
 }
 
-void NSTextContainerDestructor(REALobject) noexcept {
-  Debug(Trace, "NSTextContainerDestructor");
-}
+void NSTextContainerDestructor(REALobject) noexcept { Debug(Trace, "NSTextContainerDestructor"); }
 
 // --- NSLayoutManagerQZV ------------------------------------------------------
 
+// clang-format off
 NSTEXT_TABLE PropertyEntry sNSLayoutManagerProperties[] = {
     NSTEXT_DIRECT_PROPERTY("Handle",                           "Integer",               kPropertyFlags, kHandleOffset),
     NSTEXT_PROPERTY("usesFontLeading",                 "Boolean",               kPropertyFlags, ReturnFalse,      DoNothing),
@@ -143,7 +140,9 @@ NSTEXT_TABLE PropertyEntry sNSLayoutManagerProperties[] = {
     NSTEXT_PROPERTY("hyphenationFactor",               "Double",                kPropertyFlags, ReturnZeroDouble, DoNothing),
     NSTEXT_PROPERTY("textStorage",                     "NSTextStorageQZV",      kPropertyFlags, ReturnZero,       DoNothing),
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE MethodEntry sNSLayoutManagerMethods[] = {
     NSTEXT_METHOD(ReturnZero,                                     "usedRectForTextContainer(container as NSTextContainerQZV) as NSRectQZV", kMethodFlags),
     NSTEXT_METHOD(DoNothing,                                      "setExtraLineFragmentRect(fragmentRect as NSRectQZV, usedRect as NSRectQZV, TextContainer as NSTextContainerQZV)", kMethodFlags),
@@ -168,12 +167,14 @@ NSTEXT_TABLE MethodEntry sNSLayoutManagerMethods[] = {
     NSTEXT_METHOD(NSLayoutManagerConstructor,                     "Constructor", kMethodFlags),
     NSTEXT_METHOD(DoNothing,                                      "replaceTextStorage(newTextStorage as NSTextStorageQZV)", kMethodFlags),
 };
+// clang-format on
 
 static_assert(std::size(sNSLayoutManagerProperties) == 14);
 static_assert(std::size(sNSLayoutManagerMethods) == 22);
 
 // --- NSTextStorageQZV --------------------------------------------------------
 
+// clang-format off
 NSTEXT_TABLE MethodEntry sNSTextStorageMethods[] = {
     NSTEXT_METHOD(DoNothing,                "ensureAttributesAreFixedInRange(Range as NSRangeQZV)", kMethodFlags),
     NSTEXT_METHOD(DoNothing,                "invalidateAttributesInRange(Range as NSRangeQZV)", kMethodFlags),
@@ -186,6 +187,7 @@ NSTEXT_TABLE MethodEntry sNSTextStorageMethods[] = {
     NSTEXT_METHOD(DoNothing,                "removeLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
     NSTEXT_METHOD(DoNothing,                "addLayoutManager(l as NSLayoutManagerQZV)", kMethodFlags),
 };
+// clang-format on
 
 NSTEXT_TABLE ConstantEntry sNSTextStorageConstants[] = {
     {.declaration = "NSTextStorageEditedAttributes=1"},
@@ -201,6 +203,7 @@ NSTEXT_TABLE PropertyEntry sNSTextContainerProperties[] = {
     NSTEXT_DIRECT_PROPERTY("Handle", "Integer", kPropertyFlags, kHandleOffset),
 };
 
+// clang-format off
 NSTEXT_TABLE MethodEntry sNSTextContainerMethods[] = {
     NSTEXT_METHOD(NSTextContainerConstructor2, "Constructor", kMethodFlags),
     NSTEXT_PAIR(ReturnZero, DoNothing,         "containerSize as NSSizeQZV", kMethodFlags),
@@ -214,16 +217,13 @@ NSTEXT_TABLE MethodEntry sNSTextContainerMethods[] = {
     NSTEXT_METHOD(ReturnFalse,                 "containsPoint(p as NSPointQZV) as boolean", kMethodFlags),
     NSTEXT_METHOD(ReturnFalse,                 "isSimpleRectangularTextContainer as boolean", kMethodFlags),
 };
+// clang-format on
 
 NSTEXT_TABLE ConstantEntry sNSTextContainerConstants[] = {
-    {.declaration = "NSLineSweepLeft = 0"},
-    {.declaration = "NSLineSweepRight = 1"},
-    {.declaration = "NSLineSweepDown = 2"},
-    {.declaration = "NSLineSweepUp = 3"},
-    {.declaration = "NSLineDoesntMove = 0"},
-    {.declaration = "NSLineMovesLeft = 1"},
-    {.declaration = "NSLineMovesRight = 2"},
-    {.declaration = "NSLineMovesDown = 3"},
+    {.declaration = "NSLineSweepLeft = 0"},  {.declaration = "NSLineSweepRight = 1"},
+    {.declaration = "NSLineSweepDown = 2"},  {.declaration = "NSLineSweepUp = 3"},
+    {.declaration = "NSLineDoesntMove = 0"}, {.declaration = "NSLineMovesLeft = 1"},
+    {.declaration = "NSLineMovesRight = 2"}, {.declaration = "NSLineMovesDown = 3"},
     {.declaration = "NSLineMovesUp = 4"},
 };
 
@@ -232,6 +232,7 @@ static_assert(std::size(sNSTextContainerConstants) == 9);
 
 // --- NSTextFinderQZV ---------------------------------------------------------
 
+// clang-format off
 NSTEXT_TABLE PropertyEntry sNSTextFinderProperties[] = {
     NSTEXT_DIRECT_PROPERTY("Handle",                                    "Integer",   kPropertyFlags, kHandleOffset),
     NSTEXT_PROPERTY("findBarContainer",                         "NSViewQZV", kPropertyFlags, ReturnZero,  DoNothing),
@@ -239,13 +240,16 @@ NSTEXT_TABLE PropertyEntry sNSTextFinderProperties[] = {
     NSTEXT_PROPERTY("incrementalSearchingEnabled",              "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
     NSTEXT_PROPERTY("incrementalSearchingShouldDimContentView", "Boolean",   kPropertyFlags, ReturnFalse, DoNothing),
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE MethodEntry sNSTextFinderMethods[] = {
     NSTEXT_METHOD(DoNothing,   "cancelFindIndicator", kMethodFlags),
     NSTEXT_METHOD(DoNothing,   "Constructor", kMethodFlags),
     NSTEXT_METHOD(DoNothing,   "performAction(operation as Integer)", kMethodFlags),
     NSTEXT_METHOD(ReturnFalse, "validateAction(operation as Integer) as Boolean", kMethodFlags),
 };
+// clang-format on
 
 NSTEXT_TABLE ConstantEntry sNSTextFinderConstants[] = {
     {.declaration = "kActionShowFindInterface = 1"},
@@ -269,6 +273,7 @@ static_assert(std::size(sNSTextFinderConstants) == 13);
 
 }  // namespace
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSLayoutManagerQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSLayoutManagerQZV",
@@ -280,7 +285,9 @@ NSTEXT_TABLE ClassDefinition gNSLayoutManagerQZV = {
     .methodCount   = std::size(sNSLayoutManagerMethods),
     .flags         = kClassFlags,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSTextStorageQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextStorageQZV",
@@ -292,7 +299,9 @@ NSTEXT_TABLE ClassDefinition gNSTextStorageQZV = {
     .constantCount = std::size(sNSTextStorageConstants),
     .flags         = kClassFlags,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSTextContainerQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextContainerQZV",
@@ -306,7 +315,9 @@ NSTEXT_TABLE ClassDefinition gNSTextContainerQZV = {
     .constantCount = std::size(sNSTextContainerConstants),
     .flags         = kClassFlags,
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSTextFinderQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextFinderQZV",
@@ -321,5 +332,6 @@ NSTEXT_TABLE ClassDefinition gNSTextFinderQZV = {
     .constantCount = std::size(sNSTextFinderConstants),
     .flags         = kClassFlags,
 };
+// clang-format on
 
 }  // namespace nstext

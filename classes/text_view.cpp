@@ -17,13 +17,9 @@ namespace {
 // next line.
 
 // Record constructors: a trace only.
-void NSTextConstructor(REALobject) noexcept {
-  Debug(Trace, "NSTextConstructor");
-}
+void NSTextConstructor(REALobject) noexcept { Debug(Trace, "NSTextConstructor"); }
 
-void NSTextViewConstructor(REALobject) noexcept {
-  Debug(Trace, "NSTextViewConstructor");
-}
+void NSTextViewConstructor(REALobject) noexcept { Debug(Trace, "NSTextViewConstructor"); }
 
 // "Constructor(left as double, top as double, width as double, height as
 // double)": traces the instance and the frame, then raises.
@@ -52,9 +48,7 @@ void ConstructorDummy(REALobject instance) noexcept {
 }
 
 // Setter of "text as string": the value is dropped, the caller keeps it.
-void setString(REALobject, REALstring) noexcept {
-  Debug(Trace, "setString");
-}
+void setString(REALobject, REALstring) noexcept { Debug(Trace, "setString"); }
 
 void toggleItalic(REALobject) noexcept {
   Debug(TraceWith, "toggleItalic", "start");
@@ -97,6 +91,7 @@ void SetItalic(REALobject, bool) noexcept {
 
 // --- NSTextQZV ---------------------------------------------------------------
 
+// clang-format off
 NSTEXT_TABLE MethodEntry sNSTextMethods[] = {
     NSTEXT_METHOD(ConstructorDummy,     "Constructor", kMethodFlags),
     NSTEXT_METHOD(ConstructorHandle,    "Constructor(Handle as Integer)", kMethodFlags),
@@ -158,6 +153,7 @@ NSTEXT_TABLE MethodEntry sNSTextMethods[] = {
     NSTEXT_PAIR(ReturnZero, DoNothing,  "baseWritingDirection as integer", kMethodFlags),
     NSTEXT_PAIR(ReturnFalse, DoNothing, "Enabled as boolean", kMethodFlags),
 };
+// clang-format on
 
 NSTEXT_TABLE EventEntry sNSTextEvents[] = {
     {.declaration = "textDidBeginEditing"},
@@ -210,6 +206,7 @@ NSTEXT_TABLE AttributeEntry sHiddenAttribute[] = {
 
 // --- NSTextViewQZV -----------------------------------------------------------
 
+// clang-format off
 NSTEXT_TABLE PropertyEntry sNSTextViewProperties[] = {
     NSTEXT_PROPERTY("Bold",                                "Boolean",            kPropertyFlags, GetBold,         SetBold),
     NSTEXT_PROPERTY("Italic",                              "Boolean",            kPropertyFlags, GetItalic,       SetItalic),
@@ -250,7 +247,9 @@ NSTEXT_TABLE PropertyEntry sNSTextViewProperties[] = {
     NSTEXT_READONLY_PROPERTY("textStorage",                "NSTextStorageQZV",   kPropertyFlags, ReturnZero),
     NSTEXT_READONLY_PROPERTY("spellCheckerDocumentTag",    "Integer",            kPropertyFlags, ReturnZero),
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE MethodEntry sNSTextViewMethods[] = {
     NSTEXT_METHOD(shouldChangeTextInRange, "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string = \"\") as Boolean", kMethodFlags),
     NSTEXT_METHOD(DoNothing,               "didChangeText", kMethodFlags),
@@ -307,10 +306,12 @@ NSTEXT_TABLE MethodEntry sNSTextViewMethods[] = {
     NSTEXT_METHOD(DoNothing,               "toggleAutomaticLinkDetection", kMethodFlags),
     NSTEXT_METHOD(DoNothing,               "toggleAutomaticQuoteSubstitution", kMethodFlags),
 };
+// clang-format on
 
 NSTEXT_TABLE EventEntry sNSTextViewEvents[] = {
     {.declaration = "textViewDidChangeSelection"},
-    {.declaration = "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string) as boolean"},
+    {.declaration = "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as "
+                    "string) as boolean"},
 };
 
 NSTEXT_TABLE ConstantEntry sNSTextViewConstants[] = {
@@ -336,9 +337,11 @@ static_assert(std::size(sNSTextViewConstants) == 9);
 // accessors receive no instance: the getter takes nothing, the setter the
 // new value only.
 NSTEXT_TABLE PropertyEntry gDebuggingProperty[1] = {
-    NSTEXT_SHARED_PROPERTY("Debugging", "Boolean", kDebuggingFlags, GetDebugging, SetDebugging, sHiddenAttribute),
+    NSTEXT_SHARED_PROPERTY("Debugging", "Boolean", kDebuggingFlags, GetDebugging, SetDebugging,
+                           sHiddenAttribute),
 };
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSTextQZV = {
     .version             = kCurrentRecordVersion,
     .name                = "NSTextQZV",
@@ -355,7 +358,9 @@ NSTEXT_TABLE ClassDefinition gNSTextQZV = {
     .sharedProperties    = gDebuggingProperty,
     .sharedPropertyCount = std::size(gDebuggingProperty),
 };
+// clang-format on
 
+// clang-format off
 NSTEXT_TABLE ClassDefinition gNSTextViewQZV = {
     .version       = kCurrentRecordVersion,
     .name          = "NSTextViewQZV",
@@ -372,5 +377,6 @@ NSTEXT_TABLE ClassDefinition gNSTextViewQZV = {
     .constantCount = std::size(sNSTextViewConstants),
     .flags         = kClassFlags,
 };
+// clang-format on
 
 }  // namespace nstext

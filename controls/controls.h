@@ -17,9 +17,17 @@ extern ControlDefinition gDesktopNSSearchFieldControlQZV;
 
 // In the IDE, put the family's drawing callbacks into slots 2 and 12 of the
 // behaviour table its classic and desktop records share.
-namespace textview { void InstallPlaceholderDrawing(); }
-namespace searchfield { void InstallPlaceholderDrawing(); }
-namespace textfield { void InstallPlaceholderDrawing(); }
-namespace securefield { void InstallPlaceholderDrawing(); }
+namespace textview {
+void InstallPlaceholderDrawing();
+}
+namespace searchfield {
+void InstallPlaceholderDrawing();
+}
+namespace textfield {
+void InstallPlaceholderDrawing();
+}
+namespace securefield {
+void InstallPlaceholderDrawing();
+}
 
 }  // namespace nstext

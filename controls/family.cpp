@@ -12,12 +12,12 @@ namespace {
 // The user's handlers as the host calls them: the instance first, then the
 // event's declared parameters; Boolean answers count by their low byte.
 // The events declare their parameters as Integer (HostInteger).
-using MouseDownHandler = HostBoolean (*)(REALcontrolInstance, HostInteger, HostInteger, HostInteger);
+using MouseDownHandler = HostBoolean (*)(REALcontrolInstance, HostInteger, HostInteger,
+                                         HostInteger);
 using MouseMoveHandler = void (*)(REALcontrolInstance, HostInteger, HostInteger);
 using EnableMenuItemsHandler = void (*)(REALcontrolInstance);
 using MenuActionHandler = HostBoolean (*)(REALcontrolInstance, REALobject);
 using ScaleFactorHandler = void (*)(REALcontrolInstance, double);
-
 
 // Each handler type as its event declares it.
 static_assert(HandlerFits<MouseDownHandler>(kClosingEvents[kMouseDown].declaration));
@@ -30,7 +30,8 @@ static_assert(HandlerFits<ScaleFactorHandler>(kClosingEvents[kScaleFactorChanged
 // The user's handler of `event` for this instance, or null; the lookup is
 // traced under `label` also when it finds nothing.
 template <class Handler>
-Handler HandlerFor(REALcontrolInstance instance, const EventEntry& event, const char* label) noexcept {
+Handler HandlerFor(REALcontrolInstance instance, const EventEntry& event,
+                   const char* label) noexcept {
   void* handler = GetEventInstance(instance, &event);
   Debug(TracePointer, label, handler);
   return reinterpret_cast<Handler>(handler);
@@ -50,9 +51,8 @@ HostInteger Relative(std::int32_t position, std::int16_t edge) noexcept {
   return static_cast<std::int32_t>(difference);
 }
 
-void ForwardMouseMove(const char* entryLabel, const char* lookupLabel,
-                      REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
-                      std::int32_t y) noexcept {
+void ForwardMouseMove(const char* entryLabel, const char* lookupLabel, REALcontrolInstance instance,
+                      const EventEntry& event, std::int32_t x, std::int32_t y) noexcept {
   Debug(Trace, entryLabel);
   if (!instance) return;
   auto handler = HandlerFor<MouseMoveHandler>(instance, event, lookupLabel);
@@ -92,7 +92,8 @@ void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& even
   handler(instance);
 }
 
-bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item) noexcept {
+bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event,
+                       REALobject item) noexcept {
   Debug(Trace, "menuItemActionFunction");
   if (!instance) return false;
   auto handler = HandlerFor<MenuActionHandler>(instance, event, "Event MenuAction");
@@ -118,7 +119,9 @@ void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& e
 void PairForSystemUse(ControlDefinition& classic, ControlDefinition& desktop,
                       const char* classicLabel, const char* desktopLabel) noexcept {
   const auto load = [](const HostWord& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); };
-  const auto store = [](HostWord& word, HostWord value) { __atomic_store_n(&word, value, __ATOMIC_RELAXED); };
+  const auto store = [](HostWord& word, HostWord value) {
+    __atomic_store_n(&word, value, __ATOMIC_RELAXED);
+  };
   const HostWord classicValue = load(classic.forSystemUse);
   if (classicValue == 0) {
     const HostWord copied = load(desktop.forSystemUse);

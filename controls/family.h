@@ -37,7 +37,7 @@ inline constexpr std::uint32_t kPaletteSearchField = 40011;
 // records share everything but the name and the flags word; both name the
 // family's one property array, event array and behaviour table.
 struct ControlFamily {
-  const char* name;         // the classic record's, also the placeholder caption
+  const char* name;  // the classic record's, also the placeholder caption
   const char* desktopName;
   HostWord dataSize;
   std::uint32_t paletteIcon;
@@ -52,6 +52,7 @@ struct ControlFamily {
 
 constexpr ControlDefinition ClassicRecord(const ControlFamily& family) {
   return {
+      // clang-format off
       .version         = kCurrentRecordVersion,
       .name            = family.name,
       .dataSize        = family.dataSize,
@@ -65,6 +66,7 @@ constexpr ControlDefinition ClassicRecord(const ControlFamily& family) {
       .events          = family.events,
       .eventCount      = family.eventCount,
       .behaviour       = family.behaviour,
+      // clang-format on
   };
 }
 
@@ -118,8 +120,10 @@ inline constexpr auto kEventListA = EventList<6>({{
     {.declaration = "Action"},
     {.declaration = "textShouldBeginEditing(fieldEditor as NSTextQZV) as boolean"},
     {.declaration = "textShouldEndEditing(fieldEditor as NSTextQZV) as boolean"},
-    {.declaration = "TextDidBeginEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
-    {.declaration = "TextDidEndEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+    {.declaration =
+         "TextDidBeginEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
+    {.declaration =
+         "TextDidEndEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
     {.declaration = "TextDidChange(fieldEditor as NSTextQZV, notification as NSNotificationQZV)"},
 }});
 using EventListA = std::remove_const_t<decltype(kEventListA)>;
@@ -128,7 +132,8 @@ static_assert(std::tuple_size_v<EventListA> == 21);
 // Event list B: the text view.
 inline constexpr auto kEventListB = EventList<7>({{
     {.declaration = "textViewDidChangeSelection"},
-    {.declaration = "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string) as boolean"},
+    {.declaration = "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as "
+                    "string) as boolean"},
     {.declaration = "textDidBeginEditing"},
     {.declaration = "textDidChange"},
     {.declaration = "textDidEndEditing"},
@@ -181,7 +186,8 @@ void ForwardMouseDrag(REALcontrolInstance instance, const EventEntry& event, std
 void ForwardMouseUp(REALcontrolInstance instance, const EventEntry& event, std::int32_t x,
                     std::int32_t y) noexcept;
 void ForwardEnableMenuItems(REALcontrolInstance instance, const EventEntry& event) noexcept;
-bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event, REALobject item) noexcept;
+bool ForwardMenuAction(REALcontrolInstance instance, const EventEntry& event,
+                       REALobject item) noexcept;
 void ForwardScaleFactorChanged(REALcontrolInstance instance, const EventEntry& event,
                                double factor) noexcept;
 
@@ -265,6 +271,7 @@ inline HostInteger NoHandle(REALcontrolInstance) noexcept { return 0; }
 template <class Life, class Forward>
 constexpr ControlBehaviour BehaviourTable(ControlHandleFunction handleGetter) {
   return {
+      // clang-format off
       .initializer                = Life::Initializer,
       .finalizer                  = Life::Finalizer,
       .clickFunction              = Forward::Click,
@@ -273,6 +280,7 @@ constexpr ControlBehaviour BehaviourTable(ControlHandleFunction handleGetter) {
       .handleGetter               = handleGetter,
       .enableMenuItemsFunction    = Forward::EnableMenuItems,
       .menuItemActionFunction     = Forward::MenuItemAction,
+      // clang-format on
       .scaleFactorChangedFunction = Forward::ScaleFactorChanged,
   };
 }

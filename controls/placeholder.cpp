@@ -19,12 +19,11 @@ constexpr const char* kDrawLineDouble =
 constexpr const char* kDrawLineInteger =
     "DrawLine( x1 as Integer, y1 as Integer, x2 as Integer, y2 as Integer )";
 using DrawLineDouble = void (*)(REALobject, double, double, double, double);
-using DrawLineInteger = void (*)(REALobject, HostInteger, HostInteger, HostInteger,
-                                 HostInteger);
+using DrawLineInteger = void (*)(REALobject, HostInteger, HostInteger, HostInteger, HostInteger);
 
 constexpr std::uint32_t kBlack = 0;
 constexpr const char* kFont = "System";
-constexpr HostInteger kCaptionInset = 15;    // from the left edge
+constexpr HostInteger kCaptionInset = 15;     // from the left edge
 constexpr HostInteger kCaptionBaseline = 20;  // from the top edge
 constexpr HostInteger kCaptionMargins = 30;
 constexpr HostInteger kNarrowestWrap = 20;  // narrower wrap widths become 0
@@ -80,7 +79,8 @@ bool GraphicsSetTextSize(REALobject graphics, double size) noexcept {
   if (!graphics) return false;
   if (gHostVersion >= host_version::kFontSize && REALSetPropValueDouble(graphics, "FontSize", size))
     return true;
-  if (gHostVersion >= host_version::kDoubleGraphics && REALSetPropValueDouble(graphics, "TextSize", size))
+  if (gHostVersion >= host_version::kDoubleGraphics &&
+      REALSetPropValueDouble(graphics, "TextSize", size))
     return true;
   return REALSetPropValueInteger(graphics, "TextSize", Truncated(size));
 }
@@ -93,8 +93,8 @@ bool GraphicsSetTextFont(REALobject graphics, const char* fontName) noexcept {
   return set;
 }
 
-void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption,
-                            REALobject graphics, bool offscreen) noexcept {
+void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption, REALobject graphics,
+                            bool offscreen) noexcept {
   if (!graphics) {
     Debug(Trace, "context is nil!");
     return;

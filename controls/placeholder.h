@@ -13,8 +13,8 @@ namespace nstext {
 // the control's top-left corner, offscreen in the coordinates of its bounds.
 // A null graphics object draws nothing; a missing line method skips the
 // lines; every host string built here is released before returning.
-void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption,
-                            REALobject graphics, bool offscreen) noexcept;
+void DrawControlPlaceholder(REALcontrolInstance instance, const char* caption, REALobject graphics,
+                            bool offscreen) noexcept;
 
 // Graphics helpers. Each answers whether the host took the request; a null
 // graphics object reaches no host call and answers false.

@@ -73,19 +73,21 @@ struct REALGetClassRef {
 // the list keeps every edition's binary as it was (the Windows editions link
 // this function in, and lay the slots out by their names).
 using ResetRows = EntryPointList<
-    entry::REALGetRBVersion, entry::RegisterPluginVersion, entry::REALBuildString, entry::REALBuildStringWithEncoding,
-    entry::REALConvertString, entry::REALSetStringEncoding, entry::REALUnlockString, entry::REALUnlockObject,
-    entry::PluginNewInstance, entry::REALSetPropValueString, entry::REALSetPropValueInteger,
-    entry::REALSetPropValueBoolean, entry::REALSetPropValueColor, entry::REALSetPropValueDouble,
-    entry::REALGetPropValueString, entry::REALGetPropValueInteger, entry::REALGetPropValueBoolean,
-    entry::REALGetPropValueColor, entry::REALGetPropValueDouble, entry::RuntimeRaiseException,
+    entry::REALGetRBVersion, entry::RegisterPluginVersion, entry::REALBuildString,
+    entry::REALBuildStringWithEncoding, entry::REALConvertString, entry::REALSetStringEncoding,
+    entry::REALUnlockString, entry::REALUnlockObject, entry::PluginNewInstance,
+    entry::REALSetPropValueString, entry::REALSetPropValueInteger, entry::REALSetPropValueBoolean,
+    entry::REALSetPropValueColor, entry::REALSetPropValueDouble, entry::REALGetPropValueString,
+    entry::REALGetPropValueInteger, entry::REALGetPropValueBoolean, entry::REALGetPropValueColor,
+    entry::REALGetPropValueDouble, entry::RuntimeRaiseException,
     entry::RuntimeArrayCreateSingleDimBoundedArray, entry::REALLoadObjectMethod,
-    entry::RuntimeGraphicsDrawStringInteger, entry::RuntimeGraphicsDrawStringDouble, entry::GetControlBounds,
-    entry::GetEventInstance, entry::REALinRuntime, entry::PluginRegisterClass, entry::PluginRegisterClassExtension,
-    entry::PluginRegisterControl, entry::PluginRegisterModule, entry::PluginRegisterInterface,
-    entry::PluginRegisterMobileControl, entry::PluginRegisterMethod, entry::PluginRegisterDBEngine,
-    entry::PluginRegisterDBCursor, entry::PluginRegisterDBTable, entry::RegisterDatabaseConnection,
-    entry::REALGetClassRef, entry::pluginObjectType>;
+    entry::RuntimeGraphicsDrawStringInteger, entry::RuntimeGraphicsDrawStringDouble,
+    entry::GetControlBounds, entry::GetEventInstance, entry::REALinRuntime,
+    entry::PluginRegisterClass, entry::PluginRegisterClassExtension, entry::PluginRegisterControl,
+    entry::PluginRegisterModule, entry::PluginRegisterInterface, entry::PluginRegisterMobileControl,
+    entry::PluginRegisterMethod, entry::PluginRegisterDBEngine, entry::PluginRegisterDBCursor,
+    entry::PluginRegisterDBTable, entry::RegisterDatabaseConnection, entry::REALGetClassRef,
+    entry::pluginObjectType>;
 
 // Whether the list names every entry point NSText reaches.
 template <class E, class... R>
@@ -109,7 +111,8 @@ void ResetEntryPointCache() {
 #define NSTEXT_DEFINE_CACHED(id, result, parameters, arguments)
 #define NSTEXT_DEFINE_STARTUP(id, result, parameters, arguments)
 #define NSTEXT_DEFINE_NONE(id, result, parameters, arguments)
-#define NSTEXT_DEFINE_WRAPPER(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
+#define NSTEXT_DEFINE_WRAPPER(id, name, group, since, result, parameters, arguments, use, model, \
+                              absent, fallback)                                                  \
   NSTEXT_DEFINE_##use(id, result, parameters, arguments)
 NSTEXT_HOST_ENTRY_POINTS(NSTEXT_DEFINE_WRAPPER)
 #undef NSTEXT_DEFINE_WRAPPER
@@ -118,14 +121,13 @@ NSTEXT_HOST_ENTRY_POINTS(NSTEXT_DEFINE_WRAPPER)
 #undef NSTEXT_DEFINE_STARTUP
 #undef NSTEXT_DEFINE_NONE
 
-void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x,
-                               HostInteger y, HostInteger width) {
+void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x, HostInteger y,
+                               HostInteger width) {
   if (gHostVersion < entry::RuntimeGraphicsDrawStringDouble::kSince)
     CallHost<entry::RuntimeGraphicsDrawStringInteger>(graphics, text, x, y, width);
   else
-    CallHost<entry::RuntimeGraphicsDrawStringDouble>(graphics, text, static_cast<double>(x),
-                                                     static_cast<double>(y),
-                                                     static_cast<double>(width));
+    CallHost<entry::RuntimeGraphicsDrawStringDouble>(
+        graphics, text, static_cast<double>(x), static_cast<double>(y), static_cast<double>(width));
 }
 
 // The host identifies an event by the value it wrote into the entry's

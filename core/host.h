@@ -23,7 +23,8 @@ using PluginAnswer = std::conditional_t<std::is_same_v<R, HostBoolean>, bool, R>
 #define NSTEXT_DECLARE_CACHED(id, result, parameters)
 #define NSTEXT_DECLARE_STARTUP(id, result, parameters)
 #define NSTEXT_DECLARE_NONE(id, result, parameters)
-#define NSTEXT_DECLARE_WRAPPER(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
+#define NSTEXT_DECLARE_WRAPPER(id, name, group, since, result, parameters, arguments, use, model, \
+                               absent, fallback)                                                  \
   NSTEXT_DECLARE_##use(id, result, parameters)
 NSTEXT_HOST_ENTRY_POINTS(NSTEXT_DECLARE_WRAPPER)
 #undef NSTEXT_DECLARE_WRAPPER
@@ -34,8 +35,8 @@ NSTEXT_HOST_ENTRY_POINTS(NSTEXT_DECLARE_WRAPPER)
 
 // The wrappers written by hand. x, y and width pass as the host's Integers
 // before host 2018.02 and as doubles from it.
-void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x,
-                               HostInteger y, HostInteger width);
+void RuntimeGraphicsDrawString(REALobject graphics, REALstring text, HostInteger x, HostInteger y,
+                               HostInteger width);
 // The user's handler of `event` for this instance, or null.
 void* GetEventInstance(REALcontrolInstance instance, const EventEntry* event);
 

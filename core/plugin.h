@@ -9,9 +9,9 @@
 namespace nstext {
 
 extern Resolver gResolver;
-extern double gHostVersion;               // 0.0 when the host does not say
+extern double gHostVersion;                   // 0.0 when the host does not say
 extern std::int32_t gPluginInterfaceVersion;  // 9..13
-extern const char* gpartname;             // null until InitPluginIdentity
+extern const char* gpartname;                 // null until InitPluginIdentity
 
 inline constexpr const char* kPluginName = "NSText";
 

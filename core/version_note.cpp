@@ -22,7 +22,7 @@ constexpr VersionNote MakeNote() {
   return note;
 }
 
-[[gnu::used, gnu::retain, gnu::section(".note.nstext.version"), gnu::aligned(4)]]
-const VersionNote kVersionNote = MakeNote();
+[[gnu::used, gnu::retain, gnu::section(".note.nstext.version"),
+  gnu::aligned(4)]] const VersionNote kVersionNote = MakeNote();
 
 }  // namespace

@@ -95,6 +95,7 @@ FuzzedDataProvider* gIn = nullptr;
 // entry points are not among them: releasing answers nothing the library
 // could react to, and without them the host could not tell a value the
 // library released from one it leaked.
+// clang-format off
 constexpr const char* kEntries[] = {
     "REALBuildString",         "REALBuildStringWithEncoding",
     "REALConvertString",       "REALSetStringEncoding",
@@ -106,6 +107,7 @@ constexpr const char* kEntries[] = {
     "GetControlBounds",        "GetEventInstance",
     "REALinRuntime",
 };
+// clang-format on
 constexpr unsigned kEntryCount = std::size(kEntries);
 constexpr unsigned kGetEventInstance = 15;
 
@@ -125,9 +127,11 @@ constexpr const char* kNullEntries[] = {"REALBuildString", "REALBuildStringWithE
                                         "RuntimeArrayCreateSingleDimBoundedArray"};
 
 // The properties the library sets; a failing one answers false.
-constexpr const char* kProperties[] = {"Message",  "ErrorNumber", "TextFont",
+constexpr const char* kProperties[] = {"Message", "ErrorNumber", "TextFont",
+                                       // clang-format off
                                        "TextSize", "FontSize",    "Bold",
                                        "Italic",   "Underline",   "ForeColor"};
+// clang-format on
 constexpr unsigned kPropertyCount = std::size(kProperties);
 
 // The exception classes the library names; the host may not know them.
@@ -360,7 +364,8 @@ void AddProperties(std::vector<Member>& out, std::vector<Field>* fields,
     if (!p.type) continue;
     const Param type = ParamOf(p.type, false);
     const bool direct = nstext::isDirectAccess(p.getter) || nstext::isDirectAccess(p.setter);
-    if (direct && p.param < 0) Finding("%s has a negative field offset", Label(owner, p.name).c_str());
+    if (direct && p.param < 0)
+      Finding("%s has a negative field offset", Label(owner, p.name).c_str());
     if (direct && fields)
       fields->push_back({fieldOwner, static_cast<std::uint64_t>(p.param), SizeOf(type),
                          type.kind == Kind::kObject});
@@ -463,8 +468,8 @@ double AnyDouble() {
 // among the special ones.
 nstext::HostInteger AnyInteger() {
   using Limits = std::numeric_limits<nstext::HostInteger>;
-  static const nstext::HostInteger kSpecial[] = {0, 1, -1, INT32_MAX, INT32_MIN, Limits::max(),
-                                                 Limits::min()};
+  static const nstext::HostInteger kSpecial[] = {
+      0, 1, -1, INT32_MAX, INT32_MIN, Limits::max(), Limits::min()};
   return gIn->ConsumeBool() ? gIn->PickValueInArray(kSpecial)
                             : gIn->ConsumeIntegral<nstext::HostInteger>();
 }
@@ -485,14 +490,10 @@ double AnyVersion() {
                                   2020.02, 2021.03,
                                   3000.0};
   switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      return gIn->PickValueInArray(kGates);
-    case 1:
-      return std::nextafter(gIn->PickValueInArray(kGates), -INFINITY);
-    case 2:
-      return std::nextafter(gIn->PickValueInArray(kGates), INFINITY);
-    default:
-      return AnyDouble();
+    case 0: return gIn->PickValueInArray(kGates);
+    case 1: return std::nextafter(gIn->PickValueInArray(kGates), -INFINITY);
+    case 2: return std::nextafter(gIn->PickValueInArray(kGates), INFINITY);
+    default: return AnyDouble();
   }
 }
 
@@ -508,14 +509,10 @@ void SetVersion(double version) {
 std::uint32_t AnyMask(unsigned bits) {
   const std::uint32_t all = bits >= 32 ? ~0u : (1u << bits) - 1;
   switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      return 0;
-    case 1:
-      return all;
-    case 2:
-      return 1u << gIn->ConsumeIntegralInRange<unsigned>(0, bits - 1);
-    default:
-      return gIn->ConsumeIntegral<std::uint32_t>() & all;
+    case 0: return 0;
+    case 1: return all;
+    case 2: return 1u << gIn->ConsumeIntegralInRange<unsigned>(0, bits - 1);
+    default: return gIn->ConsumeIntegral<std::uint32_t>() & all;
   }
 }
 
@@ -563,36 +560,29 @@ REALobject FreshObject(const std::string& className) {
 // live control.
 const void* AnyObject(const std::string& className, Call& call) {
   switch (gIn->ConsumeIntegralInRange<int>(0, 3)) {
-    case 0:
-      return nullptr;
+    case 0: return nullptr;
     case 1: {
       REALobject o = FreshObject(Lower(className) == "graphics" ? "Graphics" : className);
       call.objects.push_back(o);
       return o;
     }
-    case 2:
-      return gInstances.empty() ? nullptr : Pick(gInstances).instance.pointer();
-    default:
-      return gLiveControls.empty() ? nullptr : Pick(gLiveControls).control.handle();
+    case 2: return gInstances.empty() ? nullptr : Pick(gInstances).instance.pointer();
+    default: return gLiveControls.empty() ? nullptr : Pick(gLiveControls).control.handle();
   }
 }
 
 Value AnyValue(const Param& p, Call& call) {
   switch (p.kind) {
-    case Kind::kInteger:
-      return p.wide ? Value::Int64(AnyInteger()) : Value::Integer(AnyInteger());
-    case Kind::kBoolean:
-      return Value::Boolean(gIn->ConsumeBool());
-    case Kind::kDouble:
-      return Value::Double(AnyDouble());
+    case Kind::kInteger: return p.wide ? Value::Int64(AnyInteger()) : Value::Integer(AnyInteger());
+    case Kind::kBoolean: return Value::Boolean(gIn->ConsumeBool());
+    case Kind::kDouble: return Value::Double(AnyDouble());
     case Kind::kString: {
       if (gIn->ConsumeBool()) return Value::Integer(0);
       REALstring s = FreshString();
       call.strings.push_back(s);
       return Value::Address(s);
     }
-    case Kind::kObject:
-      return Value::Address(AnyObject(p.className, call));
+    case Kind::kObject: return Value::Address(AnyObject(p.className, call));
   }
   return Value::Integer(0);
 }
@@ -603,12 +593,8 @@ Value ByrefValue(const Param& p, Call& call) {
   const std::size_t i = call.args.size();
   std::uint64_t& cell = call.cells[i];
   switch (p.kind) {
-    case Kind::kInteger:
-      cell = static_cast<std::uint64_t>(AnyInteger());
-      break;
-    case Kind::kBoolean:
-      cell = gIn->ConsumeBool() ? 1 : 0;
-      break;
+    case Kind::kInteger: cell = static_cast<std::uint64_t>(AnyInteger()); break;
+    case Kind::kBoolean: cell = gIn->ConsumeBool() ? 1 : 0; break;
     case Kind::kDouble: {
       const double d = AnyDouble();
       std::memcpy(&cell, &d, sizeof d);
@@ -763,11 +749,13 @@ void ScaleFactorHandler(REALcontrolInstance instance, double factor) {
   gHandlerCalls.push_back(call);
 }
 
+// clang-format off
 void* const kHandlers[kEventCount] = {
     reinterpret_cast<void*>(&EnableMenuItemsHandler), reinterpret_cast<void*>(&MenuActionHandler),
     reinterpret_cast<void*>(&ScaleFactorHandler),     reinterpret_cast<void*>(&MouseDownHandler),
     reinterpret_cast<void*>(&MouseDragHandler),       reinterpret_cast<void*>(&MouseUpHandler),
 };
+// clang-format on
 
 int ForwardedEvent(const char* declaration) {
   static const char* const kPrefixes[kEventCount] = {"EnableMenuItems",     "MenuAction(",
@@ -867,10 +855,12 @@ bool LowByte(nstext::HostInteger v) { return (v & 0xFF) != 0; }
 // the null instance.
 void CallSlot(hostsim::Control control) {
   static const int kSlots[] = {
+      // clang-format off
       nstext::kSlotRedraw,          nstext::kSlotClick,          nstext::kSlotMouseDrag,
       nstext::kSlotMouseUp,         nstext::kSlotDrawOffscreen,  nstext::kSlotHandleGetter,
       nstext::kSlotEnableMenuItems, nstext::kSlotMenuItemAction, nstext::kSlotScaleFactorChanged,
       nstext::kSlotInitializer,     nstext::kSlotFinalizer};
+  // clang-format on
   const int slot = gIn->PickValueInArray(kSlots);
   if (!control.hasSlot(slot)) return;
   gHandlerCalls.clear();
@@ -973,14 +963,9 @@ void ChooseBehaviour() {
 void ChooseRecordWords() {
   for (ClassTarget& t : gClasses) {
     switch (gIn->ConsumeIntegralInRange<int>(0, 2)) {
-      case 0:
-        t.record->forSystemUse = t.registeredOffset;
-        break;
-      case 1:
-        t.record->forSystemUse = 0;
-        break;
-      default:
-        t.record->forSystemUse = gIn->ConsumeIntegralInRange<nstext::HostWord>(1, 1024);
+      case 0: t.record->forSystemUse = t.registeredOffset; break;
+      case 1: t.record->forSystemUse = 0; break;
+      default: t.record->forSystemUse = gIn->ConsumeIntegralInRange<nstext::HostWord>(1, 1024);
     }
   }
   for (ControlTarget& t : gControlTargets)
@@ -1102,15 +1087,9 @@ void Step() {
       gBehaviour.unknownClasses ^= 1u << gIn->ConsumeIntegralInRange<unsigned>(0, kClassCount - 1);
       Apply();
       break;
-    case kOpRuntime:
-      gHost->options().runtime = gIn->ConsumeBool();
-      break;
-    case kOpDebug:
-      nstext::SetDebugging(gIn->ConsumeBool());
-      break;
-    case kOpVersion:
-      SetVersion(AnyVersion());
-      break;
+    case kOpRuntime: gHost->options().runtime = gIn->ConsumeBool(); break;
+    case kOpDebug: nstext::SetDebugging(gIn->ConsumeBool()); break;
+    case kOpVersion: SetVersion(AnyVersion()); break;
   }
 }
 

@@ -138,7 +138,8 @@ void FillCommon(Builder& b, Record& r) {
   r.eventCount = b.count(1000);
   r.events = b.events(r.eventCount);
   r.eventInstanceCount = b.count(1000);
-  r.eventInstances = reinterpret_cast<EventInstanceEntry*>(b.array<std::uint64_t>(r.eventInstanceCount));
+  r.eventInstances =
+      reinterpret_cast<EventInstanceEntry*>(b.array<std::uint64_t>(r.eventInstanceCount));
   r.attributes = b.attributes(r.attributeCount);
   r.constantCount = b.count(2000);
   r.constants = b.constants(r.constantCount);

@@ -71,7 +71,7 @@ void* Resolve(const char* name) {
   return nullptr;
 }
 
-const std::uint32_t kEncodings[] = {0x0000, 0x0201, 0x0500, 0xFFFF,     0x0600,
+const std::uint32_t kEncodings[] = {0x0000,     0x0201, 0x0500,     0xFFFF, 0x0600,
                                     0x08000100, 0x0100, 0x0C000100, 0x1234};
 const double kVersions[] = {0.0, 2011.04, 2012.0, 2012.5, 2013.0, 2021.03};
 
@@ -96,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     // Any count from -1 to the buffer's size; the buffer holds exactly that.
     std::int64_t count =
-        bytes.empty() ? 0
-                      : static_cast<std::int64_t>((bytes[0] * 7u) % (bytes.size() + 2)) - 1;
+        bytes.empty() ? 0 : static_cast<std::int64_t>((bytes[0] * 7u) % (bytes.size() + 2)) - 1;
     result = REALBuildUnicodeString(bytes.data(), count, encoding);
   }
   if (result) Unlock(result);

@@ -89,6 +89,7 @@ nstext::Callback UpperHalfThunk() {
 Passing PassingOf(nstext::HostType type) {
   using nstext::HostType;
   switch (type) {
+    // clang-format off
     case HostType::kInt8:     return Passing::kInt8;
     case HostType::kInt16:    return Passing::kInt16;
     case HostType::kInt32:    return Passing::kInt32;
@@ -102,12 +103,12 @@ Passing PassingOf(nstext::HostType type) {
     case HostType::kBoolean:  return Passing::kBoolean;
     case HostType::kDouble:   return Passing::kDouble;
     case HostType::kSingle:   return Passing::kSingle;
+    // clang-format on
     case HostType::kInteger:
     case HostType::kUInteger:
     case HostType::kString:
     case HostType::kPtr:
-    case HostType::kObject:
-      break;
+    case HostType::kObject: break;
   }
   return Passing::kInteger;
 }
@@ -161,10 +162,8 @@ R Dispatch(nstext::Callback function, const std::vector<Value>& arguments, P... 
   if constexpr (k < kMaxArguments) {
     const Value& next = arguments[k];
     switch (next.passing) {
-      case Passing::kDouble:
-        return Dispatch<R>(function, arguments, taken..., next.real);
-      case Passing::kSingle:
-        throw std::invalid_argument("Single arguments are not supported");
+      case Passing::kDouble: return Dispatch<R>(function, arguments, taken..., next.real);
+      case Passing::kSingle: throw std::invalid_argument("Single arguments are not supported");
       case Passing::kInt64:
       case Passing::kUInt64:
         if constexpr (!nstext::kDataModel64)
@@ -183,6 +182,7 @@ R Dispatch(nstext::Callback function, const std::vector<Value>& arguments, P... 
 std::int64_t Narrowed(std::int64_t raw, Passing passing) {
   switch (passing) {
     case Passing::kInteger: return static_cast<nstext::HostInteger>(raw);
+    // clang-format off
     case Passing::kInt8:    return static_cast<std::int8_t>(raw);
     case Passing::kInt16:   return static_cast<std::int16_t>(raw);
     case Passing::kInt32:   return static_cast<std::int32_t>(raw);
@@ -191,6 +191,7 @@ std::int64_t Narrowed(std::int64_t raw, Passing passing) {
     case Passing::kUInt32:  return static_cast<std::uint32_t>(raw);
     case Passing::kBoolean: return (raw & 0xFF) != 0;
     default:                return raw;
+      // clang-format on
   }
 }
 
@@ -200,15 +201,10 @@ Value Invoke(nstext::Callback function, Passing result, const std::vector<Value>
   if (!function) throw std::invalid_argument("no callback to call");
   if (arguments.size() > kMaxArguments) throw std::invalid_argument("more than six arguments");
   switch (result) {
-    case Passing::kNone:
-      Dispatch<void>(function, arguments);
-      return {};
-    case Passing::kDouble:
-      return Value::Double(Dispatch<double>(function, arguments));
-    case Passing::kSingle:
-      return {Passing::kSingle, 0, Dispatch<float>(function, arguments)};
-    default:
-      return {result, Narrowed(Dispatch<std::int64_t>(function, arguments), result), 0.0};
+    case Passing::kNone: Dispatch<void>(function, arguments); return {};
+    case Passing::kDouble: return Value::Double(Dispatch<double>(function, arguments));
+    case Passing::kSingle: return {Passing::kSingle, 0, Dispatch<float>(function, arguments)};
+    default: return {result, Narrowed(Dispatch<std::int64_t>(function, arguments), result), 0.0};
   }
 }
 

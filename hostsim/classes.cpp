@@ -1,17 +1,16 @@
 #include "hostsim/classes.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "hostsim/values.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace hostsim {
 
 namespace {
 
-constexpr std::size_t kLongestChain = 16;   // superclasses followed, against a cycle
+constexpr std::size_t kLongestChain = 16;  // superclasses followed, against a cycle
 
 std::string trimmed(const std::string& s) {
   std::size_t begin = s.find_first_not_of(' ');
@@ -26,8 +25,7 @@ std::string lower(std::string s) {
 }
 
 bool startsWithWord(const std::string& s, const std::string& word) {
-  return s.size() > word.size() && lower(s.substr(0, word.size())) == word &&
-         s[word.size()] == ' ';
+  return s.size() > word.size() && lower(s.substr(0, word.size())) == word && s[word.size()] == ' ';
 }
 
 // The first " as " (any case) in `s`, or npos.
@@ -98,8 +96,10 @@ Declaration ParseDeclaration(const std::string& text) {
     }
     if (i == s.size()) bad(text, "unbalanced parentheses");
     std::string last = trimmed(s.substr(start, i - start));
-    if (!last.empty()) d.parameters.push_back(parseParameter(last, text));
-    else if (!d.parameters.empty()) bad(text, "empty parameter");
+    if (!last.empty())
+      d.parameters.push_back(parseParameter(last, text));
+    else if (!d.parameters.empty())
+      bad(text, "empty parameter");
     rest = trimmed(s.substr(i + 1));
     if (!rest.empty()) {
       if (!startsWithWord(rest, "as")) bad(text, "\"" + rest + "\" after the parameters");
@@ -178,12 +178,13 @@ void Instance::checkArguments(const std::string& declaration, const std::vector<
     const Passing wanted = PassingOf(p);
     bool wantsDouble = wanted == Passing::kDouble;
     if (wantsDouble != (given[i] == Passing::kDouble))
-      throw std::invalid_argument(which + (wantsDouble ? " must be a double" : " must not be a double"));
+      throw std::invalid_argument(which +
+                                  (wantsDouble ? " must be a double" : " must not be a double"));
     bool wants64 = wanted == Passing::kInt64 || wanted == Passing::kUInt64;
     bool given64 = given[i] == Passing::kInt64;
     if (!wantsDouble && wants64 != given64 && (wants64 || sizeof(nstext::HostInteger) != 8))
-      throw std::invalid_argument(which + (wants64 ? " must be a 64-bit integer"
-                                                   : " must be the host's Integer"));
+      throw std::invalid_argument(
+          which + (wants64 ? " must be a 64-bit integer" : " must be the host's Integer"));
     if (p.byref && !addresses[i])
       throw std::invalid_argument(declaration + ": byref " + p.name + " needs an address");
   }
@@ -208,7 +209,9 @@ void Instance::destroy() {
   for (const ClassDefinition* c = self.record; c; c = host_->classes().superclass(*c))
     for (std::uint64_t i = 0; c->properties && i < c->propertyCount; ++i) {
       const PropertyEntry& p = c->properties[i];
-      if (!nstext::isDirectAccess(p.setter) || !p.type || !nstext::EqualsIgnoringAsciiCase(p.type, "string")) continue;
+      if (!nstext::isDirectAccess(p.setter) || !p.type ||
+          !nstext::EqualsIgnoringAsciiCase(p.type, "string"))
+        continue;
       nstext::REALstring held = nullptr;
       std::memcpy(&held, data() + p.param, sizeof held);
       if (held) host_->values().release(held);
@@ -225,8 +228,8 @@ void Instance::on(const std::string& declaration, void* handler) {
         self.handlers[declaration] = handler;
         return;
       }
-  throw std::invalid_argument(std::string(self.record->name ? self.record->name : "nil") + " has no event " +
-                              declaration);
+  throw std::invalid_argument(std::string(self.record->name ? self.record->name : "nil") +
+                              " has no event " + declaration);
 }
 
 // --- classes -------------------------------------------------------------------------

@@ -7,7 +7,8 @@
 //   counter.set<nstext::HostInteger>("Step", 1);
 //   counter.call<void>("Constructor");
 //   bool b = host.classes().create("Finder")
-//                .call<bool>("validateAction(operation as Integer) as Boolean", nstext::HostInteger{3});
+//                .call<bool>("validateAction(operation as Integer) as Boolean",
+//                nstext::HostInteger{3});
 //
 // Every call into the plugin runs inside Host::run, so its debug lines land
 // in host.log(). Arguments travel as the C++ types given: pass
@@ -49,9 +50,9 @@ inline constexpr bool kIntegerWidthFits =
 // How an argument of C type A travels, as checkArguments compares it.
 template <class A>
 inline constexpr Passing kArgumentPassing =
-    std::is_floating_point_v<A>                    ? Passing::kDouble
+    std::is_floating_point_v<A>                                           ? Passing::kDouble
     : std::is_integral_v<A> && !std::is_same_v<A, bool> && sizeof(A) == 8 ? Passing::kInt64
-                                                   : Passing::kInteger;
+                                                                          : Passing::kInteger;
 
 using nstext::MethodEntry;
 using nstext::PropertyEntry;
@@ -211,19 +212,19 @@ class Classes {
 
 template <class R, class... A>
 R Instance::call(const std::string& declaration, A... args) {
-  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
+  static_assert((kIntegerWidthFits<A> && ...),
+                "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
   live();
   const MethodEntry& m = host_->classes().method(record(), declaration);
-  checkArguments(declaration,
-                 {kArgumentPassing<A>...},
-                 {std::is_pointer_v<A>...});
+  checkArguments(declaration, {kArgumentPassing<A>...}, {std::is_pointer_v<A>...});
   void* instance = pointer();
   return host_->run([&] { return CallAs<R>(m.function, instance, args...); });
 }
 
 template <class T, class... A>
 T Instance::get(const std::string& name, A... parameters) {
-  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
+  static_assert((kIntegerWidthFits<A> && ...),
+                "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
   Accessor a = accessor(name);
   void* instance = pointer();
   if (a.property && nstext::isDirectAccess(a.property->getter)) {
@@ -238,7 +239,8 @@ T Instance::get(const std::string& name, A... parameters) {
 
 template <class T, class... A>
 void Instance::set(const std::string& name, T value, A... parameters) {
-  static_assert((kIntegerWidthFits<A> && ...), "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
+  static_assert((kIntegerWidthFits<A> && ...),
+                "pass Integer arguments as nstext::HostInteger, Int64 ones as std::int64_t");
   Accessor a = accessor(name);
   void* instance = pointer();
   nstext::Callback setter = a.property ? a.property->setter : a.pair->setterFunction;

@@ -1,17 +1,17 @@
 #include "hostsim/controls.h"
 
-#include "hostsim/classes.h"
-
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <cstring>
-#include <stdexcept>
 #include <type_traits>
+#include <utility>
+
+#include "hostsim/classes.h"
 
 namespace hostsim {
 
@@ -37,8 +37,8 @@ struct Control::State {
 
 namespace {
 
-constexpr std::uint64_t kMostEventsFilled = 1000;  // a longer array is not trusted
-constexpr nstext::HostWord kSlotRecordMarker = 0x9;   // first word of a version-9 slot record
+constexpr std::uint64_t kMostEventsFilled = 1000;    // a longer array is not trusted
+constexpr nstext::HostWord kSlotRecordMarker = 0x9;  // first word of a version-9 slot record
 
 Controls& C() { return Host::current().controls(); }
 Values& V() { return Host::current().values(); }
@@ -75,7 +75,8 @@ void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
   Host::current().record(entry::GetControlBounds::kName, [&] { return describe(instance); });
   Control::State* state = C().instance(instance);
   if (!state) {
-    V().addError(std::string(entry::GetControlBounds::kName) + " of an unknown instance " + describe(instance));
+    V().addError(std::string(entry::GetControlBounds::kName) + " of an unknown instance " +
+                 describe(instance));
     return;
   }
   if (!bounds) {
@@ -89,16 +90,19 @@ void EntryGetControlBounds(REALcontrolInstance instance, Rect16* bounds) {
 // never gave, or one of an event the instance's control did not register, is
 // misuse.
 void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) {
-  Host::current().record(entry::GetEventInstance::kName, [&] { return describe(instance) + ", " + hex(key); });
+  Host::current().record(entry::GetEventInstance::kName,
+                         [&] { return describe(instance) + ", " + hex(key); });
   Control::State* state = C().instance(instance);
   const ClassDefinition* klass = state ? nullptr : Host::current().classes().classOf(instance);
   if (!state && !klass) {
-    V().addError(std::string(entry::GetEventInstance::kName) + " of an unknown instance " + describe(instance));
+    V().addError(std::string(entry::GetEventInstance::kName) + " of an unknown instance " +
+                 describe(instance));
     return nullptr;
   }
   const EventEntry* entry = C().entryForKey(key);
   if (!entry) {
-    V().addError(std::string(entry::GetEventInstance::kName) + " with an unknown event key " + hex(key));
+    V().addError(std::string(entry::GetEventInstance::kName) + " with an unknown event key " +
+                 hex(key));
     return nullptr;
   }
   // Whether the entry lies in the event list of the instance's control, or
@@ -107,7 +111,8 @@ void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) 
   const auto inList = [&](const EventEntry* list, nstext::HostWord count) {
     const auto first = reinterpret_cast<std::uintptr_t>(list);
     const auto at = reinterpret_cast<std::uintptr_t>(entry);
-    return first && count <= kMostEventsFilled && at >= first && (at - first) / sizeof(EventEntry) < count;
+    return first && count <= kMostEventsFilled && at >= first &&
+           (at - first) / sizeof(EventEntry) < count;
   };
   bool own = false;
   const char* owner = nullptr;
@@ -120,8 +125,8 @@ void* EntryGetEventInstance(REALcontrolInstance instance, nstext::HostWord key) 
       own = inList(c->events, c->eventCount);
   }
   if (!own) {
-    V().addError(std::string(entry::GetEventInstance::kName) + " with the key of an event that " + quoted(owner) +
-                 " did not register: " + quoted(entry->declaration));
+    V().addError(std::string(entry::GetEventInstance::kName) + " with the key of an event that " +
+                 quoted(owner) + " did not register: " + quoted(entry->declaration));
     return nullptr;
   }
   if (V().entryFails(entry::GetEventInstance::kName)) return nullptr;
@@ -144,18 +149,23 @@ nstext::HostBoolean EntryGetVisible(REALcontrolInstance instance) {
   return BooleanAnswer(Host::current().options(), s && s->visible);
 }
 void EntrySetVisible(REALcontrolInstance instance, nstext::HostByteBoolean visible) {
-  Host::current().record(entry::SetControlVisible::kName, [&] { return describe(instance) + ", " + std::to_string(visible); });
-  if (Control::State* s = controlArgument(entry::SetControlVisible::kName, instance)) s->visible = visible != 0;
+  Host::current().record(entry::SetControlVisible::kName,
+                         [&] { return describe(instance) + ", " + std::to_string(visible); });
+  if (Control::State* s = controlArgument(entry::SetControlVisible::kName, instance))
+    s->visible = visible != 0;
 }
 nstext::HostBoolean EntryGetEnabled(REALcontrolInstance instance) {
   Host::current().record(entry::REALGetControlEnabled::kName, [&] { return describe(instance); });
   Control::State* s = controlArgument(entry::REALGetControlEnabled::kName, instance);
   return BooleanAnswer(Host::current().options(), s && s->enabled);
 }
-void EntrySetEnabled(REALcontrolInstance instance, nstext::HostInteger unused, nstext::HostByteBoolean enabled) {
-  Host::current().record(entry::controlEnabledSetter::kName,
-                         [&] { return describe(instance) + ", " + std::to_string(unused) + ", " + std::to_string(enabled); });
-  if (Control::State* s = controlArgument(entry::controlEnabledSetter::kName, instance)) s->enabled = enabled != 0;
+void EntrySetEnabled(REALcontrolInstance instance, nstext::HostInteger unused,
+                     nstext::HostByteBoolean enabled) {
+  Host::current().record(entry::controlEnabledSetter::kName, [&] {
+    return describe(instance) + ", " + std::to_string(unused) + ", " + std::to_string(enabled);
+  });
+  if (Control::State* s = controlArgument(entry::controlEnabledSetter::kName, instance))
+    s->enabled = enabled != 0;
 }
 nstext::HostBoolean EntryGetFocus(REALcontrolInstance instance) {
   Host::current().record(entry::REALGetControlFocus::kName, [&] { return describe(instance); });
@@ -163,12 +173,15 @@ nstext::HostBoolean EntryGetFocus(REALcontrolInstance instance) {
   return BooleanAnswer(Host::current().options(), s && s->focused);
 }
 void EntrySetFocus(REALcontrolInstance instance, nstext::HostByteBoolean focus) {
-  Host::current().record(entry::REALSetControlFocus::kName, [&] { return describe(instance) + ", " + std::to_string(focus); });
-  if (Control::State* s = controlArgument(entry::REALSetControlFocus::kName, instance)) s->focused = focus != 0;
+  Host::current().record(entry::REALSetControlFocus::kName,
+                         [&] { return describe(instance) + ", " + std::to_string(focus); });
+  if (Control::State* s = controlArgument(entry::REALSetControlFocus::kName, instance))
+    s->focused = focus != 0;
 }
 // Position by `which`: 0 left, 1 top, 2 width, 3 height, from the bounds.
 nstext::HostInteger EntryGetPosition(REALcontrolInstance instance, nstext::HostInteger which) {
-  Host::current().record(entry::ctlPosGetter::kName, [&] { return describe(instance) + ", " + std::to_string(which); });
+  Host::current().record(entry::ctlPosGetter::kName,
+                         [&] { return describe(instance) + ", " + std::to_string(which); });
   Control::State* s = controlArgument(entry::ctlPosGetter::kName, instance);
   if (!s) return 0;
   const Rect16& b = s->bounds;
@@ -178,12 +191,15 @@ nstext::HostInteger EntryGetPosition(REALcontrolInstance instance, nstext::HostI
     case 2: return b.right - b.left;
     case 3: return b.bottom - b.top;
   }
-  V().addError(std::string(entry::ctlPosGetter::kName) + " of " + describe(instance) + " with the position " + std::to_string(which));
+  V().addError(std::string(entry::ctlPosGetter::kName) + " of " + describe(instance) +
+               " with the position " + std::to_string(which));
   return 0;
 }
-void EntrySetPosition(REALcontrolInstance instance, nstext::HostInteger which, nstext::HostInteger value) {
-  Host::current().record(entry::ctlPosSetter::kName,
-                         [&] { return describe(instance) + ", " + std::to_string(which) + ", " + std::to_string(value); });
+void EntrySetPosition(REALcontrolInstance instance, nstext::HostInteger which,
+                      nstext::HostInteger value) {
+  Host::current().record(entry::ctlPosSetter::kName, [&] {
+    return describe(instance) + ", " + std::to_string(which) + ", " + std::to_string(value);
+  });
   Control::State* s = controlArgument(entry::ctlPosSetter::kName, instance);
   if (!s) return;
   Rect16& b = s->bounds;
@@ -194,18 +210,21 @@ void EntrySetPosition(REALcontrolInstance instance, nstext::HostInteger which, n
     case 2: b.right = static_cast<std::int16_t>(b.left + v); return;
     case 3: b.bottom = static_cast<std::int16_t>(b.top + v); return;
   }
-  V().addError(std::string(entry::ctlPosSetter::kName) + " of " + describe(instance) + " with the position " + std::to_string(which));
+  V().addError(std::string(entry::ctlPosSetter::kName) + " of " + describe(instance) +
+               " with the position " + std::to_string(which));
 }
 void EntryInvalidate(REALcontrolInstance instance) {
   Host::current().record(entry::REALInvalidateControl::kName, [&] { return describe(instance); });
-  if (Control::State* s = controlArgument(entry::REALInvalidateControl::kName, instance)) ++s->invalidations;
+  if (Control::State* s = controlArgument(entry::REALInvalidateControl::kName, instance))
+    ++s->invalidations;
 }
 void EntryInvalidateRect(REALcontrolInstance instance, int left, int top, int right, int bottom) {
   Host::current().record(entry::REALInvalidateControlRect::kName, [&] {
-    return describe(instance) + ", " + std::to_string(left) + ", " + std::to_string(top) + ", " + std::to_string(right) + ", " +
-           std::to_string(bottom);
+    return describe(instance) + ", " + std::to_string(left) + ", " + std::to_string(top) + ", " +
+           std::to_string(right) + ", " + std::to_string(bottom);
   });
-  if (Control::State* s = controlArgument(entry::REALInvalidateControlRect::kName, instance)) ++s->invalidations;
+  if (Control::State* s = controlArgument(entry::REALInvalidateControlRect::kName, instance))
+    ++s->invalidations;
 }
 // A control the test makes stands in no window or container: no parent.
 REALcontrolInstance EntryGetParent(REALcontrolInstance instance) {
@@ -246,7 +265,8 @@ Pen penOf(const ObjectValue& object) {
   };
   if (const PropertyValue* v = latest({"ForeColor", "DrawingColor"})) {
     if (auto c = std::get_if<Colour>(v)) pen.colour = c->value & 0xFFFFFF;
-    if (auto i = std::get_if<std::int64_t>(v)) pen.colour = static_cast<std::uint32_t>(*i) & 0xFFFFFF;
+    if (auto i = std::get_if<std::int64_t>(v))
+      pen.colour = static_cast<std::uint32_t>(*i) & 0xFFFFFF;
   }
   number(latest({"PenWidth", "PenSize"}), pen.width);
   number(latest({"PenHeight", "PenSize"}), pen.height);
@@ -284,18 +304,20 @@ void addLine(const char* form, REALobject g, double x1, double y1, double x2, do
 
 // The graphics object's two line methods, as REALLoadObjectMethod hands them out.
 void MethodDrawLineDouble(REALobject g, double x1, double y1, double x2, double y2) {
-  Host::current().record("DrawLine", [&] { return describe(g) + ", " + real(x1) + ", " + real(y1) + ", " +
-                                         real(x2) + ", " + real(y2); });
+  Host::current().record("DrawLine", [&] {
+    return describe(g) + ", " + real(x1) + ", " + real(y1) + ", " + real(x2) + ", " + real(y2);
+  });
   addLine("DrawLine", g, x1, y1, x2, y2, true);
 }
 
 void MethodDrawLineInteger(REALobject g, nstext::HostInteger x1, nstext::HostInteger y1,
                            nstext::HostInteger x2, nstext::HostInteger y2) {
-  Host::current().record("DrawLine", [&] { return describe(g) + ", " + std::to_string(x1) + ", " +
-                                         std::to_string(y1) + ", " + std::to_string(x2) + ", " +
-                                         std::to_string(y2); });
-  addLine("DrawLine", g, static_cast<double>(x1), static_cast<double>(y1),
-          static_cast<double>(x2), static_cast<double>(y2), false);
+  Host::current().record("DrawLine", [&] {
+    return describe(g) + ", " + std::to_string(x1) + ", " + std::to_string(y1) + ", " +
+           std::to_string(x2) + ", " + std::to_string(y2);
+  });
+  addLine("DrawLine", g, static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+          static_cast<double>(y2), false);
 }
 
 template <class T>
@@ -312,9 +334,11 @@ struct ShapeMethod {
   Stroke::Kind kind;
 };
 constexpr ShapeMethod kShapes[] = {
+    // clang-format off
     {"DrawRect", Stroke::kRect},           {"FillRect", Stroke::kFillRect},
     {"DrawOval", Stroke::kOval},           {"FillOval", Stroke::kFillOval},
     {"ClearRect", Stroke::kClearRect},     {"DrawRoundRect", Stroke::kRoundRect},
+    // clang-format on
     {"FillRoundRect", Stroke::kFillRoundRect}};
 constexpr int kFirstRoundShape = 5;
 
@@ -333,16 +357,19 @@ Stroke BoxStroke(T x, T y, T width, T height) {
 
 template <int I, class T>
 void MethodShape(REALobject g, T x, T y, T width, T height) {
-  Host::current().record(kShapes[I].name, [&] { return describe(g) + ", " + shown(x) + ", " + shown(y) + ", " +
-                                              shown(width) + ", " + shown(height); });
+  Host::current().record(kShapes[I].name, [&] {
+    return describe(g) + ", " + shown(x) + ", " + shown(y) + ", " + shown(width) + ", " +
+           shown(height);
+  });
   addStroke(kShapes[I].name, g, BoxStroke<I>(x, y, width, height));
 }
 
 template <int I, class T>
 void MethodRoundShape(REALobject g, T x, T y, T width, T height, T arcWidth, T arcHeight) {
-  Host::current().record(kShapes[I].name, [&] { return describe(g) + ", " + shown(x) + ", " + shown(y) + ", " +
-                                              shown(width) + ", " + shown(height) + ", " +
-                                              shown(arcWidth) + ", " + shown(arcHeight); });
+  Host::current().record(kShapes[I].name, [&] {
+    return describe(g) + ", " + shown(x) + ", " + shown(y) + ", " + shown(width) + ", " +
+           shown(height) + ", " + shown(arcWidth) + ", " + shown(arcHeight);
+  });
   Stroke stroke = BoxStroke<I>(x, y, width, height);
   stroke.arcWidth = static_cast<double>(arcWidth);
   stroke.arcHeight = static_cast<double>(arcHeight);
@@ -353,9 +380,10 @@ void MethodRoundShape(REALobject g, T x, T y, T width, T height, T arcWidth, T a
 template <class T>
 void drawStringMethod(REALobject g, REALstring s, T x, T y, T wrap, const std::string& rest) {
   const StringValue* text = V().string(s);
-  Host::current().record("DrawString", [&] { return describe(g) + ", " +
-                                           (text ? quoted(text->bytes.c_str()) : std::string("nil")) +
-                                           ", " + shown(x) + ", " + shown(y) + rest; });
+  Host::current().record("DrawString", [&] {
+    return describe(g) + ", " + (text ? quoted(text->bytes.c_str()) : std::string("nil")) + ", " +
+           shown(x) + ", " + shown(y) + rest;
+  });
   if (!text) {
     V().addError("DrawString with a nil or dead string " + describe(s));
     return;
@@ -403,7 +431,8 @@ const std::map<std::string, void*>& graphicsMethods() {
                                    "aw as Integer, ah as Integer)")] =
               fn(&MethodRoundShape<J, nstext::HostInteger>);
           m[MethodSignature(name + "(x as Double, y as Double, w as Double, h as Double, "
-                                   "aw as Double, ah as Double)")] = fn(&MethodRoundShape<J, double>);
+                                   "aw as Double, ah as Double)")] =
+              fn(&MethodRoundShape<J, double>);
         }
       };
       (one(std::integral_constant<int, I>{}), ...);
@@ -441,13 +470,16 @@ void* GraphicsMethodFor(const char* declaration) {
 // every other object or declaration. A declaration the graphics object does
 // not have is noted as missing.
 void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
-  Host::current().record(entry::REALLoadObjectMethod::kName, [&] { return describe(o) + ", " + quoted(declaration); });
+  Host::current().record(entry::REALLoadObjectMethod::kName,
+                         [&] { return describe(o) + ", " + quoted(declaration); });
   ObjectValue* object = V().liveObject(o);
   if (!object) {
-    V().addError(std::string(entry::REALLoadObjectMethod::kName) + " on a dead or unknown object " + describe(o));
+    V().addError(std::string(entry::REALLoadObjectMethod::kName) + " on a dead or unknown object " +
+                 describe(o));
     return nullptr;
   }
-  if (!declaration) V().addError(std::string(entry::REALLoadObjectMethod::kName) + " without a declaration");
+  if (!declaration)
+    V().addError(std::string(entry::REALLoadObjectMethod::kName) + " without a declaration");
   if (object->className != "Graphics" || !declaration || !C().offersMethod(declaration))
     return nullptr;
   if (void* method = GraphicsMethodFor(declaration)) return method;
@@ -459,12 +491,14 @@ void* EntryLoadObjectMethod(REALobject o, const char* declaration) {
 void drawString(REALobject g, REALstring s, double x, double y, double width, bool doubles,
                 const std::string& numbers) {
   const StringValue* text = V().string(s);
-  Host::current().record(entry::RuntimeGraphicsDrawStringInteger::kName, [&] { return describe(g) + ", " +
-                                                          (text ? quoted(text->bytes.c_str())
-                                                                : std::string("nil")) +
-                                                          ", " + numbers; });
+  Host::current().record(entry::RuntimeGraphicsDrawStringInteger::kName, [&] {
+    return describe(g) + ", " + (text ? quoted(text->bytes.c_str()) : std::string("nil")) + ", " +
+           numbers;
+  });
   ObjectValue* object = graphicsObject(entry::RuntimeGraphicsDrawStringInteger::kName, g);
-  if (!text) V().addError(std::string(entry::RuntimeGraphicsDrawStringInteger::kName) + " with a nil or dead string " + describe(s));
+  if (!text)
+    V().addError(std::string(entry::RuntimeGraphicsDrawStringInteger::kName) +
+                 " with a nil or dead string " + describe(s));
   if (!object || !text) return;
   Stroke stroke;
   stroke.kind = Stroke::kText;
@@ -479,10 +513,11 @@ void drawString(REALobject g, REALstring s, double x, double y, double width, bo
 // A form the host's version does not offer is misuse.
 void checkForm(bool doubles) {
   const double version = Host::current().options().version;
-  if (doubles ? version < nstext::host_version::kDoubleGraphics : version >= nstext::host_version::kDoubleGraphics)
-    V().addError(std::string(std::string(entry::RuntimeGraphicsDrawStringInteger::kName) + " in its ") +
-                 (doubles ? "double" : "integer") + " form at host version " +
-                 std::to_string(version));
+  if (doubles ? version < nstext::host_version::kDoubleGraphics
+              : version >= nstext::host_version::kDoubleGraphics)
+    V().addError(
+        std::string(std::string(entry::RuntimeGraphicsDrawStringInteger::kName) + " in its ") +
+        (doubles ? "double" : "integer") + " form at host version " + std::to_string(version));
 }
 
 // Hosts before 2018.02.
@@ -532,8 +567,8 @@ const EventEntry* findEvent(const ControlDefinition* record, const std::string& 
 // Calls a behaviour slot with the instance first, inside Host::run; a null
 // slot is not called and answers R{}.
 template <class R, class... A>
-R callSlot(Host& host, const ControlDefinition* record, REALcontrolInstance instance,
-            int slot, A... args) {
+R callSlot(Host& host, const ControlDefinition* record, REALcontrolInstance instance, int slot,
+           A... args) {
   Callback fn = slotOf(record, slot);
   if (!fn) {
     if constexpr (std::is_void_v<R>)
@@ -553,7 +588,8 @@ std::string MethodSignature(const std::string& declaration) {
   auto lower = [](std::string text) {
     std::string out;
     for (char c : text)
-      if (c != ' ' && c != '\t') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (c != ' ' && c != '\t')
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
   };
   // The type of one parameter: the text after its last " as ", without a default.
@@ -561,7 +597,8 @@ std::string MethodSignature(const std::string& declaration) {
     std::size_t eq = parameter.find('=');
     if (eq != std::string::npos) parameter.erase(eq);
     std::string folded;
-    for (char c : parameter) folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char c : parameter)
+      folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::size_t as = folded.rfind(" as ");
     return lower(as == std::string::npos ? parameter : parameter.substr(as + 4));
   };
@@ -575,7 +612,8 @@ std::string MethodSignature(const std::string& declaration) {
   bool first = true;
   while (start <= inner.size()) {
     std::size_t comma = inner.find(',', start);
-    std::string parameter = inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::string parameter =
+        inner.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     if (!(first && comma == std::string::npos && lower(parameter).empty()))
       out += (first ? "" : ",") + typeOf(parameter);
     first = false;
@@ -606,7 +644,8 @@ int Control::invalidations() const { return state_ ? state_->invalidations : 0; 
 
 std::span<unsigned char> Control::data() {
   if (!state_) throw std::logic_error("the null instance has no data");
-  return {reinterpret_cast<unsigned char*>(state_->memory.data()) + state_->offset, state_->dataSize};
+  return {reinterpret_cast<unsigned char*>(state_->memory.data()) + state_->offset,
+          state_->dataSize};
 }
 
 void Control::on(const std::string& declaration, void* handler) {
@@ -624,7 +663,8 @@ void Control::initialize() {
 }
 
 void Control::redrawWithRects(REALobject graphics, const Rect16* rects, std::int32_t count) {
-  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotRedrawWithRects, graphics, rects, count);
+  callSlot<void>(owner_->host_, record_, handle(), nstext::kSlotRedrawWithRects, graphics, rects,
+                 count);
 }
 
 void Control::finalize() {
@@ -744,7 +784,8 @@ ControlDefinition* Controls::registered(const std::string& controlName) const {
   ControlDefinition* record = host_.findControl(controlName);
   if (!record)
     for (const OtherRegistration& r : host_.otherRegistrations())
-      if (r.kind == "mobile control" && r.name == controlName) record = static_cast<ControlDefinition*>(r.record);
+      if (r.kind == "mobile control" && r.name == controlName)
+        record = static_cast<ControlDefinition*>(r.record);
   if (!record) throw std::invalid_argument("no control " + controlName + " is registered");
   return record;
 }

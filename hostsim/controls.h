@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
-#include "interface/types.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 #include "interface/host_versions.h"
 #include "interface/other_records.h"
+#include "interface/types.h"
 
 namespace hostsim {
 
@@ -59,11 +59,11 @@ inline constexpr const char* kDrawLineInteger =
 // properties as set at that moment (of two names for one thing, the one set
 // last counts).
 struct Pen {
-  std::uint32_t colour = 0;              // ForeColor / DrawingColor, 0x00RRGGBB
-  double width = 1, height = 1;          // PenWidth, PenHeight (PenSize sets both)
-  double transparency = 0;               // Transparency, 0 (opaque) to 100
-  std::string font = "System";           // TextFont / FontName
-  double size = 0;                       // TextSize / FontSize; 0 is the host's default
+  std::uint32_t colour = 0;      // ForeColor / DrawingColor, 0x00RRGGBB
+  double width = 1, height = 1;  // PenWidth, PenHeight (PenSize sets both)
+  double transparency = 0;       // Transparency, 0 (opaque) to 100
+  std::string font = "System";   // TextFont / FontName
+  double size = 0;               // TextSize / FontSize; 0 is the host's default
   bool bold = false, italic = false, underline = false;
 };
 
@@ -77,15 +77,23 @@ inline constexpr char kDrawStringDoubleForm[] = "string drawing, Double form";
 // at that moment, so that a renderer can replay the drawing.
 struct Stroke {
   enum Kind {
-    kLine, kText, kRect, kFillRect, kOval, kFillOval, kRoundRect, kFillRoundRect, kClearRect
+    kLine,
+    kText,
+    kRect,
+    kFillRect,
+    kOval,
+    kFillOval,
+    kRoundRect,
+    kFillRoundRect,
+    kClearRect
   } kind = kLine;
-  bool doubles = false;           // the numbers came as doubles, not integers
-  double x1 = 0, y1 = 0;          // a line's start; a text's position; a shape's top left
-  double x2 = 0, y2 = 0;          // a line's end
-  double width = 0;               // a text's wrap width; a shape's width
-  double height = 0;              // a shape's height
+  bool doubles = false;                // the numbers came as doubles, not integers
+  double x1 = 0, y1 = 0;               // a line's start; a text's position; a shape's top left
+  double x2 = 0, y2 = 0;               // a line's end
+  double width = 0;                    // a text's wrap width; a shape's width
+  double height = 0;                   // a shape's height
   double arcWidth = 0, arcHeight = 0;  // a round rectangle's corners
-  std::string text;               // a text's bytes
+  std::string text;                    // a text's bytes
   std::map<std::string, PropertyValue> properties;
   Pen pen;
 };

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "interface/types.h"
 #include "hostsim/host.h"
+#include "interface/types.h"
 
 namespace hostsim {
 
@@ -19,7 +19,7 @@ struct ExtensionMember {
   nstext::Callback function = nullptr;  // null: no registration adds the member
   const nstext::MethodEntry* entry = nullptr;
   Registration::Kind kind = Registration::kClassExtension;  // or kModule
-  std::string owner;  // name of the class extension or module
+  std::string owner;                                        // name of the class extension or module
   explicit operator bool() const { return function != nullptr; }
 };
 

@@ -1,19 +1,19 @@
 #include "hostsim/host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
-#include <atomic>
-#include <cstring>
-#include <iterator>
-#include <utility>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "hostsim/classes.h"
 #include "hostsim/controls.h"
@@ -26,11 +26,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <cerrno>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace hostsim {
@@ -136,7 +137,9 @@ class RecordCheck {
   bool ok() const { return problem_.empty(); }
   const std::string& problem() const { return problem_; }
   bool bytes(const char* what, const void* p, std::size_t size) {
-    if (ok() && !Readable(p, size)) problem_ = std::string(what) + " at " + hex(reinterpret_cast<std::uintptr_t>(p)) + " cannot be read";
+    if (ok() && !Readable(p, size))
+      problem_ =
+          std::string(what) + " at " + hex(reinterpret_cast<std::uintptr_t>(p)) + " cannot be read";
     return ok();
   }
   void text(const std::string& what, const char* t) {
@@ -156,7 +159,8 @@ class RecordCheck {
   }
   void methods(const char* what, const nstext::MethodEntry* list, nstext::HostWord count) {
     if (array(what, list, count))
-      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+      for (nstext::HostWord i = 0; i < count; ++i)
+        text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
   }
   void properties(const char* what, const nstext::PropertyEntry* list, nstext::HostWord count) {
     if (array(what, list, count))
@@ -167,11 +171,13 @@ class RecordCheck {
   }
   void events(const char* what, const nstext::EventEntry* list, nstext::HostWord count) {
     if (array(what, list, count))
-      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+      for (nstext::HostWord i = 0; i < count; ++i)
+        text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
   }
   void constants(const char* what, const nstext::ConstantEntry* list, nstext::HostWord count) {
     if (array(what, list, count))
-      for (nstext::HostWord i = 0; i < count; ++i) text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
+      for (nstext::HostWord i = 0; i < count; ++i)
+        text(std::string(what) + " " + std::to_string(i) + "'s declaration", list[i].declaration);
   }
 
  private:
@@ -200,15 +206,22 @@ std::string UnreadablePart(Registration::Kind kind, const void* record) {
   if (!check.bytes("the record", record, sizeof version)) return check.problem();
   std::memcpy(&version, record, sizeof version);
   if (kind == Registration::kClass || kind == Registration::kClassExtension) {
-    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kClass, version))) return check.problem();
+    if (!check.bytes("the record", record,
+                     nstext::RecordBytes(nstext::RecordKind::kClass, version)))
+      return check.problem();
     CheckMembers(check, *static_cast<const ClassDefinition*>(record), true);
   } else if (kind == Registration::kControl) {
-    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kControl, version))) return check.problem();
+    if (!check.bytes("the record", record,
+                     nstext::RecordBytes(nstext::RecordKind::kControl, version)))
+      return check.problem();
     const auto& c = *static_cast<const ControlDefinition*>(record);
     CheckMembers(check, c, version >= 11);
-    if (c.behaviour) check.bytes("its behaviour table", c.behaviour, sizeof(nstext::ControlBehaviour));
+    if (c.behaviour)
+      check.bytes("its behaviour table", c.behaviour, sizeof(nstext::ControlBehaviour));
   } else {
-    if (!check.bytes("the record", record, nstext::RecordBytes(nstext::RecordKind::kModule, version))) return check.problem();
+    if (!check.bytes("the record", record,
+                     nstext::RecordBytes(nstext::RecordKind::kModule, version)))
+      return check.problem();
     const auto& m = *static_cast<const ModuleDefinition*>(record);
     check.methods("its methods", m.methods, m.methodCount);
     check.properties("its properties", m.properties, m.propertyCount);
@@ -224,8 +237,8 @@ std::string UnreadablePart(Registration::Kind kind, const void* record) {
 bool Refused(Host& host, const char* entryName, Registration::Kind kind, const void* record) {
   const std::string problem = UnreadablePart(kind, record);
   if (problem.empty()) return false;
-  host.values().addError(std::string(entryName) + " of the record at " + hex(reinterpret_cast<std::uintptr_t>(record)) +
-                         ": " + problem);
+  host.values().addError(std::string(entryName) + " of the record at " +
+                         hex(reinterpret_cast<std::uintptr_t>(record)) + ": " + problem);
   return true;
 }
 
@@ -241,9 +254,15 @@ nstext::HostWord instanceDataOffset(const Host& host, const ClassDefinition* rec
 
 void EntryRegisterClass(ClassDefinition* record) {
   Host& host = Host::current();
-  const bool refused = record && Refused(host, entry::PluginRegisterClass::kName, Registration::kClass, record);
-  host.record(entry::PluginRegisterClass::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
-  if (!record) return host.values().addError(std::string(entry::PluginRegisterClass::kName) + " without a record");
+  const bool refused =
+      record && Refused(host, entry::PluginRegisterClass::kName, Registration::kClass, record);
+  host.record(entry::PluginRegisterClass::kName, [&] {
+    return refused ? hex(reinterpret_cast<std::uintptr_t>(record))
+                   : quoted(record ? record->name : nullptr);
+  });
+  if (!record)
+    return host.values().addError(std::string(entry::PluginRegisterClass::kName) +
+                                  " without a record");
   if (refused) return;
   record->forSystemUse = instanceDataOffset(host, record);
   host.addRegistration({Registration::kClass, record, NameOf(record->name)});
@@ -251,18 +270,30 @@ void EntryRegisterClass(ClassDefinition* record) {
 
 void EntryRegisterClassExtension(ClassDefinition* record) {
   Host& host = Host::current();
-  const bool refused = record && Refused(host, entry::PluginRegisterClassExtension::kName, Registration::kClassExtension, record);
-  host.record(entry::PluginRegisterClassExtension::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
-  if (!record) return host.values().addError(std::string(entry::PluginRegisterClassExtension::kName) + " without a record");
+  const bool refused = record && Refused(host, entry::PluginRegisterClassExtension::kName,
+                                         Registration::kClassExtension, record);
+  host.record(entry::PluginRegisterClassExtension::kName, [&] {
+    return refused ? hex(reinterpret_cast<std::uintptr_t>(record))
+                   : quoted(record ? record->name : nullptr);
+  });
+  if (!record)
+    return host.values().addError(std::string(entry::PluginRegisterClassExtension::kName) +
+                                  " without a record");
   if (refused) return;
   host.addRegistration({Registration::kClassExtension, record, NameOf(record->name)});
 }
 
 void EntryRegisterControl(ControlDefinition* record) {
   Host& host = Host::current();
-  const bool refused = record && Refused(host, entry::PluginRegisterControl::kName, Registration::kControl, record);
-  host.record(entry::PluginRegisterControl::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
-  if (!record) return host.values().addError(std::string(entry::PluginRegisterControl::kName) + " without a record");
+  const bool refused =
+      record && Refused(host, entry::PluginRegisterControl::kName, Registration::kControl, record);
+  host.record(entry::PluginRegisterControl::kName, [&] {
+    return refused ? hex(reinterpret_cast<std::uintptr_t>(record))
+                   : quoted(record ? record->name : nullptr);
+  });
+  if (!record)
+    return host.values().addError(std::string(entry::PluginRegisterControl::kName) +
+                                  " without a record");
   if (refused) return;
   host.addRegistration({Registration::kControl, record, NameOf(record->name)});
 }
@@ -276,9 +307,15 @@ void RetainForever(void* record) {
 
 void EntryRegisterModule(ModuleDefinition* record) {
   Host& host = Host::current();
-  const bool refused = record && Refused(host, entry::PluginRegisterModule::kName, Registration::kModule, record);
-  host.record(entry::PluginRegisterModule::kName, [&] { return refused ? hex(reinterpret_cast<std::uintptr_t>(record)) : quoted(record ? record->name : nullptr); });
-  if (!record) return host.values().addError(std::string(entry::PluginRegisterModule::kName) + " without a record");
+  const bool refused =
+      record && Refused(host, entry::PluginRegisterModule::kName, Registration::kModule, record);
+  host.record(entry::PluginRegisterModule::kName, [&] {
+    return refused ? hex(reinterpret_cast<std::uintptr_t>(record))
+                   : quoted(record ? record->name : nullptr);
+  });
+  if (!record)
+    return host.values().addError(std::string(entry::PluginRegisterModule::kName) +
+                                  " without a record");
   if (refused) return;
   RetainForever(record);
   host.addRegistration({Registration::kModule, record, NameOf(record->name)});
@@ -295,8 +332,10 @@ struct OtherKind {
 };
 constexpr OtherKind kOtherKinds[] = {
     {entry::PluginRegisterInterface::kName, "interface", offsetof(nstext::InterfaceEntry, name)},
-    {entry::PluginRegisterMobileControl::kName, "mobile control", offsetof(nstext::MobileControlDefinition, name)},
-    {entry::PluginRegisterMethod::kName, "global method", offsetof(nstext::MethodEntry, declaration)},
+    {entry::PluginRegisterMobileControl::kName, "mobile control",
+     offsetof(nstext::MobileControlDefinition, name)},
+    {entry::PluginRegisterMethod::kName, "global method",
+     offsetof(nstext::MethodEntry, declaration)},
     {entry::PluginRegisterDBEngine::kName, "database engine", -1},
     {entry::PluginRegisterDBCursor::kName, "database cursor", -1},
     {entry::PluginRegisterDBTable::kName, "database table", -1},
@@ -308,38 +347,48 @@ template <int I>
 void EntryRegisterOther(void* record) {
   Host& host = Host::current();
   const char* name = nullptr;
-  const std::size_t nameEnd = kOtherKinds[I].nameOffset >= 0 ? kOtherKinds[I].nameOffset + sizeof name : 1;
+  const std::size_t nameEnd =
+      kOtherKinds[I].nameOffset >= 0 ? kOtherKinds[I].nameOffset + sizeof name : 1;
   if (record && !Readable(record, nameEnd)) {
-    host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+    host.record(kOtherKinds[I].entry,
+                [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
     return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
-                                  hex(reinterpret_cast<std::uintptr_t>(record)) + ", which cannot be read");
+                                  hex(reinterpret_cast<std::uintptr_t>(record)) +
+                                  ", which cannot be read");
   }
   if (record && kOtherKinds[I].nameOffset >= 0)
-    std::memcpy(&name, static_cast<const unsigned char*>(record) + kOtherKinds[I].nameOffset, sizeof name);
+    std::memcpy(&name, static_cast<const unsigned char*>(record) + kOtherKinds[I].nameOffset,
+                sizeof name);
   if (name && !ReadableText(name)) {
-    host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+    host.record(kOtherKinds[I].entry,
+                [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
     return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
                                   hex(reinterpret_cast<std::uintptr_t>(record)) + ": its name at " +
                                   hex(reinterpret_cast<std::uintptr_t>(name)) + " cannot be read");
   }
-  const bool mobile = std::strcmp(kOtherKinds[I].entry, entry::PluginRegisterMobileControl::kName) == 0;
+  const bool mobile =
+      std::strcmp(kOtherKinds[I].entry, entry::PluginRegisterMobileControl::kName) == 0;
   if (record && mobile) {
     RecordCheck check;
     const auto& m = *static_cast<const nstext::MobileControlDefinition*>(record);
     if (check.bytes("the record", record, sizeof m)) {
       CheckMembers(check, m, true);
-      if (m.behaviour) check.bytes("its behaviour table", m.behaviour, sizeof(nstext::MobileControlBehaviour));
+      if (m.behaviour)
+        check.bytes("its behaviour table", m.behaviour, sizeof(nstext::MobileControlBehaviour));
     }
     if (!check.ok()) {
-      host.record(kOtherKinds[I].entry, [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
+      host.record(kOtherKinds[I].entry,
+                  [&] { return hex(reinterpret_cast<std::uintptr_t>(record)); });
       return host.values().addError(std::string(kOtherKinds[I].entry) + " of the record at " +
-                                    hex(reinterpret_cast<std::uintptr_t>(record)) + ": " + check.problem());
+                                    hex(reinterpret_cast<std::uintptr_t>(record)) + ": " +
+                                    check.problem());
     }
   }
   host.record(kOtherKinds[I].entry, [&] { return quoted(name); });
-  if (!record) return host.values().addError(std::string(kOtherKinds[I].entry) + " without a record");
-  host.addOtherRegistration(
-      {kOtherKinds[I].kind, kOtherKinds[I].entry, NameOf(name), record, host.registrations().size()});
+  if (!record)
+    return host.values().addError(std::string(kOtherKinds[I].entry) + " without a record");
+  host.addOtherRegistration({kOtherKinds[I].kind, kOtherKinds[I].entry, NameOf(name), record,
+                             host.registrations().size()});
   if (mobile)
     host.controls().registerMobile(*static_cast<nstext::MobileControlDefinition*>(record));
 }
@@ -357,7 +406,8 @@ std::map<std::string, std::unique_ptr<char>>& ClassTokens() {
   return *tokens;
 }
 nstext::REALclassRef ClassRef(Host& host, const std::string& name) {
-  if (ClassDefinition* record = host.findClass(name)) return reinterpret_cast<nstext::REALclassRef>(record);
+  if (ClassDefinition* record = host.findClass(name))
+    return reinterpret_cast<nstext::REALclassRef>(record);
   if (!host.values().knowsClass(name)) return nullptr;
   auto& token = ClassTokens()[name];
   if (!token) token = std::make_unique<char>();
@@ -384,8 +434,10 @@ nstext::REALclassRef EntryObjectType(const char* className) {
 // RuntimeException.
 nstext::HostBoolean EntryObjectIsA(nstext::REALobject object, nstext::REALclassRef ref) {
   Host& host = Host::current();
-  host.record(entry::RuntimeObjectIsa::kName,
-              [&] { return hex(reinterpret_cast<std::uintptr_t>(object)) + ", " + hex(reinterpret_cast<std::uintptr_t>(ref)); });
+  host.record(entry::RuntimeObjectIsa::kName, [&] {
+    return hex(reinterpret_cast<std::uintptr_t>(object)) + ", " +
+           hex(reinterpret_cast<std::uintptr_t>(ref));
+  });
   if (!object || !ref) return BooleanAnswer(host.options(), false);
   const ObjectValue* value = host.values().object(object);
   std::string name;
@@ -394,7 +446,8 @@ nstext::HostBoolean EntryObjectIsA(nstext::REALobject object, nstext::REALclassR
   } else if (const ClassDefinition* record = host.classes().classOf(object)) {
     name = record->name ? record->name : "";
   } else {
-    host.values().addError(std::string(entry::RuntimeObjectIsa::kName) + " of a dead or unknown object " +
+    host.values().addError(std::string(entry::RuntimeObjectIsa::kName) +
+                           " of a dead or unknown object " +
                            hex(reinterpret_cast<std::uintptr_t>(object)));
     return BooleanAnswer(host.options(), false);
   }
@@ -446,10 +499,10 @@ int BooleanAnswer(const Options& options, bool yes) {
 std::string quoted(const char* text) {
   if (!text) return "nil";
   const PeekedText peeked = PeekText(text, 4096);
-  if (!peeked.readable) return "<unreadable text at " + hex(reinterpret_cast<std::uintptr_t>(text)) + ">";
+  if (!peeked.readable)
+    return "<unreadable text at " + hex(reinterpret_cast<std::uintptr_t>(text)) + ">";
   return "\"" + *peeked.text + "\"";
 }
-
 
 std::string hex(std::uint64_t value) {
   char buffer[32];
@@ -472,15 +525,17 @@ Host::Host(Options options) : options_(options) {
       char random[16];
       std::snprintf(random, sizeof random, "%08x", static_cast<unsigned>(std::random_device{}()));
       tried = UniqueTempPath(std::string("hostsim-") + random);
-      if (std::filesystem::create_directory(tried, error)) folder_ = tried;
-      else if (error && !std::filesystem::exists(tried)) break;  // not merely taken (a process ids' reuse)
+      if (std::filesystem::create_directory(tried, error))
+        folder_ = tried;
+      else if (error && !std::filesystem::exists(tried))
+        break;  // not merely taken (a process ids' reuse)
     }
     if (folder_.empty())
       throw std::runtime_error("cannot create the host's temporary folder " + tried +
                                (error ? ": " + error.message() : std::string(": taken")));
 #if !defined(_WIN32)
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
-                                 error);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
 #endif
     captureFile_ = (std::filesystem::path(folder_) / "debug-lines.log").string();
   }
@@ -574,7 +629,9 @@ void Host::open(const std::string& path) {
   (void)copies_;
   libraryCopy_ = UniqueTempPath("hostsim-plugin", extension);
 #else
-  libraryCopy_ = (std::filesystem::path(folder_) / ("plugin-" + std::to_string(copies_++) + extension)).string();
+  libraryCopy_ =
+      (std::filesystem::path(folder_) / ("plugin-" + std::to_string(copies_++) + extension))
+          .string();
 #endif
   // Copied by plain reads and writes: the C++ library's own copy needs
   // system calls that older systems and some file systems lack.
@@ -599,9 +656,10 @@ void Host::open(const std::string& path) {
   if (!library_) {
     char text[512] = {};
     const DWORD code = GetLastError();
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                             sizeof text, nullptr);
-    while (n && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.')) text[--n] = '\0';
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             code, 0, text, sizeof text, nullptr);
+    while (n && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == '.'))
+      text[--n] = '\0';
     throw std::runtime_error(path + ": not a loadable library (error " + std::to_string(code) +
                              (n ? ": " + std::string(text) : std::string()) + ")");
   }
@@ -663,7 +721,8 @@ std::string WhyMissing(const std::string& kind, const std::string& name) {
 void Host::noteMissing(const std::string& kind, const std::string& name) {
   auto it = std::find_if(missing_.begin(), missing_.end(),
                          [&](const Missing& m) { return m.kind == kind && m.name == name; });
-  if (it == missing_.end()) it = missing_.insert(missing_.end(), Missing{kind, name, 0, WhyMissing(kind, name)});
+  if (it == missing_.end())
+    it = missing_.insert(missing_.end(), Missing{kind, name, 0, WhyMissing(kind, name)});
   ++it->count;
   if (missingListener_) missingListener_(*it);
 }
@@ -798,7 +857,9 @@ void Host::sayOnRealStderr(const std::string& text) {
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
 #else
-  const int fd = savedStderr_ >= 0 ? savedStderr_ : options_.realStderr >= 0 ? options_.realStderr : STDERR_FILENO;
+  const int fd = savedStderr_ >= 0          ? savedStderr_
+                 : options_.realStderr >= 0 ? options_.realStderr
+                                            : STDERR_FILENO;
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
     if (wrote < 0 && errno == EINTR) continue;

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "interface/entry_points.h"
-#include "interface/records.h"
 #include "interface/host_versions.h"
+#include "interface/records.h"
 
 namespace hostsim {
 
@@ -132,7 +132,7 @@ struct OtherRegistration {
 struct Missing {
   std::string kind;  // "entry point", "class", "graphics method", "graphics property"
   std::string name;
-  int count = 0;     // how often it was asked for
+  int count = 0;  // how often it was asked for
   std::string why;
   bool operator==(const Missing& other) const {
     return kind == other.kind && name == other.name && count == other.count;
@@ -223,7 +223,9 @@ class Host {
   const std::vector<Missing>& missing() const { return missing_; }
   void noteMissing(const std::string& kind, const std::string& name);
   // Called at every request of something missing, as it happens.
-  void onMissing(std::function<void(const Missing&)> listener) { missingListener_ = std::move(listener); }
+  void onMissing(std::function<void(const Missing&)> listener) {
+    missingListener_ = std::move(listener);
+  }
   void setReportedInterfaceVersion(int version) { reportedVersion_ = version; }
 
   // --- journal -----------------------------------------------------------
@@ -231,7 +233,7 @@ class Host {
   // The same, with the arguments described by `describe()` only while the
   // journal is kept, so that a host without one formats nothing.
   template <class Describe>
-    requires std::is_invocable_r_v<std::string, Describe>
+  requires std::is_invocable_r_v<std::string, Describe>
   void record(std::string_view name, Describe&& describe) {
     if (options_.journal) calls_.push_back({std::string(name), describe()});
   }
@@ -265,7 +267,9 @@ class Host {
   void appendLine(std::string line);
   // Called with every captured line as it arrives (Windows) or when the
   // call that wrote it returns (Linux).
-  void onLine(std::function<void(const std::string&)> listener) { lineListener_ = std::move(listener); }
+  void onLine(std::function<void(const std::string&)> listener) {
+    lineListener_ = std::move(listener);
+  }
 
   // --- registered records, in registration order --------------------------
   const std::vector<Registration>& registrations() const { return registrations_; }
@@ -278,7 +282,9 @@ class Host {
   void onRegister(std::function<void(const Registration&)> listener);
   void addRegistration(Registration registration);
   const std::vector<OtherRegistration>& otherRegistrations() const { return others_; }
-  void addOtherRegistration(OtherRegistration registration) { others_.push_back(std::move(registration)); }
+  void addOtherRegistration(OtherRegistration registration) {
+    others_.push_back(std::move(registration));
+  }
 
   // --- background tasks --------------------------------------------------
   // The tasks the plugin registered (PluginRegisterBackgroundTask), run
@@ -343,7 +349,7 @@ class Host {
   void* library_ = nullptr;
   std::string libraryCopy_;
   int copies_ = 0;
-  void* copyHandle_ = nullptr;  // Windows: the copy, opened to be deleted on close
+  void* copyHandle_ = nullptr;     // Windows: the copy, opened to be deleted on close
   void* captureStream_ = nullptr;  // Windows: the capture file, written line by line
   std::unique_ptr<Values> values_;
   std::unique_ptr<Classes> classes_;

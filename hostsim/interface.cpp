@@ -75,7 +75,8 @@ HostInteger FrameworkLenB(REALstring s) {
 // The framework methods by their declaration, whatever the blanks and case;
 // any other is missing.
 void* EntryLoadGlobalMethod(const char* module, const char* declaration) {
-  H().record(entry::REALLoadGlobalMethod::kName, [&] { return quoted(module) + ", " + quoted(declaration); });
+  H().record(entry::REALLoadGlobalMethod::kName,
+             [&] { return quoted(module) + ", " + quoted(declaration); });
   if (!declaration) {
     V().addError(std::string(entry::REALLoadGlobalMethod::kName) + " without a declaration");
     return nullptr;
@@ -100,8 +101,10 @@ HostBoolean EntryGetStringData(REALstring s, std::uint32_t encoding, nstext::Str
   StringValue* value = stringArgument(entry::PluginGetStringData::kName, s);
   if (!value) return Answer(false);
   std::string bytes = value->bytes;
-  if (encoding == nstext::kEncodingUTF8 && value->encoding == nstext::kEncodingUTF16) bytes = Utf8FromUtf16(bytes);
-  if (encoding == nstext::kEncodingUTF8 && value->encoding == nstext::kEncodingUTF32) bytes = Utf8FromUtf32(bytes);
+  if (encoding == nstext::kEncodingUTF8 && value->encoding == nstext::kEncodingUTF16)
+    bytes = Utf8FromUtf16(bytes);
+  if (encoding == nstext::kEncodingUTF8 && value->encoding == nstext::kEncodingUTF32)
+    bytes = Utf8FromUtf32(bytes);
   auto* copy = new std::string(std::move(bytes));
   *out = {};
   out->data = copy->data();
@@ -132,7 +135,10 @@ REALstring EntryAddString(REALstring a, REALstring b) {
   H().record(entry::RuntimeAddString::kName, [&] { return describe(a) + ", " + describe(b); });
   StringValue* x = stringArgument(entry::RuntimeAddString::kName, a);
   StringValue* y = stringArgument(entry::RuntimeAddString::kName, b);
-  return V().newString((x ? x->bytes : "") + (y ? y->bytes : ""), x ? x->encoding : y ? y->encoding : nstext::kEncodingUTF8,
+  return V().newString((x ? x->bytes : "") + (y ? y->bytes : ""),
+                       x   ? x->encoding
+                       : y ? y->encoding
+                           : nstext::kEncodingUTF8,
                        true);
 }
 
@@ -153,21 +159,24 @@ REALobject EntryCreateInstance(REALclassRef ref) {
   }
   const std::string name = ClassNameOf(H(), ref);
   if (name.empty()) {
-    V().addError(std::string(entry::CreateInstance::kName) + " of something that is no class " + describe(ref));
+    V().addError(std::string(entry::CreateInstance::kName) + " of something that is no class " +
+                 describe(ref));
     return nullptr;
   }
   return V().newObject(name, true);
 }
 
 HostLong EntryGetPropObject(REALobject o, const char* name, REALobject* out) {
-  H().record(entry::REALGetPropValueObject::kName, [&] { return describe(o) + ", " + quoted(name); });
+  H().record(entry::REALGetPropValueObject::kName,
+             [&] { return describe(o) + ", " + quoted(name); });
   (void)objectArgument(entry::REALGetPropValueObject::kName, o);
   (void)out;
   return 0;  // the host's objects here have no object properties
 }
 
 HostBoolean EntrySetPropObject(REALobject o, const char* name, REALobject value) {
-  H().record(entry::REALSetPropValueObject::kName, [&] { return describe(o) + ", " + quoted(name) + ", " + describe(value); });
+  H().record(entry::REALSetPropValueObject::kName,
+             [&] { return describe(o) + ", " + quoted(name) + ", " + describe(value); });
   (void)objectArgument(entry::REALSetPropValueObject::kName, o);
   return Answer(false);
 }
@@ -213,8 +222,10 @@ T FromElement(const Element& e) {
     return std::visit(
         [](const auto& x) -> T {
           using X = std::decay_t<decltype(x)>;
-          if constexpr (std::is_pointer_v<X>) return T{};
-          else return static_cast<T>(x);
+          if constexpr (std::is_pointer_v<X>)
+            return T{};
+          else
+            return static_cast<T>(x);
         },
         e);
   }
@@ -229,8 +240,8 @@ void Hold(const T& v) {
 bool InBounds(const char* entry, const ObjectValue& array, HostInteger index, bool insert) {
   const auto n = static_cast<HostInteger>(array.elements.size());
   if (index >= 0 && (index < n || (insert && index == n))) return true;
-  V().addError(std::string(entry) + " at index " + std::to_string(index) + " of an array of " + std::to_string(n) +
-               " element(s)");
+  V().addError(std::string(entry) + " at index " + std::to_string(index) + " of an array of " +
+               std::to_string(n) + " element(s)");
   return false;
 }
 
@@ -245,7 +256,8 @@ T ArrayGetter(REALarray a, HostInteger index) {
 }
 template <class T, class Index, const char* kName>
 void ArraySetter(REALarray a, T value, Index index) {
-  H().record(kName, [&] { return describe(a) + ", " + std::to_string(static_cast<long long>(index)); });
+  H().record(kName,
+             [&] { return describe(a) + ", " + std::to_string(static_cast<long long>(index)); });
   ObjectValue* array = arrayArgument(kName, a);
   if (!array || !InBounds(kName, *array, static_cast<HostInteger>(index), false)) return;
   Hold(value);
@@ -271,9 +283,12 @@ void* AccessorOf(REALarray a) {
 }
 
 template <auto F>
-void* Address() { return reinterpret_cast<void*>(F); }
+void* Address() {
+  return reinterpret_cast<void*>(F);
+}
 
 // The element types and their C types, as the typed accessors pass them.
+// clang-format off
 #define HOSTSIM_ARRAY_TYPES(X)                                  \
   X(Color, nstext::HostColor, HostInteger)                      \
   X(Integer, HostInteger, HostInteger)                          \
@@ -292,7 +307,9 @@ void* Address() { return reinterpret_cast<void*>(F); }
   X(Double, double, HostInteger)                                \
   X(String, REALstring, HostInteger)                            \
   X(Object, REALobject, HostInteger)
+// clang-format on
 
+// clang-format off
 #define HOSTSIM_ARRAY_ACCESSORS(Name, T, SetIndex)                                                        \
   constexpr char k##Name##Get[] = "array getter (" #Name ")";                                              \
   constexpr char k##Name##Set[] = "array setter (" #Name ")";                                              \
@@ -300,6 +317,7 @@ void* Address() { return reinterpret_cast<void*>(F); }
   void* Name##GetAccessor() { return Address<&ArrayGetter<T, k##Name##Get>>(); }                           \
   void* Name##SetAccessor() { return Address<&ArraySetter<T, SetIndex, k##Name##Set>>(); }                \
   void* Name##InsertAccessor() { return Address<&ArrayInserter<T, k##Name##Insert>>(); }
+// clang-format on
 HOSTSIM_ARRAY_TYPES(HOSTSIM_ARRAY_ACCESSORS)
 #undef HOSTSIM_ARRAY_ACCESSORS
 
@@ -319,15 +337,18 @@ std::string KindOfArray(const ObjectValue& array) {
 }
 template <int kWhich>  // 0 get, 1 set, 2 insert
 void* GenericAccessor(REALarray a) {
-  const char* entry = kWhich == 0 ? entry::RuntimeArrayDirectGetGetProc::kName
+  const char* entry = kWhich == 0   ? entry::RuntimeArrayDirectGetGetProc::kName
                       : kWhich == 1 ? entry::RuntimeArrayDirectGetSetProc::kName
                                     : entry::RuntimeArrayDirectGetInsertProc::kName;
   H().record(entry, [&] { return describe(a); });
   ObjectValue* array = arrayArgument(entry, a);
   if (!array) return nullptr;
   const std::string kind = KindOfArray(*array);
-#define HOSTSIM_GENERIC(Name, T, SetIndex) \
-  if (kind == #Name) return kWhich == 0 ? Name##GetAccessor() : kWhich == 1 ? Name##SetAccessor() : Name##InsertAccessor();
+#define HOSTSIM_GENERIC(Name, T, SetIndex)     \
+  if (kind == #Name)                           \
+    return kWhich == 0   ? Name##GetAccessor() \
+           : kWhich == 1 ? Name##SetAccessor() \
+                         : Name##InsertAccessor();
   HOSTSIM_ARRAY_TYPES(HOSTSIM_GENERIC)
 #undef HOSTSIM_GENERIC
   return nullptr;
@@ -338,7 +359,8 @@ void* GenericAccessor(REALarray a) {
 REALobject EntryNewMemoryBlock(int bytes) {
   H().record(entry::newMemoryBlock::kName, [&] { return std::to_string(bytes); });
   if (bytes < 0) {
-    V().addError(std::string(entry::newMemoryBlock::kName) + " of " + std::to_string(bytes) + " bytes");
+    V().addError(std::string(entry::newMemoryBlock::kName) + " of " + std::to_string(bytes) +
+                 " bytes");
     return nullptr;
   }
   REALobject block = V().newObject("MemoryBlock", true);
@@ -361,7 +383,8 @@ REALobject EntryPtrToMemoryBlock(void* p) {
 ObjectValue* blockArgument(const char* entry, REALobject b) {
   ObjectValue* value = V().liveObject(b);
   if (!value || !value->isMemoryBlock) {
-    V().addError(std::string(entry) + " of something that is not a live memory block " + describe(b));
+    V().addError(std::string(entry) + " of something that is not a live memory block " +
+                 describe(b));
     return nullptr;
   }
   return value;
@@ -382,8 +405,10 @@ HostInteger EntryMemoryBlockGetSize(REALobject b) {
 
 // --- database -------------------------------------------------------------------
 
-nstext::REALdbDatabase EntryDatabaseFrom(nstext::PluginDatabase* db, nstext::DatabaseEngineDefinition* engine) {
-  H().record(entry::REALdbDatabaseFromDBDatabase::kName, [&] { return describe(db) + ", " + describe(engine); });
+nstext::REALdbDatabase EntryDatabaseFrom(nstext::PluginDatabase* db,
+                                         nstext::DatabaseEngineDefinition* engine) {
+  H().record(entry::REALdbDatabaseFromDBDatabase::kName,
+             [&] { return describe(db) + ", " + describe(engine); });
   if (!engine) {
     V().addError(std::string(entry::REALdbDatabaseFromDBDatabase::kName) + " without an engine");
     return nullptr;
@@ -396,7 +421,8 @@ nstext::REALdbDatabase EntryDatabaseFrom(nstext::PluginDatabase* db, nstext::Dat
 }
 
 template <class E>
-nstext::REALdbCursor CursorFrom(nstext::PluginCursor* cursor, nstext::DatabaseCursorDefinition* definition) {
+nstext::REALdbCursor CursorFrom(nstext::PluginCursor* cursor,
+                                nstext::DatabaseCursorDefinition* definition) {
   H().record(E::kName, [&] { return describe(cursor) + ", " + describe(definition); });
   if (!definition) {
     V().addError(std::string(E::kName) + " without a cursor definition");
@@ -411,20 +437,25 @@ nstext::REALdbCursor CursorFrom(nstext::PluginCursor* cursor, nstext::DatabaseCu
 
 nstext::PluginDatabase* EntryDatabaseOf(nstext::REALdbDatabase db) {
   H().record(entry::REALGetDBFromREALdbDatabase::kName, [&] { return describe(db); });
-  ObjectValue* value = objectArgument(entry::REALGetDBFromREALdbDatabase::kName, reinterpret_cast<REALobject>(db));
+  ObjectValue* value =
+      objectArgument(entry::REALGetDBFromREALdbDatabase::kName, reinterpret_cast<REALobject>(db));
   return value ? static_cast<nstext::PluginDatabase*>(value->pluginValue) : nullptr;
 }
 
 nstext::PluginCursor* EntryCursorOf(nstext::REALdbCursor c) {
   H().record(entry::REALGetCursorFromREALdbCursor::kName, [&] { return describe(c); });
-  ObjectValue* value = objectArgument(entry::REALGetCursorFromREALdbCursor::kName, reinterpret_cast<REALobject>(c));
+  ObjectValue* value =
+      objectArgument(entry::REALGetCursorFromREALdbCursor::kName, reinterpret_cast<REALobject>(c));
   return value ? static_cast<nstext::PluginCursor*>(value->pluginValue) : nullptr;
 }
 
 // --- threads and the runtime ------------------------------------------------------
 
 std::int32_t EntryRegisterTask(nstext::BackgroundTask task, std::uint32_t period, void* data) {
-  H().record(entry::PluginRegisterBackgroundTask::kName, [&] { return describe(reinterpret_cast<void*>(task)) + ", " + std::to_string(period) + ", " + describe(data); });
+  H().record(entry::PluginRegisterBackgroundTask::kName, [&] {
+    return describe(reinterpret_cast<void*>(task)) + ", " + std::to_string(period) + ", " +
+           describe(data);
+  });
   if (!task) {
     V().addError(std::string(entry::PluginRegisterBackgroundTask::kName) + " without a task");
     return -1;
@@ -434,15 +465,18 @@ std::int32_t EntryRegisterTask(nstext::BackgroundTask task, std::uint32_t period
 void EntryUnregisterTask(std::int32_t id) {
   H().record(entry::PluginUnregisterBackgroundTask::kName, [&] { return std::to_string(id); });
   if (!H().removeBackgroundTask(id))
-    V().addError(std::string(entry::PluginUnregisterBackgroundTask::kName) + " of the task " + std::to_string(id) + ", which is not registered");
+    V().addError(std::string(entry::PluginUnregisterBackgroundTask::kName) + " of the task " +
+                 std::to_string(id) + ", which is not registered");
 }
 
 // Runs the callback; an exception it raises is not the host's to deliver
 // but handed to the caller, with the reference it must release.
 REALobject EntryCallWithExceptionHandler(void (*callback)(void*), void* data) {
-  H().record(entry::PluginCallFunctionWithExceptionHandler::kName, [&] { return describe(reinterpret_cast<void*>(callback)) + ", " + describe(data); });
+  H().record(entry::PluginCallFunctionWithExceptionHandler::kName,
+             [&] { return describe(reinterpret_cast<void*>(callback)) + ", " + describe(data); });
   if (!callback) {
-    V().addError(std::string(entry::PluginCallFunctionWithExceptionHandler::kName) + " without a function");
+    V().addError(std::string(entry::PluginCallFunctionWithExceptionHandler::kName) +
+                 " without a function");
     return nullptr;
   }
   const int before = V().raisedCount();
@@ -479,6 +513,7 @@ void ProvideInterface(Host& host) {
   host.provide<entry::REALGetPropValueObject>(&EntryGetPropObject);
   host.provide<entry::REALSetPropValueObject>(&EntrySetPropObject);
   host.provide<entry::RuntimeUBound>(&EntryUBound);
+// clang-format off
 #define HOSTSIM_PROVIDE_ACCESSORS(Name, T, SetIndex)                                                              \
   {                                                                                                               \
     static constexpr char kGet[] = "Plugin" #Name "ArrayGetProc";                                                 \
@@ -488,6 +523,7 @@ void ProvideInterface(Host& host) {
     host.provide<entry::Plugin##Name##ArraySetProc>(&AccessorOf<kSet, &Name##SetAccessor>);                       \
     host.provide<entry::Plugin##Name##ArrayInsertProc>(&AccessorOf<kInsert, &Name##InsertAccessor>);              \
   }
+  // clang-format on
   HOSTSIM_ARRAY_TYPES(HOSTSIM_PROVIDE_ACCESSORS)
 #undef HOSTSIM_PROVIDE_ACCESSORS
   host.provide<entry::RuntimeArrayDirectGetGetProc>(&GenericAccessor<0>);

@@ -7,9 +7,10 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace hostsim {
@@ -40,7 +41,8 @@ bool Peek(const void* address, void* out, std::size_t size) {
     MEMORY_BASIC_INFORMATION region;
     ++gRoundTrips;
     if (VirtualQuery(at, &region, sizeof region) != sizeof region) return false;
-    if (region.State != MEM_COMMIT || !(region.Protect & kReadable) || (region.Protect & PAGE_GUARD))
+    if (region.State != MEM_COMMIT || !(region.Protect & kReadable) ||
+        (region.Protect & PAGE_GUARD))
       return false;
     at = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
   }

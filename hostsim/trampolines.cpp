@@ -73,7 +73,8 @@ std::vector<Row> RowsOf(nstext::EntryPointList<E...>) {
   const Row all[] = {Row{E::kName, AddressOf<E>()}...};
   std::vector<Row> rows;
   for (const Row& row : all)
-    if (std::strcmp(row.name, entry::RuntimeGraphicsDrawStringInteger::kName) != 0) rows.push_back(row);
+    if (std::strcmp(row.name, entry::RuntimeGraphicsDrawStringInteger::kName) != 0)
+      rows.push_back(row);
   return rows;
 }
 
@@ -86,8 +87,9 @@ const std::vector<Row>& Rows() {
 
 void* TrampolineFor(const std::string& name, double version) {
   if (name == entry::RuntimeGraphicsDrawStringInteger::kName)
-    return version < nstext::host_version::kDoubleGraphics ? AddressOf<entry::RuntimeGraphicsDrawStringInteger>()
-                                           : AddressOf<entry::RuntimeGraphicsDrawStringDouble>();
+    return version < nstext::host_version::kDoubleGraphics
+               ? AddressOf<entry::RuntimeGraphicsDrawStringInteger>()
+               : AddressOf<entry::RuntimeGraphicsDrawStringDouble>();
   for (const Row& row : Rows())
     if (name == row.name) return row.address;
   return nullptr;

@@ -1,13 +1,13 @@
 #include "hostsim/values.h"
 
-#include "interface/host_classes.h"
-#include "interface/other_records.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "interface/host_classes.h"
+#include "interface/other_records.h"
 
 namespace hostsim {
 
@@ -36,8 +36,8 @@ std::string escaped(const std::string& bytes) {
 // The bytes handed to a string builder; a negative count, or bytes at null,
 // is misuse.
 std::string bytesOf(const char* entry, const void* data, std::int32_t length) {
-  if (length < 0) V().addError(std::string(entry) + " with the negative length " +
-                               std::to_string(length));
+  if (length < 0)
+    V().addError(std::string(entry) + " with the negative length " + std::to_string(length));
   if (length > 0 && !data)
     V().addError(std::string(entry) + " with " + std::to_string(length) + " bytes at null");
   if (!data || length <= 0) return {};
@@ -49,7 +49,8 @@ std::string bytesOf(const char* entry, const void* data, std::int32_t length) {
 
 REALstring EntryBuildString(const void* bytes, std::int32_t length) {
   std::string text = bytesOf(entry::REALBuildString::kName, bytes, length);
-  Host::current().record(entry::REALBuildString::kName, [&] { return escaped(text) + ", " + std::to_string(length); });
+  Host::current().record(entry::REALBuildString::kName,
+                         [&] { return escaped(text) + ", " + std::to_string(length); });
   if (V().stringEntryFails(entry::REALBuildString::kName)) return nullptr;
   return V().newString(std::move(text), 0, true);
 }
@@ -57,13 +58,16 @@ REALstring EntryBuildString(const void* bytes, std::int32_t length) {
 REALstring EntryBuildStringWithEncoding(const void* bytes, std::int32_t length,
                                         std::uint32_t encoding) {
   std::string text = bytesOf(entry::REALBuildStringWithEncoding::kName, bytes, length);
-  Host::current().record(entry::REALBuildStringWithEncoding::kName, [&] { return escaped(text) + ", " + std::to_string(length) + ", " + hex(encoding); });
+  Host::current().record(entry::REALBuildStringWithEncoding::kName, [&] {
+    return escaped(text) + ", " + std::to_string(length) + ", " + hex(encoding);
+  });
   if (V().stringEntryFails(entry::REALBuildStringWithEncoding::kName)) return nullptr;
   return V().newString(std::move(text), encoding, true);
 }
 
 REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
-  Host::current().record(entry::REALConvertString::kName, [&] { return describe(s) + ", " + hex(encoding); });
+  Host::current().record(entry::REALConvertString::kName,
+                         [&] { return describe(s) + ", " + hex(encoding); });
   StringValue* source = V().liveString(s);
   if (!source) {
     V().addError(std::string(entry::REALConvertString::kName) + " of a dead string " + describe(s));
@@ -79,11 +83,13 @@ REALstring EntryConvertString(REALstring s, std::uint32_t encoding) {
 }
 
 void EntrySetStringEncoding(REALstring s, std::uint32_t encoding) {
-  Host::current().record(entry::REALSetStringEncoding::kName, [&] { return describe(s) + ", " + hex(encoding); });
+  Host::current().record(entry::REALSetStringEncoding::kName,
+                         [&] { return describe(s) + ", " + hex(encoding); });
   if (StringValue* value = V().liveString(s))
     value->encoding = encoding;
   else
-    V().addError(std::string(entry::REALSetStringEncoding::kName) + " of a dead string " + describe(s));
+    V().addError(std::string(entry::REALSetStringEncoding::kName) + " of a dead string " +
+                 describe(s));
 }
 
 // Unlocking or locking nil is harmless, as in a real host.
@@ -100,20 +106,25 @@ void EntryUnlockObject(REALobject o) {
 void EntryLockString(REALstring s) {
   Host::current().record(entry::REALLockString::kName, [&] { return describe(s); });
   if (!s) return;
-  if (!V().liveString(s)) return V().addError(std::string(entry::REALLockString::kName) + " of a dead or unknown string " + describe(s));
+  if (!V().liveString(s))
+    return V().addError(std::string(entry::REALLockString::kName) +
+                        " of a dead or unknown string " + describe(s));
   V().retain(s);
 }
 
 void EntryLockObject(REALobject o) {
   Host::current().record(entry::REALLockObject::kName, [&] { return describe(o); });
   if (!o) return;
-  if (!V().liveObject(o)) return V().addError(std::string(entry::REALLockObject::kName) + " of a dead or unknown object " + describe(o));
+  if (!V().liveObject(o))
+    return V().addError(std::string(entry::REALLockObject::kName) +
+                        " of a dead or unknown object " + describe(o));
   V().retain(o);
 }
 
 REALobject EntryNewInstance(const char* className) {
   Host::current().record(entry::PluginNewInstance::kName, [&] { return quoted(className); });
-  if (!className) V().addError(std::string(entry::PluginNewInstance::kName) + " without a class name");
+  if (!className)
+    V().addError(std::string(entry::PluginNewInstance::kName) + " without a class name");
   if (!className || !V().knowsClass(className)) return nullptr;
   return V().newObject(className, true);
 }
@@ -158,27 +169,33 @@ int EntrySetString(REALobject o, const char* name, REALstring value) {
       stored = s->bytes;
       shown = quoted(s->bytes.c_str());
     } else {
-      V().addError(std::string(entry::REALSetPropValueString::kName) + " with a dead string " + describe(value));
+      V().addError(std::string(entry::REALSetPropValueString::kName) + " with a dead string " +
+                   describe(value));
     }
   }
-  Host::current().record(entry::REALSetPropValueString::kName, [&] { return describe(o) + ", " + quoted(name) + ", " + shown; });
+  Host::current().record(entry::REALSetPropValueString::kName,
+                         [&] { return describe(o) + ", " + quoted(name) + ", " + shown; });
   ObjectValue* object = V().liveObject(o);
   if (!object) {
-    V().addError(std::string(entry::REALSetPropValueString::kName) + " on a dead object " + describe(o));
+    V().addError(std::string(entry::REALSetPropValueString::kName) + " on a dead object " +
+                 describe(o));
     return Answer(false);
   }
-  if (!name) V().addError(std::string(entry::REALSetPropValueString::kName) + " without a property name");
+  if (!name)
+    V().addError(std::string(entry::REALSetPropValueString::kName) + " without a property name");
   if (!name || V().setterFails(name) || !graphicsAccepts(*object, name)) return Answer(false);
   store(*object, name, stored);
   return Answer(true);
 }
 
 int EntrySetInteger(REALobject o, const char* name, nstext::HostInteger value) {
-  return setProperty(entry::REALSetPropValueInteger::kName, o, name, std::int64_t{value}, std::to_string(value));
+  return setProperty(entry::REALSetPropValueInteger::kName, o, name, std::int64_t{value},
+                     std::to_string(value));
 }
 
 int EntrySetBoolean(REALobject o, const char* name, bool value) {
-  return setProperty(entry::REALSetPropValueBoolean::kName, o, name, value, value ? "true" : "false");
+  return setProperty(entry::REALSetPropValueBoolean::kName, o, name, value,
+                     value ? "true" : "false");
 }
 
 int EntrySetColor(REALobject o, const char* name, std::uint32_t value) {
@@ -222,7 +239,8 @@ bool getProperty(const char* entry, REALobject o, const char* name, T* out) {
 // host's Integer is as wide as a pointer; values are kept as 64-bit.
 int EntryGetInteger(REALobject o, const char* name, nstext::HostInteger* value) {
   std::int64_t wide = 0;
-  const bool got = getProperty(entry::REALGetPropValueInteger::kName, o, name, value ? &wide : nullptr);
+  const bool got =
+      getProperty(entry::REALGetPropValueInteger::kName, o, name, value ? &wide : nullptr);
   if (got) *value = static_cast<nstext::HostInteger>(wide);
   return Answer(got);
 }
@@ -239,7 +257,8 @@ nstext::HostLong EntryGetDouble(REALobject o, const char* name, double* value) {
 // property was found.
 int EntryGetBoolean(REALobject o, const char* name, nstext::HostByteBoolean* value) {
   bool got = false;
-  const bool found = getProperty(entry::REALGetPropValueBool::kName, o, name, value ? &got : nullptr);
+  const bool found =
+      getProperty(entry::REALGetPropValueBool::kName, o, name, value ? &got : nullptr);
   if (found) *value = got ? 1 : 0;
   return Answer(found);
 }
@@ -254,7 +273,8 @@ int EntryGetColor(REALobject o, const char* name, std::uint32_t* value) {
 // A new string the caller releases.
 nstext::HostLong EntryGetString(REALobject o, const char* name, REALstring* value) {
   std::string bytes;
-  if (!getProperty(entry::REALGetPropValueString::kName, o, name, value ? &bytes : nullptr)) return LongAnswer(false);
+  if (!getProperty(entry::REALGetPropValueString::kName, o, name, value ? &bytes : nullptr))
+    return LongAnswer(false);
   *value = V().newString(bytes, nstext::kEncodingUTF8, true);
   return LongAnswer(true);
 }
@@ -267,16 +287,20 @@ void EntryRaiseException(REALobject o) {
 // A new array of upperBound + 1 elements, each nil (strings, objects) or
 // zero.
 REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperBound) {
-  Host::current().record(entry::RuntimeArrayCreateSingleDimBoundedArray::kName, [&] { return std::to_string(elementType) + ", " + std::to_string(upperBound); });
+  Host::current().record(entry::RuntimeArrayCreateSingleDimBoundedArray::kName, [&] {
+    return std::to_string(elementType) + ", " + std::to_string(upperBound);
+  });
   // A strict host with a profile holds the plugin to its rule for arrays.
   const Profile* profile = Host::current().options().profile;
   if (Host::current().options().strict && profile && profile->allowsArray &&
       !profile->allowsArray(elementType, upperBound))
-    V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
-                 std::to_string(upperBound) + ") outside the profile of " + profile->name + " (" + profile->arrays + ")");
+    V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" +
+                 std::to_string(elementType) + ", " + std::to_string(upperBound) +
+                 ") outside the profile of " + profile->name + " (" + profile->arrays + ")");
   if (upperBound < -1 || upperBound >= 1 << 24) {
-    V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" + std::to_string(elementType) + ", " +
-                 std::to_string(upperBound) + ") with an upper bound no array has");
+    V().addError(std::string(entry::RuntimeArrayCreateSingleDimBoundedArray::kName) + "(" +
+                 std::to_string(elementType) + ", " + std::to_string(upperBound) +
+                 ") with an upper bound no array has");
     return nullptr;
   }
   if (V().entryFails(entry::RuntimeArrayCreateSingleDimBoundedArray::kName)) return nullptr;
@@ -285,9 +309,10 @@ REALobject EntryCreateArray(std::int32_t elementType, nstext::HostInteger upperB
   value->isArray = true;
   value->elementType = elementType;
   value->upperBound = upperBound;
-  const Element none = elementType == nstext::kArrayOfStrings   ? Element(std::in_place_type<REALstring>, nullptr)
-                       : elementType == nstext::kArrayOfObjects ? Element(std::in_place_type<REALobject>, nullptr)
-                                                                : Element(std::in_place_type<std::int64_t>, 0);
+  const Element none =
+      elementType == nstext::kArrayOfStrings   ? Element(std::in_place_type<REALstring>, nullptr)
+      : elementType == nstext::kArrayOfObjects ? Element(std::in_place_type<REALobject>, nullptr)
+                                               : Element(std::in_place_type<std::int64_t>, 0);
   value->elements.assign(static_cast<std::size_t>(upperBound + 1), none);
   return array;
 }
@@ -316,12 +341,16 @@ void appendUtf8(std::string& out, std::uint32_t c) {
 bool IsGraphicsProperty(const std::string& name) {
   static const std::set<std::string> kNames = {
       "ForeColor", "DrawingColor", "PenWidth", "PenHeight", "PenSize", "TextFont", "FontName",
+      // clang-format off
       "TextSize",  "FontSize",     "Bold",     "Italic",    "Underline", "Transparency",
       "Width",     "Height"};
+  // clang-format on
   return kNames.count(name) != 0;
 }
 
-bool IsReadOnlyGraphicsProperty(const std::string& name) { return name == "Width" || name == "Height"; }
+bool IsReadOnlyGraphicsProperty(const std::string& name) {
+  return name == "Width" || name == "Height";
+}
 
 std::string Utf8FromUtf16(const std::string& bytes) {
   std::string out;
@@ -352,12 +381,17 @@ std::string Utf8FromUtf32(const std::string& bytes) {
 }
 
 Values::Values(Host& host) : host_(host) {
-  knownClasses_ = {"RuntimeException",     "PlatformNotSupportedException",
-                   "UnsupportedOperationException", "OutOfMemoryException",
-                   "OutOfBoundsException", "IllegalCastException",
-                   "MenuItem",             "Graphics"};
+  knownClasses_ = {"RuntimeException",
+                   "PlatformNotSupportedException",
+                   "UnsupportedOperationException",
+                   "OutOfMemoryException",
+                   "OutOfBoundsException",
+                   "IllegalCastException",
+                   "MenuItem",
+                   "Graphics"};
   for (const char* name : nstext::kHostClasses) knownClasses_.insert(name);
-  if (const Profile* profile = host_.options().profile) knownClasses_.insert(profile->classes.begin(), profile->classes.end());
+  if (const Profile* profile = host_.options().profile)
+    knownClasses_.insert(profile->classes.begin(), profile->classes.end());
   host_.provide<entry::REALBuildString>(&EntryBuildString);
   host_.provide<entry::REALBuildStringWithEncoding>(&EntryBuildStringWithEncoding);
   host_.provide<entry::REALConvertString>(&EntryConvertString);
@@ -600,7 +634,8 @@ std::vector<std::string> Values::leaks(const std::map<const void*, int>& heldFor
                       std::to_string(value->refs) + " reference(s)");
   for (const auto& [key, value] : objects_) {
     auto kept = heldForTest.find(key);
-    int held = value->refs - (key == pending_ ? 1 : 0) - (kept == heldForTest.end() ? 0 : kept->second) - arrayHeld(key);
+    int held = value->refs - (key == pending_ ? 1 : 0) -
+               (kept == heldForTest.end() ? 0 : kept->second) - arrayHeld(key);
     if (value->byPlugin && held > 0)
       leaks.push_back("object of " + value->className + " with " + std::to_string(held) +
                       " reference(s)");

@@ -16,8 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "interface/types.h"
 #include "hostsim/host.h"
+#include "interface/types.h"
 
 namespace hostsim {
 
@@ -99,8 +99,7 @@ class Values {
 
   // --- strings -------------------------------------------------------------
   // A string made by the host itself (for a test), holding one reference.
-  REALstring makeString(const std::string& bytes,
-                        std::uint32_t encoding = nstext::kEncodingUTF8);
+  REALstring makeString(const std::string& bytes, std::uint32_t encoding = nstext::kEncodingUTF8);
   // The live string behind a reference, or null (null, unknown or released).
   const StringValue* string(REALstring s) const;
   // Releases one reference, as REALUnlockString does (for results that a

@@ -33,6 +33,7 @@ struct Translation {
   const char* hostClass;
 };
 
+// clang-format off
 constexpr Translation kTranslations[] = {
     {Is<std::bad_alloc>,        "Failed to allocate memory",   "OutOfMemoryException"},
     {Is<std::range_error>,      "C++ reports range error",     "OutOfBoundsException"},
@@ -42,6 +43,7 @@ constexpr Translation kTranslations[] = {
     {Is<std::bad_cast>,         "C++ Illegal Cast Exception",  "IllegalCastException"},
     {Any,                       "C++ Exception",               "RuntimeException"},
 };
+// clang-format on
 
 const Translation& TranslationFor(const std::exception& caught) {
   for (const Translation& row : kTranslations)

@@ -12,8 +12,7 @@ namespace nstext {
 // A new host string owned by the caller, or null (null or empty text, or the
 // host could not build it).
 REALstring CString2RB(const char* text, std::uint32_t encoding);
-REALstring REALBuildUnicodeString(const void* data, std::int64_t byteCount,
-                                  std::uint32_t encoding);
+REALstring REALBuildUnicodeString(const void* data, std::int64_t byteCount, std::uint32_t encoding);
 REALstring REALBuildUnicodeStringUTF16(const void* data, std::uint64_t byteCount);
 REALstring REALBuildUnicodeStringUTF32(const void* data, std::uint64_t byteCount);
 // Writes UTF-16 units and a terminating zero unit into `target` (room for

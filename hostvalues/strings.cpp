@@ -61,15 +61,12 @@ REALstring BuildCounted(const void* data, std::int64_t byteCount, std::uint32_t 
       if (IsAscii(data, byteCount)) encoding = kEncodingASCII;
       break;
     case kEncodingASCII:
-    case kEncodingUTF8:
-      break;
+    case kEncodingUTF8: break;
     case kEncodingUTF16:
       return REALBuildUnicodeStringUTF16(data, static_cast<std::uint64_t>(byteCount));
     case kEncodingUTF32:
       return REALBuildUnicodeStringUTF32(data, static_cast<std::uint64_t>(byteCount));
-    default:
-      Debug(TraceUInt, "Unknown encoding in REALBuildUnicodeString", encoding);
-      break;
+    default: Debug(TraceUInt, "Unknown encoding in REALBuildUnicodeString", encoding); break;
   }
   return BuildWithEncoding(data, static_cast<std::int32_t>(byteCount), encoding);
 }
@@ -128,8 +125,8 @@ REALstring REALBuildUnicodeStringUTF16(const void* data, std::uint64_t byteCount
 REALstring REALBuildUnicodeStringUTF32(const void* data, std::uint64_t byteCount) {
   if (!data || byteCount > kMaxByteCount) return nullptr;
   if (gHostVersion >= host_version::kInterface11)
-    return ConvertAndRelease(REALBuildStringWithEncoding(
-        data, static_cast<std::int32_t>(byteCount), kEncodingUTF32));
+    return ConvertAndRelease(
+        REALBuildStringWithEncoding(data, static_cast<std::int32_t>(byteCount), kEncodingUTF32));
 
   const std::uint64_t codePoints = byteCount / 4;
   const std::uint64_t capacity = 2 * codePoints + 1;  // units, terminating zero included

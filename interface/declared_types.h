@@ -5,8 +5,8 @@
 // A declaration is `name[(parameter, ...)][ as Type[()]]`, each parameter
 // `[ByRef |ByVal |Extends |Assigns ]name[()] as Type[ = default]`, keywords
 // and type names in any case (an extension method's first parameter extends
-// a class, and a setter's last takes the value assigned). A type that is not one of the host's own below is a class name: an
-// object reference.
+// a class, and a setter's last takes the value assigned). A type that is not one of the host's own
+// below is a class name: an object reference.
 #pragma once
 // Also guarded by name: the plugin test kit installs a copy of this header
 // in a namespace of its own (kit/CMakeLists.txt), with a guard of its own.
@@ -24,19 +24,28 @@ namespace nstext {
 enum class HostType : std::uint8_t {
   kInteger,   // the host's Integer: HostInteger, as wide as a pointer
   kUInteger,  // its unsigned twin: HostWord
-  kInt8, kInt16, kInt32, kInt64,
-  kUInt8, kUInt16, kUInt32, kUInt64,
+  kInt8,
+  kInt16,
+  kInt32,
+  kInt64,
+  kUInt8,
+  kUInt16,
+  kUInt32,
+  kUInt64,
   kCurrency,  // a 64-bit integer count of 1/10000
   kBoolean,
-  kSingle, kDouble,
-  kColor,     // 32-bit 0x00RRGGBB (alpha in the top byte)
-  kString,    // a host string reference
-  kPtr,       // a plain address
-  kObject,    // any class: a host object reference
+  kSingle,
+  kDouble,
+  kColor,   // 32-bit 0x00RRGGBB (alpha in the top byte)
+  kString,  // a host string reference
+  kPtr,     // a plain address
+  kObject,  // any class: a host object reference
 };
 
 // The C type of each declared type on this data model.
-template <HostType> struct HostCType;
+template <HostType>
+struct HostCType;
+// clang-format off
 template <> struct HostCType<HostType::kInteger>  { using type = HostInteger; };
 template <> struct HostCType<HostType::kUInteger> { using type = HostWord; };
 template <> struct HostCType<HostType::kInt8>     { using type = std::int8_t; };
@@ -55,6 +64,7 @@ template <> struct HostCType<HostType::kColor>    { using type = std::uint32_t; 
 template <> struct HostCType<HostType::kString>   { using type = REALstring; };
 template <> struct HostCType<HostType::kPtr>      { using type = void*; };
 template <> struct HostCType<HostType::kObject>   { using type = REALobject; };
+// clang-format on
 template <HostType T>
 using HostCTypeOf = typename HostCType<T>::type;
 
@@ -63,6 +73,7 @@ struct HostTypeName {
   const char* name;
   HostType type;
 };
+// clang-format off
 inline constexpr HostTypeName kHostTypeNames[] = {
     {"Integer", HostType::kInteger}, {"UInteger", HostType::kUInteger},
     {"Int8", HostType::kInt8},       {"Int16", HostType::kInt16},
@@ -75,6 +86,7 @@ inline constexpr HostTypeName kHostTypeNames[] = {
     {"String", HostType::kString},   {"Ptr", HostType::kPtr},
     {"CString", HostType::kPtr},     {"WString", HostType::kPtr},
 };
+// clang-format on
 
 // How a value travels in a call: its register class and its width in
 // bytes. Two C types fit each other when both agree; a Boolean is a class of
@@ -100,6 +112,7 @@ constexpr ValueShape ShapeOfC() {
 
 constexpr ValueShape ShapeOf(HostType type) {
   switch (type) {
+    // clang-format off
     case HostType::kInteger:  return ShapeOfC<HostCTypeOf<HostType::kInteger>>();
     case HostType::kUInteger: return ShapeOfC<HostCTypeOf<HostType::kUInteger>>();
     case HostType::kInt8:     return ShapeOfC<HostCTypeOf<HostType::kInt8>>();
@@ -118,6 +131,7 @@ constexpr ValueShape ShapeOf(HostType type) {
     case HostType::kString:   return ShapeOfC<HostCTypeOf<HostType::kString>>();
     case HostType::kPtr:      return ShapeOfC<HostCTypeOf<HostType::kPtr>>();
     case HostType::kObject:   return ShapeOfC<HostCTypeOf<HostType::kObject>>();
+      // clang-format on
   }
   return ShapeOfC<REALobject>();
 }
@@ -220,16 +234,14 @@ struct DeclaredValue {
   TextSpan name;  // empty for the result
   TextSpan typeName;
   HostType type = HostType::kObject;
-  bool byref = false;  // travels as the address of the caller's variable
+  bool byref = false;    // travels as the address of the caller's variable
   bool extends = false;  // "Extends": the instance of the class a method extends
   bool assigns = false;  // "Assigns": the value assigned to an extension's setter
-  bool array = false;  // "values() as String", "as String()": an array object
+  bool array = false;    // "values() as String", "as String()": an array object
   bool hasDefault = false;
 
   // How it travels: byref values and arrays as an address.
-  constexpr ValueShape shape() const {
-    return byref || array ? ShapeOfC<void*>() : ShapeOf(type);
-  }
+  constexpr ValueShape shape() const { return byref || array ? ShapeOfC<void*>() : ShapeOf(type); }
 };
 
 inline constexpr std::size_t kMaxDeclaredParameters = 16;

@@ -383,21 +383,33 @@ using BackgroundTask = void (*)(void* data) noexcept;
 // One type per framework method, `framework::id`: its declaration and its
 // function type.
 namespace framework {
+// clang-format off
 #define NSTEXT_FRAMEWORK_METHOD_TYPE(id, declaration, result, parameters) \
   struct id {                                                           \
     static constexpr const char* kDeclaration = declaration;           \
     using Signature = result parameters;                                \
   };
+// clang-format on
 NSTEXT_HOST_FRAMEWORK_METHODS(NSTEXT_FRAMEWORK_METHOD_TYPE)
 #undef NSTEXT_FRAMEWORK_METHOD_TYPE
 }  // namespace framework
 
 enum class EntryUse : std::uint8_t { kWRAPPED, kCACHED, kSTARTUP, kNONE };
-enum class EntryAbsent : std::uint8_t { kNOTHING, kNIL, kZERO, kFALSE, kMINUS_ONE, kTWO, kUTF8, kCRASH };
+enum class EntryAbsent : std::uint8_t {
+  kNOTHING,
+  kNIL,
+  kZERO,
+  kFALSE,
+  kMINUS_ONE,
+  kTWO,
+  kUTF8,
+  kCRASH
+};
 
 // One type per entry point, `entry::id`: its name, its function type, how
 // NSText reaches it, and the other columns.
 namespace entry {
+// clang-format off
 #define NSTEXT_ENTRY_POINT_TYPE(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
   struct id {                                                                                                      \
     static constexpr const char* kName = name;                                                                     \
@@ -409,6 +421,7 @@ namespace entry {
     static constexpr EntryAbsent kAbsent = EntryAbsent::k##absent;                                                 \
     static constexpr const char* kFallback32 = fallback;                                                           \
   };
+// clang-format on
 NSTEXT_HOST_ENTRY_POINTS(NSTEXT_ENTRY_POINT_TYPE)
 NSTEXT_SCRIPT_RESOLVER_ENTRY_POINTS(NSTEXT_ENTRY_POINT_TYPE)
 #undef NSTEXT_ENTRY_POINT_TYPE
@@ -417,7 +430,8 @@ NSTEXT_SCRIPT_RESOLVER_ENTRY_POINTS(NSTEXT_ENTRY_POINT_TYPE)
 // Every entry point's type, in table order, for code that walks them all.
 template <class... E>
 struct EntryPointList {};
-#define NSTEXT_ENTRY_POINT_IN_LIST(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
+#define NSTEXT_ENTRY_POINT_IN_LIST(id, name, group, since, result, parameters, arguments, use, \
+                                   model, absent, fallback)                                    \
   , entry::id
 template <class, class... E>
 struct EntryPointListOf {
@@ -432,7 +446,8 @@ using AllEntryPoints =
 #define NSTEXT_IN_PLUGIN_LIST_CACHED(id) , entry::id
 #define NSTEXT_IN_PLUGIN_LIST_STARTUP(id) , entry::id
 #define NSTEXT_IN_PLUGIN_LIST_NONE(id)
-#define NSTEXT_ENTRY_POINT_IN_PLUGIN_LIST(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
+#define NSTEXT_ENTRY_POINT_IN_PLUGIN_LIST(id, name, group, since, result, parameters, arguments, \
+                                          use, model, absent, fallback)                          \
   NSTEXT_IN_PLUGIN_LIST_##use(id)
 using PluginEntryPoints =
     EntryPointListOf<void NSTEXT_HOST_ENTRY_POINTS(NSTEXT_ENTRY_POINT_IN_PLUGIN_LIST)>::type;
@@ -454,12 +469,28 @@ struct EntryPointRow {
   bool secondResolver;  // asked of the resolver GetRBScriptResolver answers
 };
 inline constexpr EntryPointRow kEntryPointRows[] = {
-#define NSTEXT_ENTRY_POINT_ROW(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
-  {name, #group, since, EntryUse::k##use, sizeof(#model) == sizeof("MODELLED"), EntryAbsent::k##absent, fallback, false},
-#define NSTEXT_SECOND_RESOLVER_ROW(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
-  {name, #group, since, EntryUse::k##use, sizeof(#model) == sizeof("MODELLED"), EntryAbsent::k##absent, fallback, true},
+#define NSTEXT_ENTRY_POINT_ROW(id, name, group, since, result, parameters, arguments, use, model, \
+                               absent, fallback)                                                  \
+  {name,                                                                                          \
+   #group,                                                                                        \
+   since,                                                                                         \
+   EntryUse::k##use,                                                                              \
+   sizeof(#model) == sizeof("MODELLED"),                                                          \
+   EntryAbsent::k##absent,                                                                        \
+   fallback,                                                                                      \
+   false},
+#define NSTEXT_SECOND_RESOLVER_ROW(id, name, group, since, result, parameters, arguments, use, \
+                                   model, absent, fallback)                                    \
+  {name,                                                                                       \
+   #group,                                                                                     \
+   since,                                                                                      \
+   EntryUse::k##use,                                                                           \
+   sizeof(#model) == sizeof("MODELLED"),                                                       \
+   EntryAbsent::k##absent,                                                                     \
+   fallback,                                                                                   \
+   true},
     NSTEXT_HOST_ENTRY_POINTS(NSTEXT_ENTRY_POINT_ROW)
-    NSTEXT_SCRIPT_RESOLVER_ENTRY_POINTS(NSTEXT_SECOND_RESOLVER_ROW)
+        NSTEXT_SCRIPT_RESOLVER_ENTRY_POINTS(NSTEXT_SECOND_RESOLVER_ROW)
 #undef NSTEXT_ENTRY_POINT_ROW
 #undef NSTEXT_SECOND_RESOLVER_ROW
 };

@@ -67,8 +67,9 @@ constexpr bool IsHostClass(const char* name) {
 
 // The types every declaration may use, the host's intrinsic ones.
 inline constexpr const char* kIntrinsicTypes[] = {
-    "Boolean", "Integer", "Int8", "Int16", "Int32", "Int64", "UInteger", "UInt8", "UInt16", "UInt32", "UInt64",
-    "Single", "Double", "Currency", "String", "Text", "Color", "Ptr", "Variant", "Object", "CString", "WString",
-    "PString", "CFStringRef", "OSType", "WindowPtr", "Auto"};
+    "Boolean", "Integer", "Int8",        "Int16",  "Int32",     "Int64",  "UInteger",
+    "UInt8",   "UInt16",  "UInt32",      "UInt64", "Single",    "Double", "Currency",
+    "String",  "Text",    "Color",       "Ptr",    "Variant",   "Object", "CString",
+    "WString", "PString", "CFStringRef", "OSType", "WindowPtr", "Auto"};
 
 }  // namespace nstext

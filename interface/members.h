@@ -50,12 +50,12 @@ enum class MemberRole : std::uint8_t {
 // Why a callback does not fit; kNone when it does.
 enum class Misfit : std::uint8_t {
   kNone,
-  kUnreadable,        // the declaration or type text cannot be read
-  kTooManyParameters, // more than the host passes (or, for a handler, not as many)
-  kInstance,          // the instance parameter is not a pointer
-  kParameter,         // a parameter travels differently from its declared type
-  kResult,            // the result travels differently from the declared type
-  kNoResult,          // nothing comes back where the declaration has a result
+  kUnreadable,         // the declaration or type text cannot be read
+  kTooManyParameters,  // more than the host passes (or, for a handler, not as many)
+  kInstance,           // the instance parameter is not a pointer
+  kParameter,          // a parameter travels differently from its declared type
+  kResult,             // the result travels differently from the declared type
+  kNoResult,           // nothing comes back where the declaration has a result
 };
 
 namespace members {
@@ -74,8 +74,9 @@ constexpr void Add(Expected& e, ValueShape shape) { e.values[e.count++] = shape;
 
 constexpr Expected ExpectedFor(MemberRole role, const char* text) {
   Expected e;
-  const bool property = role == MemberRole::kPropertyGetter || role == MemberRole::kPropertySetter ||
-                        role == MemberRole::kSharedGetter || role == MemberRole::kSharedSetter;
+  const bool property = role == MemberRole::kPropertyGetter ||
+                        role == MemberRole::kPropertySetter || role == MemberRole::kSharedGetter ||
+                        role == MemberRole::kSharedSetter;
   Declaration d;
   if (property) {
     DeclaredType t = ReadPropertyType(text);
@@ -205,56 +206,70 @@ consteval const char* Declared(const char* text) {
 // NSTEXT_CALLBACK and NSTEXT_TABLE).
 //
 // A method: `FUNCTION` receives the instance, then the declared parameters.
+// clang-format off
 #define NSTEXT_METHOD(FUNCTION, DECLARATION, FLAGS)                                            \
   {.function = NSTEXT_CALLBACK(FUNCTION),                                                      \
    .declaration = ::nstext::Declared<::nstext::MemberRole::kMethod, decltype(FUNCTION)>(DECLARATION), \
    .flags = (FLAGS)}
+// clang-format on
 
 // A property-like pair, "name[(parameters)] as Type": reading calls `GETTER`
 // (instance, parameters), assigning calls `SETTER` (instance, parameters,
 // value).
+// clang-format off
 #define NSTEXT_PAIR(GETTER, SETTER, DECLARATION, FLAGS)                                        \
   {.function = NSTEXT_CALLBACK(GETTER), .setterFunction = NSTEXT_CALLBACK(SETTER),            \
    .declaration = ::nstext::Declared<::nstext::MemberRole::kPairGetter, decltype(GETTER),      \
                                      ::nstext::MemberRole::kPairSetter, decltype(SETTER)>(DECLARATION), \
    .flags = (FLAGS)}
+// clang-format on
 
 // A property of type `TYPE` with a setter, listed by the IDE under `GROUP`
 // (nullptr: none): the getter receives the instance, the setter the instance
 // and the value.
+// clang-format off
 #define NSTEXT_PROPERTY_IN(GROUP, NAME, TYPE, FLAGS, GETTER, SETTER)                           \
   {.group = (GROUP), .name = (NAME),                                                           \
    .type = ::nstext::Declared<::nstext::MemberRole::kPropertyGetter, decltype(GETTER),         \
                               ::nstext::MemberRole::kPropertySetter, decltype(SETTER)>(TYPE),  \
    .flags = (FLAGS), .getter = NSTEXT_CALLBACK(GETTER), .setter = NSTEXT_CALLBACK(SETTER)}
+// clang-format on
 #define NSTEXT_PROPERTY(NAME, TYPE, FLAGS, GETTER, SETTER) \
   NSTEXT_PROPERTY_IN(nullptr, NAME, TYPE, FLAGS, GETTER, SETTER)
 
 // A read-only property.
+// clang-format off
 #define NSTEXT_READONLY_PROPERTY(NAME, TYPE, FLAGS, GETTER)                                    \
   {.name = (NAME),                                                                             \
    .type = ::nstext::Declared<::nstext::MemberRole::kPropertyGetter, decltype(GETTER)>(TYPE),  \
    .flags = (FLAGS), .getter = NSTEXT_CALLBACK(GETTER)}
+// clang-format on
 
 // A property the host reads and writes itself in the instance data, at byte
 // `OFFSET`, with no callback; and one it only reads.
+// clang-format off
 #define NSTEXT_DIRECT_PROPERTY_IN(GROUP, NAME, TYPE, FLAGS, OFFSET)                            \
   {.group = (GROUP), .name = (NAME), .type = ::nstext::DirectType(TYPE), .flags = (FLAGS),     \
    .getter = NSTEXT_DIRECT_ACCESS, .setter = NSTEXT_DIRECT_ACCESS, .param = (OFFSET)}
+// clang-format on
 #define NSTEXT_DIRECT_PROPERTY(NAME, TYPE, FLAGS, OFFSET) \
   NSTEXT_DIRECT_PROPERTY_IN(nullptr, NAME, TYPE, FLAGS, OFFSET)
+// clang-format off
 #define NSTEXT_DIRECT_READONLY_PROPERTY_IN(GROUP, NAME, TYPE, FLAGS, OFFSET)                   \
   {.group = (GROUP), .name = (NAME), .type = ::nstext::DirectType(TYPE), .flags = (FLAGS),     \
    .getter = NSTEXT_DIRECT_ACCESS, .param = (OFFSET)}
+// clang-format on
 
 // A shared property with these attributes (an array): the getter takes
 // nothing, the setter the value only.
+// clang-format off
 #define NSTEXT_SHARED_PROPERTY(NAME, TYPE, FLAGS, GETTER, SETTER, ATTRIBUTES)                  \
   {.name = (NAME),                                                                             \
    .type = ::nstext::Declared<::nstext::MemberRole::kSharedGetter, decltype(GETTER),           \
                               ::nstext::MemberRole::kSharedSetter, decltype(SETTER)>(TYPE),    \
    .flags = (FLAGS), .getter = NSTEXT_CALLBACK(GETTER), .setter = NSTEXT_CALLBACK(SETTER),    \
    .attributeCount = std::size(ATTRIBUTES), .attributes = (ATTRIBUTES)}
+// clang-format on
 
 // A class's constructor or destructor: the host passes the instance only.
 #define NSTEXT_INSTANCE_CALLBACK(FUNCTION) \
@@ -267,8 +282,8 @@ namespace detail {
 template <class F>
 struct InstanceCallbackType;
 template <class R, class... A>
-  requires(sizeof...(A) <= 1 && (std::is_pointer_v<A> && ...))
-struct InstanceCallbackType<R(A...) noexcept> {
+requires(sizeof...(A) <= 1 &&
+         (std::is_pointer_v<A> && ...)) struct InstanceCallbackType<R(A...) noexcept> {
   using type = Callback;
 };
 }  // namespace detail

@@ -68,14 +68,14 @@ using MobilePointerFunction = bool (*)(REALcontrolInstance, REALobject position,
                                        REALobject pointerEvent) noexcept;
 using ControlNativeViewFunction = void* (*)(REALcontrolInstance) noexcept;
 struct MobileControlBehaviour {
-  ControlLifecycleFunction initializer;        // 0
-  ControlLifecycleFunction finalizer;          // 1
-  ControlNativeViewFunction handleGetter;      // 2: the native view
-  ControlDrawFunction redrawFunction;          // 3: the layout editor's picture
-  MobilePointerFunction pointerDownFunction;   // 4
-  MobilePointerFunction pointerUpFunction;     // 5
-  MobilePointerFunction pointerDragFunction;   // 6
-  void* reserved1;                             // 7 to 16
+  ControlLifecycleFunction initializer;       // 0
+  ControlLifecycleFunction finalizer;         // 1
+  ControlNativeViewFunction handleGetter;     // 2: the native view
+  ControlDrawFunction redrawFunction;         // 3: the layout editor's picture
+  MobilePointerFunction pointerDownFunction;  // 4
+  MobilePointerFunction pointerUpFunction;    // 5
+  MobilePointerFunction pointerDragFunction;  // 6
+  void* reserved1;                            // 7 to 16
   void* reserved2;
   void* reserved3;
   void* reserved4;
@@ -212,7 +212,8 @@ using DbCloseFunction = void (*)(PluginDatabase*) noexcept;
 using DbCursorFunction = REALdbCursor (*)(PluginDatabase*) noexcept;
 using DbCursorOfFunction = REALdbCursor (*)(PluginDatabase*, REALstring) noexcept;
 using DbStringFunction = void (*)(PluginDatabase*, REALstring) noexcept;
-using DbCreateTableFunction = void (*)(PluginDatabase*, REALstring, NewColumn*, unsigned char*, int) noexcept;
+using DbCreateTableFunction = void (*)(PluginDatabase*, REALstring, NewColumn*, unsigned char*,
+                                       int) noexcept;
 using DbAddRecordFunction = void (*)(PluginDatabase*, REALstring, ColumnValue*) noexcept;
 using DbSelectFunction = REALdbCursor (*)(PluginDatabase*, REALstring, REALarray) noexcept;
 using DbUpdateFieldsFunction = void (*)(PluginDatabase*, FieldUpdate*) noexcept;
@@ -221,48 +222,52 @@ using DbErrorCodeFunction = HostLong (*)(PluginDatabase*) noexcept;
 using DbErrorTextFunction = REALstring (*)(PluginDatabase*) noexcept;
 using DbTypesFunction = void (*)(std::int32_t**, char**, std::size_t*) noexcept;
 using DbTwoStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring) noexcept;
-using DbThreeStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring, REALstring) noexcept;
-using DbFourStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring, REALstring, REALstring) noexcept;
-using DbFiveStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring, REALstring, REALstring,
+using DbThreeStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring,
+                                        REALstring) noexcept;
+using DbFourStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring, REALstring,
                                        REALstring) noexcept;
+using DbFiveStringsFunction = void (*)(PluginDatabase*, REALstring, REALstring, REALstring,
+                                       REALstring, REALstring) noexcept;
 using DbPrepareFunction = REALobject (*)(PluginDatabase*, REALstring) noexcept;
 using DbExecuteFunction = void (*)(PluginDatabase*, REALstring, REALarray) noexcept;
-using DbAddRowFunction = HostInteger (*)(PluginDatabase*, REALstring, ColumnValue*, REALstring) noexcept;
+using DbAddRowFunction = HostInteger (*)(PluginDatabase*, REALstring, ColumnValue*,
+                                         REALstring) noexcept;
 
 struct DatabaseEngineDefinition {
-  std::uint32_t version;  // kDatabaseInterfaceVersion
+  std::uint32_t version;      // kDatabaseInterfaceVersion
   std::uint8_t forSystemUse;  // the host's
   std::uint8_t flags1, flags2, flags3;
-  DbCloseFunction closeDatabase;                  // 0
-  DbCursorFunction getTableSchemaCursor;          // 1
-  DbCursorOfFunction getFieldSchemaCursor;        // 2
-  DbCursorOfFunction directSQLSelect;             // 3
-  DbStringFunction directSQLExecute;              // 4
-  DbCreateTableFunction createTable;              // 5
-  DbAddRecordFunction addTableRecord;             // 6
-  DbSelectFunction selectSQL;                     // 7
-  DbUpdateFieldsFunction updateFields;            // 8
-  DbAddColumnFunction addTableColumn;             // 9
-  DbCursorOfFunction getDatabaseIndexes;          // 10
-  DbErrorCodeFunction getLastErrorCode;           // 11
-  DbErrorTextFunction getLastErrorString;         // 12
-  DbCloseFunction commit;                         // 13
-  DbCloseFunction rollback;                       // 14
-  DbCloseFunction beginTransaction;               // 15
-  DbTypesFunction getSupportedTypes;              // 16
-  DbStringFunction dropTable;                     // 17
-  DbTwoStringsFunction dropColumn;                // 18
-  DbTwoStringsFunction alterTableName;            // 19
-  DbThreeStringsFunction alterColumnName;         // 20
-  DbFourStringsFunction alterColumnType;          // 21
-  DbFiveStringsFunction alterColumnConstraint;    // 22
-  DbPrepareFunction prepareStatement;             // 23
-  DbExecuteFunction executeSQL;                   // 24
-  DbAddRowFunction addRowWithReturnValue;         // 25
+  DbCloseFunction closeDatabase;                // 0
+  DbCursorFunction getTableSchemaCursor;        // 1
+  DbCursorOfFunction getFieldSchemaCursor;      // 2
+  DbCursorOfFunction directSQLSelect;           // 3
+  DbStringFunction directSQLExecute;            // 4
+  DbCreateTableFunction createTable;            // 5
+  DbAddRecordFunction addTableRecord;           // 6
+  DbSelectFunction selectSQL;                   // 7
+  DbUpdateFieldsFunction updateFields;          // 8
+  DbAddColumnFunction addTableColumn;           // 9
+  DbCursorOfFunction getDatabaseIndexes;        // 10
+  DbErrorCodeFunction getLastErrorCode;         // 11
+  DbErrorTextFunction getLastErrorString;       // 12
+  DbCloseFunction commit;                       // 13
+  DbCloseFunction rollback;                     // 14
+  DbCloseFunction beginTransaction;             // 15
+  DbTypesFunction getSupportedTypes;            // 16
+  DbStringFunction dropTable;                   // 17
+  DbTwoStringsFunction dropColumn;              // 18
+  DbTwoStringsFunction alterTableName;          // 19
+  DbThreeStringsFunction alterColumnName;       // 20
+  DbFourStringsFunction alterColumnType;        // 21
+  DbFiveStringsFunction alterColumnConstraint;  // 22
+  DbPrepareFunction prepareStatement;           // 23
+  DbExecuteFunction executeSQL;                 // 24
+  DbAddRowFunction addRowWithReturnValue;       // 25
 };
 
 // The names of the engine's, the cursor's and the table's slots, in order:
 // a host calls them by position, a test by these names.
+// clang-format off
 inline constexpr const char* kDatabaseEngineFunctions[] = {
     "closeDatabase",     "getTableSchemaCursor", "getFieldSchemaCursor", "directSQLSelect",
     "directSQLExecute",  "createTable",          "addTableRecord",       "SelectSQL",
@@ -279,6 +284,7 @@ struct DatabaseTableDefinition {
   Callback closeTable;   // 0
   Callback tableCursor;  // 1
 };
+// clang-format on
 inline constexpr const char* kDatabaseTableFunctions[] = {"closeTable", "tableCursor"};
 
 using CursorCloseFunction = void (*)(PluginCursor*) noexcept;
@@ -315,6 +321,7 @@ struct DatabaseCursorDefinition {
   CursorTestFunction cursorIsEOF;               // 17
   void* reserved18;                             // 18
 };
+// clang-format off
 inline constexpr const char* kDatabaseCursorFunctions[] = {
     "closeCursor",     "cursorColumnCount", "cursorColumnName", "cursorRowCount", "cursorColumnValue",
     "cursorReleaseValue", "cursorNextRow",  "cursorDelete",     "cursorDeleteAll", "cursorFieldKey",
@@ -343,6 +350,7 @@ struct DatabaseConnectionDefinition {
   void (*disconnect)(void* connection) noexcept;
   const char* (*lastError)(void* connection) noexcept;
 };
+// clang-format on
 
 // ---- records that travel with a call ----
 

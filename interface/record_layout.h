@@ -444,14 +444,18 @@ namespace nstext {
 // clang-format on
 
 // ---- every field and size pinned on this target's data model ----
+// clang-format off
 #define NSTEXT_PIN_FIELD(Type, field, hostName, since, offset64, size64, offset32, size32)                         \
   static_assert(offsetof(Type, field) == (kDataModel64 ? (offset64) : (offset32)), #Type "::" #field " is not where " \
                 "the host reads " hostName);                                                                   \
   static_assert(sizeof(Type::field) == (kDataModel64 ? (size64) : (size32)), #Type "::" #field " is not as wide " \
                 "as the host's " hostName);
+// clang-format on
+// clang-format off
 #define NSTEXT_PIN_RECORD(Type, hostName, size64, size32, align64, align32)                                     \
   static_assert(sizeof(Type) == (kDataModel64 ? (size64) : (size32)), #Type " is not as long as the host's " hostName); \
   static_assert(alignof(Type) == (kDataModel64 ? (align64) : (align32)), #Type " is not aligned as the host's " hostName);
+// clang-format on
 NSTEXT_RECORD_LAYOUT(NSTEXT_PIN_FIELD, NSTEXT_PIN_RECORD)
 #undef NSTEXT_PIN_FIELD
 #undef NSTEXT_PIN_RECORD
@@ -467,7 +471,12 @@ struct LayoutField {
 };
 inline constexpr LayoutField kLayoutFields[] = {
 #define NSTEXT_LAYOUT_ROW(Type, field, hostName, since, offset64, size64, offset32, size32) \
-  {#Type, #field, hostName, since, kDataModel64 ? (offset64) : (offset32), kDataModel64 ? (size64) : (size32)},
+  {#Type,                                                                                   \
+   #field,                                                                                  \
+   hostName,                                                                                \
+   since,                                                                                   \
+   kDataModel64 ? (offset64) : (offset32),                                                  \
+   kDataModel64 ? (size64) : (size32)},
 #define NSTEXT_LAYOUT_NO_ROW(Type, hostName, size64, size32, align64, align32)
     NSTEXT_RECORD_LAYOUT(NSTEXT_LAYOUT_ROW, NSTEXT_LAYOUT_NO_ROW)
 #undef NSTEXT_LAYOUT_ROW
@@ -483,7 +492,8 @@ constexpr bool Same(const char* a, const char* b) {
 
 // The bytes a record of struct `record` (our name) and of this record
 // version has on this data model: up to the first field its version lacks.
-constexpr std::size_t LaidOutBytes(const char* record, std::size_t wholeSize, std::uint32_t version) {
+constexpr std::size_t LaidOutBytes(const char* record, std::size_t wholeSize,
+                                   std::uint32_t version) {
   std::size_t bytes = wholeSize;
   for (const LayoutField& f : kLayoutFields)
     if (layout::Same(f.record, record) && f.since > version && f.offset < bytes) bytes = f.offset;
@@ -492,24 +502,42 @@ constexpr std::size_t LaidOutBytes(const char* record, std::size_t wholeSize, st
 
 // The bytes of a record of each version on each data model, as the host
 // counts them.
-static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 10) == (kDataModel64 ? 168 : 92));
-static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 11) == (kDataModel64 ? 232 : 124));
-static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 12) == (kDataModel64 ? 232 : 124));
-static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 13) == (kDataModel64 ? 232 : 124));
-static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 14) == (kDataModel64 ? 232 : 124));
-static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 15) == (kDataModel64 ? 232 : 124));
-static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 10) == (kDataModel64 ? 200 : 100));
-static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 11) == (kDataModel64 ? 232 : 116));
-static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 12) == (kDataModel64 ? 232 : 116));
-static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 13) == (kDataModel64 ? 232 : 116));
-static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 14) == (kDataModel64 ? 232 : 116));
-static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 15) == (kDataModel64 ? 232 : 116));
-static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 10) == (kDataModel64 ? 112 : 56));
-static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 11) == (kDataModel64 ? 128 : 64));
-static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 12) == (kDataModel64 ? 128 : 64));
-static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 13) == (kDataModel64 ? 192 : 96));
-static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 14) == (kDataModel64 ? 200 : 100));
-static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 15) == (kDataModel64 ? 216 : 108));
+static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 10) ==
+              (kDataModel64 ? 168 : 92));
+static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 11) ==
+              (kDataModel64 ? 232 : 124));
+static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 12) ==
+              (kDataModel64 ? 232 : 124));
+static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 13) ==
+              (kDataModel64 ? 232 : 124));
+static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 14) ==
+              (kDataModel64 ? 232 : 124));
+static_assert(LaidOutBytes("ControlDefinition", sizeof(ControlDefinition), 15) ==
+              (kDataModel64 ? 232 : 124));
+static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 10) ==
+              (kDataModel64 ? 200 : 100));
+static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 11) ==
+              (kDataModel64 ? 232 : 116));
+static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 12) ==
+              (kDataModel64 ? 232 : 116));
+static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 13) ==
+              (kDataModel64 ? 232 : 116));
+static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 14) ==
+              (kDataModel64 ? 232 : 116));
+static_assert(LaidOutBytes("ClassDefinition", sizeof(ClassDefinition), 15) ==
+              (kDataModel64 ? 232 : 116));
+static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 10) ==
+              (kDataModel64 ? 112 : 56));
+static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 11) ==
+              (kDataModel64 ? 128 : 64));
+static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 12) ==
+              (kDataModel64 ? 128 : 64));
+static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 13) ==
+              (kDataModel64 ? 192 : 96));
+static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 14) ==
+              (kDataModel64 ? 200 : 100));
+static_assert(LaidOutBytes("ModuleDefinition", sizeof(ModuleDefinition), 15) ==
+              (kDataModel64 ? 216 : 108));
 static_assert(LaidOutBytes("CursorUpdate", sizeof(CursorUpdate), 10) == (kDataModel64 ? 24 : 12));
 static_assert(LaidOutBytes("CursorUpdate", sizeof(CursorUpdate), 11) == (kDataModel64 ? 32 : 16));
 static_assert(LaidOutBytes("CursorUpdate", sizeof(CursorUpdate), 12) == (kDataModel64 ? 32 : 16));
@@ -540,7 +568,9 @@ inline constexpr FieldFrom kFieldsFrom[] = {
 };
 
 inline constexpr const char* RecordName(RecordKind kind) {
-  return kind == RecordKind::kClass ? "ClassDefinition" : kind == RecordKind::kControl ? "ControlDefinition" : "ModuleDefinition";
+  return kind == RecordKind::kClass     ? "ClassDefinition"
+         : kind == RecordKind::kControl ? "ControlDefinition"
+                                        : "ModuleDefinition";
 }
 
 inline constexpr std::size_t WholeRecordBytes(RecordKind kind) {
@@ -565,7 +595,9 @@ inline constexpr bool HasField(RecordKind kind, std::uint32_t version, std::size
 // comes from a version that no group names.
 constexpr bool FieldsFromAgreeWithTheTable() {
   for (const FieldFrom& f : kFieldsFrom)
-    if (RecordBytes(f.kind, f.version - 1) != f.offset || RecordBytes(f.kind, f.version) <= f.offset) return false;
+    if (RecordBytes(f.kind, f.version - 1) != f.offset ||
+        RecordBytes(f.kind, f.version) <= f.offset)
+      return false;
   for (const LayoutField& l : kLayoutFields) {
     if (l.since == 0) continue;
     bool named = false;
@@ -579,7 +611,8 @@ static_assert(FieldsFromAgreeWithTheTable());
 static_assert(RecordBytes(RecordKind::kModule, 13) == offsetof(ModuleDefinition, flags));
 static_assert(RecordBytes(RecordKind::kModule, 14) == offsetof(ModuleDefinition, mobileControls));
 static_assert(RecordBytes(RecordKind::kModule, 15) == sizeof(ModuleDefinition));
-static_assert(RecordBytes(RecordKind::kControl, 10) == offsetof(ControlDefinition, sharedProperties));
+static_assert(RecordBytes(RecordKind::kControl, 10) ==
+              offsetof(ControlDefinition, sharedProperties));
 static_assert(RecordBytes(RecordKind::kClass, 10) == offsetof(ClassDefinition, delegates));
 
 }  // namespace nstext

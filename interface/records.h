@@ -38,12 +38,15 @@ using CallbackOf = typename detail::NoThrowCallback<std::remove_pointer_t<F>>::t
 // the function's name written out in the record's own initializer is the one
 // form every compiler lays out as data; a conversion inside a function is
 // never a constant expression and would build the table at load time.
-#define NSTEXT_CALLBACK(FUNCTION) reinterpret_cast<::nstext::CallbackOf<decltype(FUNCTION)>>(FUNCTION)
+#define NSTEXT_CALLBACK(FUNCTION) \
+  reinterpret_cast<::nstext::CallbackOf<decltype(FUNCTION)>>(FUNCTION)
 
 // NSTEXT_DIRECT_ACCESS: the getter or setter value that tells the host to
 // access the instance field at PropertyEntry::param itself (all bits set).
 #define NSTEXT_DIRECT_ACCESS reinterpret_cast<::nstext::Callback>(UINTPTR_MAX)
-inline bool isDirectAccess(Callback c) { return reinterpret_cast<std::uintptr_t>(c) == UINTPTR_MAX; }
+inline bool isDirectAccess(Callback c) {
+  return reinterpret_cast<std::uintptr_t>(c) == UINTPTR_MAX;
+}
 
 // NSTEXT_TABLE: a member table or record the compiler must lay out as data.
 // GCC holds every one to it with constinit. Clang does not take the callback
@@ -115,7 +118,7 @@ struct PropertyEntry {
   NSTEXT_PADDING(flagsPadding)
   Callback getter;
   Callback setter;
-  std::int32_t param;  // direct access: the field's byte offset
+  std::int32_t param;           // direct access: the field's byte offset
   NSTEXT_PADDING(paramPadding)  // a host may read param as a 64-bit word
   void* editor;
   HostWord enumCount;
@@ -194,8 +197,7 @@ using ControlLifecycleFunction = void (*)(REALcontrolInstance) noexcept;
 using ControlDrawFunction = void (*)(REALcontrolInstance, REALobject graphics) noexcept;
 using ControlClickFunction = bool (*)(REALcontrolInstance, std::int32_t x, std::int32_t y,
                                       std::int32_t modifiers) noexcept;
-using ControlPointFunction = void (*)(REALcontrolInstance, std::int32_t x,
-                                      std::int32_t y) noexcept;
+using ControlPointFunction = void (*)(REALcontrolInstance, std::int32_t x, std::int32_t y) noexcept;
 using ControlKeyFunction = bool (*)(REALcontrolInstance, std::int32_t charCode,
                                     std::int32_t keyCode, std::int32_t modifiers) noexcept;
 using ControlStringFunction = void (*)(REALcontrolInstance, REALstring) noexcept;
@@ -205,45 +207,45 @@ using ControlWheelFunction = bool (*)(REALcontrolInstance, std::int32_t x, std::
                                       std::int32_t delta) noexcept;
 using ControlMenuFunction = bool (*)(REALcontrolInstance, REALobject menuItem) noexcept;
 using ControlQueryFunction = bool (*)(REALcontrolInstance) noexcept;
-using ControlRectsFunction = void (*)(REALcontrolInstance, REALobject graphics,
-                                      const Rect16* rects, std::int32_t count) noexcept;
+using ControlRectsFunction = void (*)(REALcontrolInstance, REALobject graphics, const Rect16* rects,
+                                      std::int32_t count) noexcept;
 using ControlUnfilteredKeyFunction = bool (*)(REALcontrolInstance, std::int32_t keyCode,
                                               std::int32_t modifiers) noexcept;
 using ControlScaleFunction = void (*)(REALcontrolInstance, double factor) noexcept;
 
 struct ControlBehaviour {
-  ControlLifecycleFunction initializer;                 // 0
-  ControlLifecycleFunction finalizer;                   // 1
-  ControlDrawFunction redrawFunction;                   // 2
-  ControlClickFunction clickFunction;                   // 3
-  ControlPointFunction mouseDragFunction;               // 4
-  ControlPointFunction mouseUpFunction;                 // 5
-  ControlLifecycleFunction gainedFocusFunction;         // 6
-  ControlLifecycleFunction lostFocusFunction;           // 7
-  ControlKeyFunction keyDownFunction;                   // 8
-  ControlLifecycleFunction openFunction;                // 9
-  ControlLifecycleFunction closeFunction;               // 10
-  ControlLifecycleFunction backgroundIdleFunction;      // 11
-  ControlDrawFunction drawOffscreenFunction;            // 12
-  ControlLifecycleFunction setSpecialBackground;        // 13
-  ControlStringFunction constantChanging;               // 14
-  ControlLifecycleFunction droppedNewInstance;          // 15
-  ControlLifecycleFunction mouseEnterFunction;          // 16
-  ControlLifecycleFunction mouseExitFunction;           // 17
-  ControlPointFunction mouseMoveFunction;               // 18
-  ControlWordFunction stateChangedFunction;             // 19
-  ControlWordFunction actionEventFunction;              // 20
-  ControlHandleFunction handleGetter;                   // 21
-  ControlWheelFunction mouseWheelFunction;              // 22
-  ControlLifecycleFunction enableMenuItemsFunction;     // 23
-  ControlMenuFunction menuItemActionFunction;           // 24
-  ControlQueryFunction controlAcceptFocus;              // 25
-  ControlKeyFunction keyUpFunction;                     // 26
-  ControlRectsFunction redrawWithRectsFunction;         // 27
+  ControlLifecycleFunction initializer;                    // 0
+  ControlLifecycleFunction finalizer;                      // 1
+  ControlDrawFunction redrawFunction;                      // 2
+  ControlClickFunction clickFunction;                      // 3
+  ControlPointFunction mouseDragFunction;                  // 4
+  ControlPointFunction mouseUpFunction;                    // 5
+  ControlLifecycleFunction gainedFocusFunction;            // 6
+  ControlLifecycleFunction lostFocusFunction;              // 7
+  ControlKeyFunction keyDownFunction;                      // 8
+  ControlLifecycleFunction openFunction;                   // 9
+  ControlLifecycleFunction closeFunction;                  // 10
+  ControlLifecycleFunction backgroundIdleFunction;         // 11
+  ControlDrawFunction drawOffscreenFunction;               // 12
+  ControlLifecycleFunction setSpecialBackground;           // 13
+  ControlStringFunction constantChanging;                  // 14
+  ControlLifecycleFunction droppedNewInstance;             // 15
+  ControlLifecycleFunction mouseEnterFunction;             // 16
+  ControlLifecycleFunction mouseExitFunction;              // 17
+  ControlPointFunction mouseMoveFunction;                  // 18
+  ControlWordFunction stateChangedFunction;                // 19
+  ControlWordFunction actionEventFunction;                 // 20
+  ControlHandleFunction handleGetter;                      // 21
+  ControlWheelFunction mouseWheelFunction;                 // 22
+  ControlLifecycleFunction enableMenuItemsFunction;        // 23
+  ControlMenuFunction menuItemActionFunction;              // 24
+  ControlQueryFunction controlAcceptFocus;                 // 25
+  ControlKeyFunction keyUpFunction;                        // 26
+  ControlRectsFunction redrawWithRectsFunction;            // 27
   ControlUnfilteredKeyFunction unfilteredKeyDownFunction;  // 28
-  ControlScaleFunction scaleFactorChangedFunction;      // 29
-  Callback reserved30;                                  // 30
-  Callback reserved31;                                  // 31
+  ControlScaleFunction scaleFactorChangedFunction;         // 29
+  Callback reserved30;                                     // 30
+  Callback reserved31;                                     // 31
 };
 
 inline constexpr int kSlotInitializer = 0;

@@ -26,7 +26,9 @@ using HostBoolean = int;
 constexpr bool IsTrue(std::uint32_t hostBoolean) { return (hostBoolean & 0xFF) != 0; }
 
 // An ASCII letter in lower case; every other byte as it is.
-constexpr char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char AsciiLower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // `text` is `lowerCaseWord` but for the case of its ASCII letters; the word
 // is given in lower case.
@@ -54,7 +56,7 @@ using REALstring = HostString*;
 using REALobject = HostObject*;
 using REALclassRef = HostClass*;  // a class as the host knows it
 using REALcontrolInstance = ControlInstance*;
-using REALtext = const HostText*;  // the host's Text, immutable
+using REALtext = const HostText*;      // the host's Text, immutable
 using REALdbDatabase = HostDatabase*;  // a Database object around a plugin's database
 using REALdbCursor = HostCursor*;      // a RowSet around a plugin's cursor
 // Objects the host gives a type name of their own, all objects alike.

@@ -7,9 +7,9 @@
 
 #include "core/log.h"
 #include "core/plugin.h"
-#include "registry/rules.h"
-#include "registry/registry.h"
 #include "interface/host_versions.h"
+#include "registry/registry.h"
+#include "registry/rules.h"
 
 namespace nstext {
 
@@ -47,8 +47,8 @@ void AdaptPropertyFlags(PropertyEntry* entries, HostWord count, double hostVersi
 }  // namespace
 
 // At most one line: the message with the owner and the value to show.
-void CheckArrayCount(const char* owner, HostWord count, const void* array,
-                     HostWord limit, const char* message) {
+void CheckArrayCount(const char* owner, HostWord count, const void* array, HostWord limit,
+                     const char* message) {
   int shown = 0;
   if (CountFinding(count, array, limit, shown)) LogError(message, Text(owner), shown);
 }
@@ -145,8 +145,8 @@ void CheckAttributes(const char* owner, const char* member, const AttributeEntry
   for (HostWord j = 0; j < count; ++j) {
     const AttributeEntry& a = entries[j];
     if (!a.name)
-      LogError("Error: %s.%s has an attribute without name! Index: %d", Text(owner),
-               Text(member), Shown(j));
+      LogError("Error: %s.%s has an attribute without name! Index: %d", Text(owner), Text(member),
+               Shown(j));
     if (!a.value)
       LogError("Error: %s.%s has an attribute without value! Name: %s Index: %d", Text(owner),
                Text(member), Text(a.name), Shown(j));
@@ -164,15 +164,15 @@ void CheckConsoleSafety(const ClassDefinition& record) {
                                      record.sharedMethods, record.sharedMethodCount);
   ReportMembers<IsConsoleSafeMember>("Console-safe property in console-unsafe class: ", owner,
                                      record.properties, record.propertyCount);
-  ReportMembers<IsConsoleSafeMember>("Console-safe shared property in console-unsafe class: ",
-                                     owner, record.sharedProperties, record.sharedPropertyCount,
-                                     "Debugging");
+  ReportMembers<IsConsoleSafeMember>(
+      "Console-safe shared property in console-unsafe class: ", owner, record.sharedProperties,
+      record.sharedPropertyCount, "Debugging");
 }
 
 // Every direct-access field, taken as 4 bytes, must end within the declared
 // instance data.
-void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries,
-                          HostWord count, HostWord dataSize) {
+void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries, HostWord count,
+                          HostWord dataSize) {
   if (!entries) return;
   for (HostWord i = 0; i < count; ++i) {
     const PropertyEntry& p = entries[i];
@@ -187,7 +187,8 @@ void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries,
 // Rewrites the target bits an older host does not know. A second pass over
 // the same word changes nothing.
 void AdaptFlagWord(std::uint32_t& word, double hostVersion) {
-  if (hostVersion < host_version::kTargetFlags && (word & kTargetsButConsoleSafe) == kLegacyTargetSet)
+  if (hostVersion < host_version::kTargetFlags &&
+      (word & kTargetsButConsoleSafe) == kLegacyTargetSet)
     word = (word & ~kLegacyTargetSet) | kFlagConsoleSafe;
   if (word & kConsoleSafeRequest) {
     word &= ~kConsoleSafeRequest;

@@ -45,8 +45,8 @@ struct GetterForm {
 
 // Measures the getter form of `declaration` for the class `className`
 // (`classLength` = strlen(className)): kDone when it fits a work buffer.
-RewriteStatus MeasureGetter(const char* declaration, const char* className,
-                            std::size_t classLength, GetterForm& form);
+RewriteStatus MeasureGetter(const char* declaration, const char* className, std::size_t classLength,
+                            GetterForm& form);
 
 // A setter form is always this much longer than the text it is made from.
 inline constexpr std::size_t kSetterGrowth = 15;

@@ -6,8 +6,8 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
-#include "registry/rules.h"
 #include "registry/registry.h"
+#include "registry/rules.h"
 
 namespace nstext {
 

@@ -6,8 +6,8 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "core/plugin.h"
-#include "registry/rules.h"
 #include "registry/registry.h"
+#include "registry/rules.h"
 
 namespace nstext {
 
@@ -31,13 +31,15 @@ void DropClassicOnlyEvents(ControlDefinition& c, const char* name) {
     return;
   }
   if (!c.events)
-    LogError("Error: The desktop control %s has no event array to drop the first 5 events "
-             "from; it is registered without events.",
-             name);
+    LogError(
+        "Error: The desktop control %s has no event array to drop the first 5 events "
+        "from; it is registered without events.",
+        name);
   else
-    LogError("Error: The desktop control %s has %d events, fewer than the 5 it must drop; "
-             "it is registered without events.",
-             name, Shown(c.eventCount));
+    LogError(
+        "Error: The desktop control %s has %d events, fewer than the 5 it must drop; "
+        "it is registered without events.",
+        name, Shown(c.eventCount));
   c.events = nullptr;
   c.eventCount = 0;
 }
@@ -71,8 +73,8 @@ void CheckDesktopTargets(const ControlDefinition& record) {
                                     record.sharedMethods, record.sharedMethodCount);
   ReportMembers<IsNotDesktopMember>("Property in control missing REALTargetDesktop: ", owner,
                                     record.properties, record.propertyCount);
-  ReportMembers<IsNotDesktopMember>("Shared property in control missing REALTargetDesktop: ",
-                                    owner, record.sharedProperties, record.sharedPropertyCount,
+  ReportMembers<IsNotDesktopMember>("Shared property in control missing REALTargetDesktop: ", owner,
+                                    record.sharedProperties, record.sharedPropertyCount,
                                     "Debugging");
 }
 

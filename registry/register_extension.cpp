@@ -1,18 +1,18 @@
 // Class extensions: checked, then registered as they are on old and very new
 // hosts, or rewritten into a generated extension module on the hosts in
 // between.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "core/host.h"
 #include "core/log.h"
 #include "core/platform.h"
 #include "core/plugin.h"
-#include "registry/extension_module.h"
-#include "registry/rules.h"
-#include "registry/registry.h"
 #include "interface/host_versions.h"
+#include "registry/extension_module.h"
+#include "registry/registry.h"
+#include "registry/rules.h"
 
 namespace nstext {
 
@@ -77,8 +77,8 @@ char* GetterForm::write(char* out) const {
 static_assert(sizeof(", assigns value") - 1 == kSetterGrowth);
 static_assert(sizeof("(assigns value)") - 1 == kSetterGrowth);
 
-RewriteStatus MeasureGetter(const char* declaration, const char* className,
-                            std::size_t classLength, GetterForm& form) {
+RewriteStatus MeasureGetter(const char* declaration, const char* className, std::size_t classLength,
+                            GetterForm& form) {
   if (!declaration || !className) return RewriteStatus::kNoText;
   const std::size_t declarationLength = std::strlen(declaration);
   if (declarationLength >= kDeclarationCapacity) return RewriteStatus::kTooLong;
@@ -106,8 +106,8 @@ RewriteStatus MeasureGetter(const char* declaration, const char* className,
     }
     form.tailLength = declarationLength - static_cast<std::size_t>(form.tail - declaration);
   }
-  form.length = nameLength + (sizeof kExtendsRef - 1) + classLength + form.jointLength +
-                form.tailLength;
+  form.length =
+      nameLength + (sizeof kExtendsRef - 1) + classLength + form.jointLength + form.tailLength;
   return form.length < kDeclarationCapacity ? RewriteStatus::kDone : RewriteStatus::kTooLong;
 }
 
@@ -336,15 +336,12 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
     const MethodEntry& source = record.methods[i];
     const GetterForm* getter;
     switch (fates.of(i, getter)) {
-      case Fate::kNothing:
-        break;
+      case Fate::kNothing: break;
       case Fate::kNoDeclaration:
         LogError("Error: The method %s.%d has no declaration; it is left out of the module %s.",
                  owner, Shown(i), moduleName);
         break;
-      case Fate::kTooLong:
-        ReportTooLong(owner, source.declaration, moduleName);
-        break;
+      case Fate::kTooLong: ReportTooLong(owner, source.declaration, moduleName); break;
       case Fate::kGenerated:
         room += getter->length + 1;
         if (source.setterFunction) room += getter->length + kSetterGrowth + 1;
@@ -367,8 +364,8 @@ void BuildExtensionModule(const ClassDefinition& record, PropertyEntry* modulePr
   }
 
   ModuleDefinition& module = *parts.module();
-  module.name = static_cast<char*>(std::memcpy(parts.text(nameLength + 1), moduleName,
-                                               nameLength + 1));
+  module.name =
+      static_cast<char*>(std::memcpy(parts.text(nameLength + 1), moduleName, nameLength + 1));
   module.version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
   module.methods = parts.methods();
   module.methodCount = parts.filled();
@@ -427,7 +424,8 @@ void CheckAndRegisterClassExtension(ClassDefinition* record, PropertyEntry* modu
 
   // Hosts before the first that takes modules, and from the one that would
   // take class extensions again, take the extension record itself.
-  if (gHostVersion < host_version::kInterface11 || gHostVersion >= host_version::kClassExtensionsAgain) {
+  if (gHostVersion < host_version::kInterface11 ||
+      gHostVersion >= host_version::kClassExtensionsAgain) {
     record->version = static_cast<std::uint32_t>(gPluginInterfaceVersion);
     PluginRegisterClassExtension(record);
   } else {

@@ -13,8 +13,8 @@ namespace nstext {
 
 // The count rule: at most one line, with the owner name and 0 (array without
 // count) or the count (count without array, or above the limit).
-void CheckArrayCount(const char* owner, HostWord count, const void* array,
-                     HostWord limit, const char* message);
+void CheckArrayCount(const char* owner, HostWord count, const void* array, HostWord limit,
+                     const char* message);
 void CheckMethods(const char* owner, const MethodEntry* entries, HostWord count);
 void CheckProperties(const char* owner, const PropertyEntry* entries, HostWord count);
 void CheckConstants(const char* owner, const ConstantEntry* entries, HostWord count);
@@ -22,8 +22,8 @@ void CheckEvents(const char* owner, const EventEntry* entries, HostWord count);
 void CheckAttributes(const char* owner, const char* member, const AttributeEntry* entries,
                      HostWord count);
 void CheckConsoleSafety(const ClassDefinition& record);
-void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries,
-                          HostWord count, HostWord dataSize);
+void CheckPropertyOffsets(const char* owner, const PropertyEntry* entries, HostWord count,
+                          HostWord dataSize);
 void AdaptFlagWord(std::uint32_t& word, double hostVersion);
 void AdaptClassFlags(ClassDefinition& record);
 void AdaptModuleFlags(ModuleDefinition& record);

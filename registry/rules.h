@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <utility>
 #include <limits>
+#include <utility>
 
 #include "core/log.h"
 #include "interface/records.h"
@@ -23,9 +23,7 @@ inline constexpr HostWord kDataSizeAlignment = 16;
 
 // What a "%d" shows of a count, index, offset or size: its low 32 bits as a
 // signed number.
-inline int Shown(HostWord value) {
-  return static_cast<int>(static_cast<std::int32_t>(value));
-}
+inline int Shown(HostWord value) { return static_cast<int>(static_cast<std::int32_t>(value)); }
 
 // The next multiple of 16; a size with no such multiple in the record's
 // word (64 or 32 bits) stays as it is rather than wrapping to 0.
@@ -100,7 +98,8 @@ void CheckField(const Record& record, const char* name) {
   const HostWord count = record.*rule.count;
   if constexpr (rule.kind == FieldRule<Record>::kCounted) {
     int shown = 0;  // CheckArrayCount, written out
-    if (CountFinding(count, rule.array(record), rule.limit, shown)) LogError(rule.message, name, shown);
+    if (CountFinding(count, rule.array(record), rule.limit, shown))
+      LogError(rule.message, name, shown);
   } else if constexpr (rule.kind == FieldRule<Record>::kAbsent) {
     if (count != 0 || rule.array(record)) LogError(rule.message, name, Shown(count));
   } else {
@@ -110,9 +109,8 @@ void CheckField(const Record& record, const char* name) {
 
 template <const auto& Rules, class Record>
 void CheckFields(const Record& record, const char* name) {
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (CheckField<Rules, I>(record, name), ...);
-  }(std::make_index_sequence<std::size(Rules)>{});
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (CheckField<Rules, I>(record, name), ...); }
+  (std::make_index_sequence<std::size(Rules)>{});
 }
 
 // --- members by their flags -------------------------------------------------
@@ -126,8 +124,9 @@ inline const char* MemberName(const PropertyEntry& p) { return p.name; }
 // member of the array whose flags `Wrong` picks, but one named `except`
 // (exactly, when given). A null array is not read.
 template <bool (*Wrong)(std::uint32_t flags), class Entry>
-[[gnu::always_inline]] inline void ReportMembers(const char* message, const char* owner, const Entry* entries, HostWord count,
-                   const char* except = nullptr) {
+[[gnu::always_inline]] inline void ReportMembers(const char* message, const char* owner,
+                                                 const Entry* entries, HostWord count,
+                                                 const char* except = nullptr) {
   if (!entries) return;
   for (HostWord i = 0; i < count; ++i) {
     if (!Wrong(entries[i].flags)) continue;

@@ -12,7 +12,8 @@ void Take(const Spec& spec, const Hooks& hooks, Result& result, Deadline& deadli
     return;
   }
   if (hooks.output) hooks.output(bytes, n);
-  const std::size_t room = spec.mostOutputBytes - std::min(spec.mostOutputBytes, result.output.size());
+  const std::size_t room =
+      spec.mostOutputBytes - std::min(spec.mostOutputBytes, result.output.size());
   result.output.append(bytes, std::min(n, room));
   if (n > room) result.outputDropped += n - room;
 }

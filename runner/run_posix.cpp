@@ -2,6 +2,15 @@
 // with it; its output and channel read through pipes; waited for on a
 // process descriptor where the kernel has them, so that nothing idles.
 #if !defined(_WIN32)
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -13,15 +22,6 @@
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "runner/internal.h"
 #include "runner/runner.h"
@@ -125,8 +125,10 @@ namespace {
 
 bool Matches(const std::string& pattern, const char* entry) {
   const char* equals = std::strchr(entry, '=');
-  const std::string name(entry, equals ? static_cast<std::size_t>(equals - entry) : std::strlen(entry));
-  if (!pattern.empty() && pattern.back() == '*') return name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
+  const std::string name(entry,
+                         equals ? static_cast<std::size_t>(equals - entry) : std::strlen(entry));
+  if (!pattern.empty() && pattern.back() == '*')
+    return name.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
   return name == pattern;
 }
 

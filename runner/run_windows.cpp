@@ -5,11 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,10 +37,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 std::string SystemMessage(DWORD code) {
   char buffer[512] = {};
-  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, buffer,
-                           sizeof buffer, nullptr);
+  DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                           code, 0, buffer, sizeof buffer, nullptr);
   std::string text(buffer, n);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) text.pop_back();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.'))
+    text.pop_back();
   if (text.empty()) text = "error " + std::to_string(code);
   return text;
 }
@@ -61,7 +62,8 @@ std::string Upper(std::string text) {
 bool Matches(const std::string& pattern, const std::string& entry) {
   const std::string name = Upper(entry.substr(0, entry.find('=', 1)));
   const std::string wanted = Upper(pattern);
-  if (!wanted.empty() && wanted.back() == '*') return name.compare(0, wanted.size() - 1, wanted, 0, wanted.size() - 1) == 0;
+  if (!wanted.empty() && wanted.back() == '*')
+    return name.compare(0, wanted.size() - 1, wanted, 0, wanted.size() - 1) == 0;
   return name == wanted;
 }
 
@@ -104,7 +106,9 @@ class Reader {
       if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
       if (available == 0) return true;
       DWORD got = 0;
-      if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &got, nullptr)) return false;
+      if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &got,
+                    nullptr))
+        return false;
       take(buffer, got, channel);
     }
   }
@@ -164,10 +168,12 @@ Result Run(const Spec& spec, const Hooks& hooks) {
   if (withChannel) SetHandleInformation(channelRead, HANDLE_FLAG_INHERIT, 0);
 
   std::string command;
-  for (const std::string& arg : spec.command) command += (command.empty() ? "" : " ") + QuoteWindowsArgument(arg);
+  for (const std::string& arg : spec.command)
+    command += (command.empty() ? "" : " ") + QuoteWindowsArgument(arg);
   if (withChannel)
-    command += " " + QuoteWindowsArgument(spec.channelFlag +
-                                          std::to_string(reinterpret_cast<std::intptr_t>(channelWrite)));
+    command +=
+        " " + QuoteWindowsArgument(spec.channelFlag +
+                                   std::to_string(reinterpret_cast<std::intptr_t>(channelWrite)));
   std::string environment = ChildEnvironment(spec);
 
   // The whole tree ends with the job.
@@ -186,8 +192,9 @@ Result Run(const Spec& spec, const Hooks& hooks) {
   PROCESS_INFORMATION process{};
   // No error box for a crashing child: it ends with its exception's code.
   const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                      environment.data(), nullptr, &startup, &process);
+  const BOOL started =
+      CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                     environment.data(), nullptr, &startup, &process);
   SetErrorMode(mode);
   CloseHandle(outWrite);
   if (withChannel) CloseHandle(channelWrite);

@@ -138,9 +138,9 @@ struct Result {
   int exitCode = 0;
   std::string signal;
   std::string problem;
-  std::string output;            // what it wrote, at most mostOutputBytes
+  std::string output;  // what it wrote, at most mostOutputBytes
   std::uint64_t outputDropped = 0;
-  int wakeups = 0;               // how often the wait woke, for tests of idling
+  int wakeups = 0;  // how often the wait woke, for tests of idling
 };
 
 struct Hooks {

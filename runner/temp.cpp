@@ -2,8 +2,8 @@
 // its owner dies first.
 #include <atomic>
 #include <cstdio>
-#include <random>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -13,11 +13,12 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace runner {
@@ -44,8 +45,10 @@ TempFolder::TempFolder(const std::string& stem) {
     std::snprintf(random, sizeof random, "%08x", static_cast<unsigned>(std::random_device{}()));
     const fs::path candidate =
         base / (stem + "-" + std::to_string(id) + "-" + std::to_string(counter++) + "-" + random);
-    if (fs::create_directory(candidate, error)) path_ = candidate.string();
-    else if (error && !fs::exists(candidate)) break;  // not merely taken (a process ids' reuse)
+    if (fs::create_directory(candidate, error))
+      path_ = candidate.string();
+    else if (error && !fs::exists(candidate))
+      break;  // not merely taken (a process ids' reuse)
   }
   if (path_.empty()) {
     problem_ = "cannot create a folder in " + base.string() + (error ? ": " + error.message() : "");

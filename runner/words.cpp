@@ -66,14 +66,17 @@ std::string HostDefect(const std::string& whose) {
 
 namespace {
 std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 }  // namespace
 
 Deadline::Deadline(double seconds) : seconds_(seconds), end_(0) { restart(); }
 
-void Deadline::restart() { end_ = seconds_ > 0 ? Now() + static_cast<std::int64_t>(seconds_ * 1e9) : 0; }
+void Deadline::restart() {
+  end_ = seconds_ > 0 ? Now() + static_cast<std::int64_t>(seconds_ * 1e9) : 0;
+}
 
 bool Deadline::passed() const { return end_ && Now() >= end_; }
 

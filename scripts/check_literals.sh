@@ -22,8 +22,10 @@ while IFS= read -r file; do
   case " ${tables[*]} " in *" $file "*) continue ;; esac
   files=$((files + 1))
   # The code without its comments (the preprocessor, told the file is
-  # already preprocessed, expands nothing and includes nothing).
-  code=$("$cxx" -fpreprocessed -dD -E -P -x c++ "$file" 2>/dev/null) ||
+  # already preprocessed, expands nothing and includes nothing; it splices no
+  # continued line either, so sed joins them first).
+  code=$(sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' "$file" |
+    "$cxx" -fpreprocessed -dD -E -P -x c++ - 2>/dev/null) ||
     { echo "FAIL: cannot read $file" >&2; exit 1; }
   literals=$(grep -oE '"([^"\\]|\\.)*"' <<<"$code" | sed -E 's/^"//; s/"$//' || true)
   while IFS= read -r name; do

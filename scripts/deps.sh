@@ -17,14 +17,15 @@ check=
 # and of Windows arm64 (an arm64 Debian with Wine), qemu-user-static runs the
 # ARM ones (scripts/roots.sh); LLVM's tools index the archives of the test
 # programs that Zig builds and read the arm64 PE format, which binutils 2.40
-# does not (llvm-ar-14, llvm-objdump-14).
+# does not (llvm-ar-14, llvm-objdump-14). clang-format-14 holds the
+# sources to the tree's .clang-format (scripts/check_format.sh).
 packages=(cmake make g++-12 libtsan2 zip unzip jq googletest libgtest-dev libgmock-dev
           libbenchmark-dev valgrind g++-mingw-w64-x86-64 wine wine64 clang-14 libclang-rt-14-dev
           librsvg2-bin imagemagick libtiff-tools chromium libxml2-utils
           g++-mingw-w64-i686 g++-12-i686-linux-gnu g++-12-arm-linux-gnueabihf
           g++-12-aarch64-linux-gnu qemu-user binutils wine32:i386 libc6:i386
           curl ca-certificates lld-14
-          debootstrap qemu-user-static llvm-14 "$@")
+          debootstrap qemu-user-static llvm-14 clang-format-14 "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -13,8 +13,8 @@
 #include "core/log.h"
 #include "core/platform.h"
 #include "core/plugin.h"
-#include "registry/registry.h"
 #include "interface/host_versions.h"
+#include "registry/registry.h"
 
 namespace nstext {
 
@@ -108,9 +108,8 @@ void Run(double version) {
 
 void PluginStartup() {
   InitPluginIdentity(kPluginName);
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (Run<I>(gHostVersion), ...);
-  }(std::make_index_sequence<std::size(kSteps)>{});
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (Run<I>(gHostVersion), ...); }
+  (std::make_index_sequence<std::size(kSteps)>{});
 }
 
 }  // namespace nstext
@@ -128,7 +127,9 @@ bool gStartedUp = false;
 NSTEXT_EXPORT void REALPluginMain(nstext::Resolver resolver) noexcept {
   using namespace nstext;
   if (gStartedUp) {
-    Debug(Trace, "REALPluginMain called again: everything is registered already; nothing is registered again");
+    Debug(Trace,
+          "REALPluginMain called again: everything is registered already; nothing is registered "
+          "again");
     return;
   }
   AttachHost(resolver);

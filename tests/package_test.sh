@@ -157,7 +157,8 @@ cmp -s "$work/c.zip" "$package" || fail "a packaging of the built files differs 
 readme=$(sed -n '/^| Edition (host folder)/,/^$/p' "$root/README.md" | sed -n 's/^| `\([^`]*\)`.*/\1/p')
 [ "$readme" = "$(printf '%s\n' "${folders[@]}")" ] ||
   fail "the README's editions ($(echo $readme)) are not those of editions.txt"
-inspector=$(sed -n 's/^ *{\(true\|false\), "[^"]*", "\([^"]*\)"},$/\2/p' "$root/tools/inspector/edition_folders.h" | LC_ALL=C sort)
+inspector=$(grep -oE '\{(true|false), *"[^"]*", *"[^"]*"\}' "$root/tools/inspector/edition_folders.h" |
+  sed -E 's/.*, *"([^"]*)"\}$/\1/' | LC_ALL=C sort)
 [ "$inspector" = "$(printf '%s\n' "${folders[@]}" | LC_ALL=C sort)" ] ||
   fail "the inspector's edition folders ($(echo $inspector)) are not those of editions.txt"
 

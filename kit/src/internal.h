@@ -19,7 +19,8 @@
 namespace xojo_plugin_testkit {
 
 struct Host::State {
-  State(const hostsim::Options& options, std::uint64_t number) : host(options), generation(number) {}
+  State(const hostsim::Options& options, std::uint64_t number)
+      : host(options), generation(number) {}
   hostsim::Host host;
   // Which host this is, counting from the first: what outlives its host
   // (an Object, an Instance) knows it is dead by it, also when a later host

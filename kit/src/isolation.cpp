@@ -2,6 +2,8 @@
 // process runner.
 #include "xojo_plugin_testkit/isolation.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -9,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -81,7 +82,8 @@ struct Line {
   char text[1024];
   std::size_t size = 0;
   void add(const char* part) {
-    for (; part && *part && size < sizeof text - 1; ++part) text[size++] = (*part == '\t' || *part == '\n') ? ' ' : *part;
+    for (; part && *part && size < sizeof text - 1; ++part)
+      text[size++] = (*part == '\t' || *part == '\n') ? ' ' : *part;
   }
   void tab() {
     if (size < sizeof text - 1) text[size++] = '\t';
@@ -110,8 +112,9 @@ LPTOP_LEVEL_EXCEPTION_FILTER gPreviousFilter = nullptr;
 // for none.
 HMODULE ModuleOf(const void* address) {
   HMODULE module = nullptr;
-  if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          static_cast<LPCWSTR>(address), &module))
+  if (!GetModuleHandleExW(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCWSTR>(address), &module))
     return nullptr;
   return module;
 }
@@ -154,9 +157,7 @@ void TellOfHostCrash(const void* address) {
   _write(fd, line.text, static_cast<unsigned>(line.size));
 }
 
-void ArmCrashWatch() {
-  gPreviousFilter = SetUnhandledExceptionFilter(OnUnhandledException);
-}
+void ArmCrashWatch() { gPreviousFilter = SetUnhandledExceptionFilter(OnUnhandledException); }
 
 #else
 
@@ -186,7 +187,8 @@ void RecordPluginImage(const void* main) {
         for (int i = 0; i < info->dlpi_phnum; ++i) {
           const ElfW(Phdr)& segment = info->dlpi_phdr[i];
           const std::uintptr_t from = info->dlpi_addr + segment.p_vaddr;
-          if (segment.p_type == PT_LOAD && s.address >= from && s.address < from + segment.p_memsz) mine = true;
+          if (segment.p_type == PT_LOAD && s.address >= from && s.address < from + segment.p_memsz)
+            mine = true;
         }
         if (!mine) return 0;
         for (int i = 0; i < info->dlpi_phnum && s.count < kMostRanges; ++i) {
@@ -289,7 +291,8 @@ void ArmCrashWatch() {
   action.sa_sigaction = OnCrash;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_SIGINFO;
-  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) sigaction(kCrashSignals[i], &action, &gPrevious[i]);
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    sigaction(kCrashSignals[i], &action, &gPrevious[i]);
 }
 
 #endif
@@ -321,8 +324,8 @@ void WatchForHostCrashes() {
 // <address>", from the fields of a host-crashed line.
 std::string WhereItCrashed(const std::vector<std::string>& fields) {
   auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string(); };
-  const std::string address = field(2), object = field(3), objectOffset = field(4), symbol = field(5),
-                    symbolOffset = field(6);
+  const std::string address = field(2), object = field(3), objectOffset = field(4),
+                    symbol = field(5), symbolOffset = field(6);
   std::string function = symbol;
   int status = -1;
   if (!symbol.empty())
@@ -330,7 +333,8 @@ std::string WhereItCrashed(const std::vector<std::string>& fields) {
       if (status == 0) function = readable;
       std::free(readable);
     }
-  if (!function.empty()) return "at " + function + "+" + symbolOffset + (object.empty() ? "" : " in " + object);
+  if (!function.empty())
+    return "at " + function + "+" + symbolOffset + (object.empty() ? "" : " in " + object);
   if (!object.empty()) return "at " + object + "+" + objectOffset;
   return address.empty() ? "" : "at " + address;
 }
@@ -415,7 +419,8 @@ std::string FileNameOf(const std::string& name) {
   static std::atomic<int> counter{0};
   std::string out;
   for (char c : name)
-    out += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') ? c : '_';
+    out +=
+        (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') ? c : '_';
   if (out.empty()) out = "isolated-" + std::to_string(counter++);
   return out + ".log";
 }
@@ -464,41 +469,47 @@ double DefaultIsolationSeconds() {
 }
 
 std::string Describe(const IsolatedRun& run) {
-  const std::string during = run.step.empty()
-                                 ? (run.lastStep.empty() ? " before any step" : " outside a step, after " + run.lastStep)
-                                 : " during " + run.step;
+  const std::string during =
+      run.step.empty()
+          ? (run.lastStep.empty() ? " before any step" : " outside a step, after " + run.lastStep)
+          : " during " + run.step;
   // The last lines the plugin and the host wrote, and where the rest is.
   std::string tail;
   std::size_t outputLines = 0, pluginLines = 0;
   const std::string output = Tail(run.output, kTailLines, &outputLines);
   const std::string plugin = Tail(run.pluginLines, kTailLines, &pluginLines);
   if (!plugin.empty())
-    tail += "\nthe last lines the plugin wrote to the debug channel (" + std::to_string(std::min(pluginLines, kTailLines)) +
-            " of " + std::to_string(pluginLines) + "):\n" + plugin;
+    tail += "\nthe last lines the plugin wrote to the debug channel (" +
+            std::to_string(std::min(pluginLines, kTailLines)) + " of " +
+            std::to_string(pluginLines) + "):\n" + plugin;
   if (!output.empty())
-    tail += "\nthe last lines its process wrote (" + std::to_string(std::min(outputLines, kTailLines)) + " of " +
+    tail += "\nthe last lines its process wrote (" +
+            std::to_string(std::min(outputLines, kTailLines)) + " of " +
             std::to_string(outputLines) + "):\n" + output;
   if (!run.logPath.empty()) tail += "the whole log: " + run.logPath + "\n";
   switch (run.outcome) {
     case IsolatedRun::kPassed: return "the test passed in its own process";
-    case IsolatedRun::kSkipped: return "the test skipped itself in its own process" + (run.skipped.empty() ? "" : ": " + run.skipped);
+    case IsolatedRun::kSkipped:
+      return "the test skipped itself in its own process" +
+             (run.skipped.empty() ? "" : ": " + run.skipped);
     case IsolatedRun::kFailed:
       if (!run.problem.empty()) return run.problem + during + tail;
-      return "the test failed in its own process (status " + std::to_string(run.exitCode) + "):\n" + run.output +
-             (run.logPath.empty() ? "" : "the whole log: " + run.logPath + "\n");
+      return "the test failed in its own process (status " + std::to_string(run.exitCode) + "):\n" +
+             run.output + (run.logPath.empty() ? "" : "the whole log: " + run.logPath + "\n");
     case IsolatedRun::kCrashed:
       if (run.hostCrashed)
         return runner::HostCrashed("the kit's", run.signal) + during + run.hostCrashWhere + "; " +
                runner::HostDefect("the kit's") + tail;
       return "the plugin crashed (" + run.signal + ")" + during + tail;
-    case IsolatedRun::kHung: return "the plugin hung (ended after the time allowed)" + during + tail;
+    case IsolatedRun::kHung:
+      return "the plugin hung (ended after the time allowed)" + during + tail;
     case IsolatedRun::kNotRun: return "the test could not run in its own process: " + run.problem;
   }
   return "?";
 }
 
-IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds, const std::string& name,
-                        const std::vector<std::string>& unset) {
+IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds,
+                        const std::string& name, const std::vector<std::string>& unset) {
   IsolatedRun run;
   const std::string self = runner::SelfPath();
   if (self.empty()) {
@@ -542,7 +553,8 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
       if (notes.hostCrash) {
         const std::vector<std::string>& fields = *notes.hostCrash;
         run.hostCrashed = true;
-        if (fields.size() > 1 && !fields[1].empty()) run.hostCrashWhere += ", in its entry point " + fields[1];
+        if (fields.size() > 1 && !fields[1].empty())
+          run.hostCrashWhere += ", in its entry point " + fields[1];
         const std::string where = WhereItCrashed(fields);
         if (!where.empty()) run.hostCrashWhere += ", " + where;
       }
@@ -564,17 +576,20 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
       } else if (notes.outcome == "passed" || notes.outcome == "skipped") {
         run.outcome = ran.exitCode == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;
         if (ran.exitCode != 0)
-          run.problem = "the test " + notes.outcome + ", but its process ended with status " + std::to_string(ran.exitCode);
+          run.problem = "the test " + notes.outcome + ", but its process ended with status " +
+                        std::to_string(ran.exitCode);
       } else if (notes.tests > 0) {
         run.outcome = IsolatedRun::kFailed;
-        run.problem = "the test's process ended (status " + std::to_string(ran.exitCode) + ") before the test did";
+        run.problem = "the test's process ended (status " + std::to_string(ran.exitCode) +
+                      ") before the test did";
       } else {
         // A child without a word of its framework's: judged by its status.
         run.outcome = ran.exitCode == 0 ? IsolatedRun::kPassed : IsolatedRun::kFailed;
       }
       break;
   }
-  if (run.outcome == IsolatedRun::kCrashed || run.outcome == IsolatedRun::kHung || run.outcome == IsolatedRun::kFailed)
+  if (run.outcome == IsolatedRun::kCrashed || run.outcome == IsolatedRun::kHung ||
+      run.outcome == IsolatedRun::kFailed)
     run.logPath = KeepLog(name, run.output, run.pluginLines);
   return run;
 }

@@ -1,11 +1,11 @@
 // The kit's host, values and members over the simulated host.
 #include <algorithm>
-#include <cstddef>
-#include <iterator>
-#include <cstring>
 #include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #if !defined(_WIN32)
@@ -14,8 +14,8 @@
 #endif
 
 #include "interface/entry_points.h"
-#include "interface/other_records.h"
 #include "interface/host_versions.h"
+#include "interface/other_records.h"
 #include "kit/src/internal.h"
 
 namespace xojo_plugin_testkit {
@@ -23,7 +23,7 @@ namespace xojo_plugin_testkit {
 namespace {
 
 Host::State* gState = nullptr;
-Host* gHost = nullptr;  // the live Host, whose state gState is
+Host* gHost = nullptr;     // the live Host, whose state gState is
 std::uint64_t gHosts = 0;  // hosts made so far
 
 std::string Join(const std::vector<std::string>& items, const char* separator = ", ") {
@@ -51,8 +51,8 @@ std::string Normal(const std::string& text) {
       continue;
     }
     const bool tight = c == '(' || c == ')' || c == ',' || c == '=';
-    const bool afterTight = !out.empty() && (out.back() == '(' || out.back() == ')' || out.back() == ',' ||
-                                             out.back() == '=');
+    const bool afterTight = !out.empty() && (out.back() == '(' || out.back() == ')' ||
+                                             out.back() == ',' || out.back() == '=');
     if (blank && !out.empty() && !tight && !afterTight) out += ' ';
     blank = false;
     out += nstext::AsciiLower(c);
@@ -68,7 +68,8 @@ std::string Text(nstext::TextSpan span) { return std::string(span.begin, span.si
 
 bool SameType(const nstext::DeclaredValue& a, const nstext::DeclaredValue& b) {
   if (a.array != b.array || a.type != b.type) return false;
-  return a.type != nstext::HostType::kObject || Normal(Text(a.typeName)) == Normal(Text(b.typeName));
+  return a.type != nstext::HostType::kObject ||
+         Normal(Text(a.typeName)) == Normal(Text(b.typeName));
 }
 
 }  // namespace
@@ -78,9 +79,12 @@ bool IsLive(std::uint64_t generation) { return gState && gState->generation == g
 namespace {
 void CheckThread(const Host::State& state) {
   if (std::this_thread::get_id() != state.thread)
-    throw Error("this Host was made on another thread: a host calls its plugin on one thread, so a Host and "
-                "everything made of it are used on the thread that made it (an entry point the plugin calls "
-                "on a thread of its own may still read and make values: Host::current())");
+    throw Error(
+        "this Host was made on another thread: a host calls its plugin on one thread, so a Host "
+        "and "
+        "everything made of it are used on the thread that made it (an entry point the plugin "
+        "calls "
+        "on a thread of its own may still read and make values: Host::current())");
 }
 }  // namespace
 
@@ -108,7 +112,8 @@ Object::Reference::~Reference() {
 Object Access::Adopt(Host::State& state, nstext::REALobject handle, bool owned) {
   Object o;
   if (!handle) return o;
-  o.ref_ = std::make_shared<Object::Reference>(&state, state.generation, handle, owned);  // in place: a copy would release
+  o.ref_ = std::make_shared<Object::Reference>(&state, state.generation, handle,
+                                               owned);  // in place: a copy would release
   if (owned) ++state.heldForTest[handle];
   return o;
 }
@@ -118,8 +123,10 @@ void* Object::handle() const { return ref_ ? static_cast<void*>(ref_->handle) : 
 namespace {
 const hostsim::ObjectValue& LiveObject(const Object& o) {
   if (o.isNil()) throw Error("a nil Object has no class");
-  Host::State* state = LiveState(static_cast<const Object::Reference*>(Access::ReferenceOf(o))->generation);
-  const hostsim::ObjectValue* value = state->host.values().object(static_cast<nstext::REALobject>(o.handle()));
+  Host::State* state =
+      LiveState(static_cast<const Object::Reference*>(Access::ReferenceOf(o))->generation);
+  const hostsim::ObjectValue* value =
+      state->host.values().object(static_cast<nstext::REALobject>(o.handle()));
   if (!value) throw Error("the object is no longer alive");
   return *value;
 }
@@ -165,16 +172,26 @@ std::string Value::describe() const {
   std::visit(
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::monostate>) out << "nothing";
-        else if constexpr (std::is_same_v<T, std::int64_t>) out << "integer " << v;
-        else if constexpr (std::is_same_v<T, std::uint64_t>) out << "unsigned integer " << v;
-        else if constexpr (std::is_same_v<T, bool>) out << "Boolean " << (v ? "true" : "false");
-        else if constexpr (std::is_same_v<T, double>) out << "Double " << v;
-        else if constexpr (std::is_same_v<T, float>) out << "Single " << v;
-        else if constexpr (std::is_same_v<T, Color>) out << "Color " << v;
-        else if constexpr (std::is_same_v<T, String>) out << "String " << v;
-        else if constexpr (std::is_same_v<T, Object>) out << v;
-        else out << "address " << v;
+        if constexpr (std::is_same_v<T, std::monostate>)
+          out << "nothing";
+        else if constexpr (std::is_same_v<T, std::int64_t>)
+          out << "integer " << v;
+        else if constexpr (std::is_same_v<T, std::uint64_t>)
+          out << "unsigned integer " << v;
+        else if constexpr (std::is_same_v<T, bool>)
+          out << "Boolean " << (v ? "true" : "false");
+        else if constexpr (std::is_same_v<T, double>)
+          out << "Double " << v;
+        else if constexpr (std::is_same_v<T, float>)
+          out << "Single " << v;
+        else if constexpr (std::is_same_v<T, Color>)
+          out << "Color " << v;
+        else if constexpr (std::is_same_v<T, String>)
+          out << "String " << v;
+        else if constexpr (std::is_same_v<T, Object>)
+          out << v;
+        else
+          out << "address " << v;
       },
       storage_);
   return out.str();
@@ -194,19 +211,24 @@ std::vector<std::string> Drawing::texts() const {
 std::ostream& operator<<(std::ostream& out, const String& s) {
   if (s.isNil()) return out << "nil";
   out << Quoted(s.bytes());
-  if (s.encoding() != nstext::kEncodingUTF8) out << " (encoding " << std::hex << s.encoding() << std::dec << ")";
+  if (s.encoding() != nstext::kEncodingUTF8)
+    out << " (encoding " << std::hex << s.encoding() << std::dec << ")";
   return out;
 }
 std::ostream& operator<<(std::ostream& out, const Raised& r) {
   return out << r.className << "(" << Quoted(r.message) << ", " << r.errorNumber << ")";
 }
-std::ostream& operator<<(std::ostream& out, const Registration& r) { return out << r.kind << " " << r.name; }
+std::ostream& operator<<(std::ostream& out, const Registration& r) {
+  return out << r.kind << " " << r.name;
+}
 std::ostream& operator<<(std::ostream& out, const Missing& m) {
   out << m.kind << " " << m.name << " (asked " << m.count << " time(s)";
   if (!m.why.empty()) out << "; " << m.why;
   return out << ")";
 }
-std::ostream& operator<<(std::ostream& out, const HostCall& c) { return out << c.name << "(" << c.arguments << ")"; }
+std::ostream& operator<<(std::ostream& out, const HostCall& c) {
+  return out << c.name << "(" << c.arguments << ")";
+}
 std::ostream& operator<<(std::ostream& out, const Value& v) { return out << v.describe(); }
 std::ostream& operator<<(std::ostream& out, const Color& c) {
   char text[16];
@@ -219,7 +241,8 @@ std::ostream& operator<<(std::ostream& out, const Object& o) {
   return out << "Object of " << o.className();
 }
 std::ostream& operator<<(std::ostream& out, const Bounds& b) {
-  return out << "(top " << b.top << ", left " << b.left << ", bottom " << b.bottom << ", right " << b.right << ")";
+  return out << "(top " << b.top << ", left " << b.left << ", bottom " << b.bottom << ", right "
+             << b.right << ")";
 }
 
 // --- the host -------------------------------------------------------------------
@@ -298,7 +321,8 @@ Host* Host::current() { return gHost; }
 
 std::optional<String> Host::readString(StringHandle s) {
   if (!s) return String::Nil();
-  const hostsim::StringValue* value = state_->host.values().string(reinterpret_cast<nstext::REALstring>(s));
+  const hostsim::StringValue* value =
+      state_->host.values().string(reinterpret_cast<nstext::REALstring>(s));
   if (!value) return std::nullopt;
   return String(value->bytes, value->encoding);
 }
@@ -312,7 +336,8 @@ std::optional<Object> Host::readObject(ObjectHandle o) {
 
 StringHandle Host::newString(const String& s) {
   if (s.isNil()) return nullptr;
-  return reinterpret_cast<StringHandle>(state_->host.values().newString(s.bytes(), s.encoding(), true));
+  return reinterpret_cast<StringHandle>(
+      state_->host.values().newString(s.bytes(), s.encoding(), true));
 }
 
 ObjectHandle Host::newObject(const std::string& className) {
@@ -321,12 +346,16 @@ ObjectHandle Host::newObject(const std::string& className) {
 
 double Host::NewestVersion() { return nstext::host_version::kNewest; }
 double Host::version() const { return Mine(state_)->host.options().version; }
-Build Host::build() const { return Mine(state_)->host.options().runtime ? Build::kApplication : Build::kIDE; }
+Build Host::build() const {
+  return Mine(state_)->host.options().runtime ? Build::kApplication : Build::kIDE;
+}
 
 std::vector<std::string> Host::entryPoints() const {
   std::vector<std::string> names;
-#define NSTEXT_KIT_ENTRY_NAME(id, name, group, since, result, parameters, arguments, use, model, absent, fallback) \
-  if (Mine(state_)->host.has(name) && (names.empty() || names.back() != name)) names.push_back(name);
+#define NSTEXT_KIT_ENTRY_NAME(id, name, group, since, result, parameters, arguments, use, model, \
+                              absent, fallback)                                                  \
+  if (Mine(state_)->host.has(name) && (names.empty() || names.back() != name))                   \
+    names.push_back(name);
   NSTEXT_HOST_ENTRY_POINTS(NSTEXT_KIT_ENTRY_NAME)
 #undef NSTEXT_KIT_ENTRY_NAME
   return names;
@@ -336,15 +365,19 @@ void Host::removeEntryPoint(const std::string& name) { Mine(state_)->host.remove
 void Host::removeAllEntryPoints() { Mine(state_)->host.removeAll(); }
 void Host::restoreEntryPoint(const std::string& name) {
   Mine(state_)->host.restore(name);
-  if (!Mine(state_)->host.has(name)) throw Error("the host has no entry point " + Quoted(name) + " of its own");
+  if (!Mine(state_)->host.has(name))
+    throw Error("the host has no entry point " + Quoted(name) + " of its own");
 }
 void Host::addEntryPoint(const std::string& name, void* function) {
-  if (!function) throw Error("addEntryPoint(" + Quoted(name) + ") needs a function (removeEntryPoint takes one away)");
+  if (!function)
+    throw Error("addEntryPoint(" + Quoted(name) +
+                ") needs a function (removeEntryPoint takes one away)");
   Mine(state_)->host.provide(name, function);
 }
 
 void Host::load(const std::string& path) {
-  if (!Mine(state_)->pluginName.empty()) throw Error("this host has loaded a plugin already: " + Mine(state_)->pluginName);
+  if (!Mine(state_)->pluginName.empty())
+    throw Error("this host has loaded a plugin already: " + Mine(state_)->pluginName);
   Mine(state_)->pluginName = std::filesystem::path(path).filename().string();
   try {
     Mine(state_)->host.open(path);
@@ -381,7 +414,8 @@ bool Host::registered(const std::string& kind, const std::string& name) const {
 
 std::vector<Missing> Host::missing() const {
   std::vector<Missing> all;
-  for (const hostsim::Missing& m : Mine(state_)->host.missing()) all.push_back({m.kind, m.name, m.count, m.why});
+  for (const hostsim::Missing& m : Mine(state_)->host.missing())
+    all.push_back({m.kind, m.name, m.count, m.why});
   return all;
 }
 
@@ -392,7 +426,8 @@ void Host::onMissing(std::function<void(const Missing&)> listener) {
 }
 
 namespace {
-std::vector<std::string> RegisteredNames(const hostsim::Host& host, hostsim::Registration::Kind kind) {
+std::vector<std::string> RegisteredNames(const hostsim::Host& host,
+                                         hostsim::Registration::Kind kind) {
   return QuotedAll(host.registeredNames(kind));
 }
 }  // namespace
@@ -401,15 +436,16 @@ namespace {
 nstext::ClassDefinition& ClassNamed(const hostsim::Host& host, const std::string& className) {
   nstext::ClassDefinition* record = host.findClass(className);
   if (!record)
-    throw Error("the plugin registered no class " + Quoted(className) + "; its classes: " +
-                Join(RegisteredNames(host, hostsim::Registration::kClass)));
+    throw Error("the plugin registered no class " + Quoted(className) +
+                "; its classes: " + Join(RegisteredNames(host, hostsim::Registration::kClass)));
   return *record;
 }
 }  // namespace
 
 Instance Host::create(const std::string& className) {
   nstext::ClassDefinition* record = &ClassNamed(Mine(state_)->host, className);
-  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kInstance, Mine(state_), Mine(state_)->generation, className});
+  auto target = std::make_shared<internal::Target>(internal::Target{
+      internal::Target::kInstance, Mine(state_), Mine(state_)->generation, className});
   target->klass = record;
   {
     Step step("the constructor of " + className);
@@ -420,7 +456,8 @@ Instance Host::create(const std::string& className) {
 
 Module Host::shared(const std::string& className) {
   nstext::ClassDefinition* record = &ClassNamed(Mine(state_)->host, className);
-  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kShared, Mine(state_), Mine(state_)->generation, className});
+  auto target = std::make_shared<internal::Target>(internal::Target{
+      internal::Target::kShared, Mine(state_), Mine(state_)->generation, className});
   target->klass = record;
   return Access::Make<Module>(std::move(target));
 }
@@ -430,23 +467,28 @@ Module Host::module(const std::string& moduleName) {
   if (!record)
     throw Error("the plugin registered no module " + Quoted(moduleName) + "; its modules: " +
                 Join(RegisteredNames(Mine(state_)->host, hostsim::Registration::kModule)));
-  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kModule, Mine(state_), Mine(state_)->generation, moduleName});
+  auto target = std::make_shared<internal::Target>(internal::Target{
+      internal::Target::kModule, Mine(state_), Mine(state_)->generation, moduleName});
   target->module = record;
   return Access::Make<Module>(std::move(target));
 }
 
 Control Host::createControl(const std::string& controlName, bool open) {
   nstext::ControlDefinition* record = Mine(state_)->host.findControl(controlName);
-  std::vector<std::string> names = RegisteredNames(Mine(state_)->host, hostsim::Registration::kControl);
+  std::vector<std::string> names =
+      RegisteredNames(Mine(state_)->host, hostsim::Registration::kControl);
   for (const hostsim::OtherRegistration& r : Mine(state_)->host.otherRegistrations())
     if (r.kind == "mobile control") {
       names.push_back(Quoted(r.name));
       // A mobile control's record has a desktop control's fields.
-      if (!record && r.name == controlName) record = static_cast<nstext::ControlDefinition*>(r.record);
+      if (!record && r.name == controlName)
+        record = static_cast<nstext::ControlDefinition*>(r.record);
     }
-  if (!record) throw Error("the plugin registered no control " + Quoted(controlName) + "; its controls: " + Join(names));
-  auto target =
-      std::make_shared<internal::Target>(internal::Target{internal::Target::kControl, Mine(state_), Mine(state_)->generation, controlName});
+  if (!record)
+    throw Error("the plugin registered no control " + Quoted(controlName) +
+                "; its controls: " + Join(names));
+  auto target = std::make_shared<internal::Target>(internal::Target{
+      internal::Target::kControl, Mine(state_), Mine(state_)->generation, controlName});
   target->controlRecord = record;
   target->control.emplace(Mine(state_)->host.controls().allocate(controlName));
   if (open) {
@@ -457,7 +499,8 @@ Control Host::createControl(const std::string& controlName, bool open) {
 }
 
 Module Host::globals() {
-  auto target = std::make_shared<internal::Target>(internal::Target{internal::Target::kGlobals, Mine(state_), Mine(state_)->generation, "globals"});
+  auto target = std::make_shared<internal::Target>(internal::Target{
+      internal::Target::kGlobals, Mine(state_), Mine(state_)->generation, "globals"});
   return Access::Make<Module>(std::move(target));
 }
 
@@ -468,26 +511,33 @@ Object Host::makeArray(const std::vector<Value>& elements) {
   int strings = 0, objects = 0;
   for (const Value& v : elements) {
     const auto& x = v.storage();
-    if (auto i = std::get_if<std::int64_t>(&x)) held.emplace_back(std::in_place_type<std::int64_t>, *i);
-    else if (auto u = std::get_if<std::uint64_t>(&x)) held.emplace_back(std::in_place_type<std::uint64_t>, *u);
-    else if (auto d = std::get_if<double>(&x)) held.emplace_back(std::in_place_type<double>, *d);
-    else if (auto f = std::get_if<float>(&x)) held.emplace_back(std::in_place_type<double>, *f);
-    else if (auto b = std::get_if<bool>(&x)) held.emplace_back(std::in_place_type<bool>, *b);
+    if (auto i = std::get_if<std::int64_t>(&x))
+      held.emplace_back(std::in_place_type<std::int64_t>, *i);
+    else if (auto u = std::get_if<std::uint64_t>(&x))
+      held.emplace_back(std::in_place_type<std::uint64_t>, *u);
+    else if (auto d = std::get_if<double>(&x))
+      held.emplace_back(std::in_place_type<double>, *d);
+    else if (auto f = std::get_if<float>(&x))
+      held.emplace_back(std::in_place_type<double>, *f);
+    else if (auto b = std::get_if<bool>(&x))
+      held.emplace_back(std::in_place_type<bool>, *b);
     else if (auto t = std::get_if<String>(&x)) {
       nstext::REALstring s = t->isNil() ? nullptr : values.makeString(t->bytes(), t->encoding());
       if (s) made.push_back(s);
       held.emplace_back(std::in_place_type<nstext::REALstring>, s);
       ++strings;
     } else if (auto o = std::get_if<Object>(&x)) {
-      held.emplace_back(std::in_place_type<nstext::REALobject>, static_cast<nstext::REALobject>(o->handle()));
+      held.emplace_back(std::in_place_type<nstext::REALobject>,
+                        static_cast<nstext::REALobject>(o->handle()));
       ++objects;
     } else {
       throw Error("an array element cannot be " + v.describe());
     }
   }
-  const std::int32_t type = strings && strings == static_cast<int>(elements.size())   ? nstext::kArrayOfStrings
-                            : objects && objects == static_cast<int>(elements.size()) ? nstext::kArrayOfObjects
-                                                                                     : hostsim::kArrayOfUnknown;
+  const std::int32_t type =
+      strings && strings == static_cast<int>(elements.size())   ? nstext::kArrayOfStrings
+      : objects && objects == static_cast<int>(elements.size()) ? nstext::kArrayOfObjects
+                                                                : hostsim::kArrayOfUnknown;
   nstext::REALobject array = values.makeArray(type, std::move(held));
   for (nstext::REALstring s : made) values.release(s);  // the array holds them now
   Object result = Access::Adopt(*Mine(state_), array, true);
@@ -502,8 +552,6 @@ int Host::runBackgroundTasks() {
   return Mine(state_)->host.runBackgroundTasks();
 }
 
-
-
 Object Host::makeObject(const std::string& className) {
   nstext::REALobject o = Mine(state_)->host.values().makeObject(className);
   // The test's own object: the kit holds the one reference the host made.
@@ -512,7 +560,9 @@ Object Host::makeObject(const std::string& className) {
   return held;
 }
 
-void Host::knowClass(const std::string& className) { Mine(state_)->host.values().knowClass(className); }
+void Host::knowClass(const std::string& className) {
+  Mine(state_)->host.values().knowClass(className);
+}
 
 namespace {
 Raised Public(const hostsim::Raised& r) { return {r.className, r.message, r.errorNumber}; }
@@ -562,13 +612,16 @@ std::vector<HostCall> Host::journal() const {
 }
 void Host::clearJournal() { Mine(state_)->host.clearCalls(); }
 
-std::vector<std::string> Host::leaks() const { return Mine(state_)->host.values().leaks(Mine(state_)->heldForTest); }
+std::vector<std::string> Host::leaks() const {
+  return Mine(state_)->host.values().leaks(Mine(state_)->heldForTest);
+}
 std::vector<std::string> Host::misuse() const { return Mine(state_)->host.values().errors(); }
 
 // --- members ---------------------------------------------------------------------
 
 internal::Target& Access::TargetOf(const Members& m) {
-  if (!m.target_) throw Error("this instance was never made (use Host::create, createControl, module or shared)");
+  if (!m.target_)
+    throw Error("this instance was never made (use Host::create, createControl, module or shared)");
   LiveState(m.target_->generation);
   return *m.target_;
 }
@@ -589,11 +642,13 @@ template <class F>
 void EachMemberArray(const Target& t, F&& visit) {
   switch (t.kind) {
     case Target::kInstance:
-      for (const nstext::ClassDefinition* c = t.klass; c; c = t.state->host.classes().superclass(*c))
+      for (const nstext::ClassDefinition* c = t.klass; c;
+           c = t.state->host.classes().superclass(*c))
         visit(c->methods, c->methodCount, c->properties, c->propertyCount);
       break;
     case Target::kShared:
-      for (const nstext::ClassDefinition* c = t.klass; c; c = t.state->host.classes().superclass(*c))
+      for (const nstext::ClassDefinition* c = t.klass; c;
+           c = t.state->host.classes().superclass(*c))
         visit(c->sharedMethods, c->sharedMethodCount, c->sharedProperties, c->sharedPropertyCount);
       break;
     case Target::kControl:
@@ -601,13 +656,14 @@ void EachMemberArray(const Target& t, F&& visit) {
             t.controlRecord->propertyCount);
       break;
     case Target::kModule:
-      visit(t.module->methods, t.module->methodCount, t.module->properties, t.module->propertyCount);
+      visit(t.module->methods, t.module->methodCount, t.module->properties,
+            t.module->propertyCount);
       break;
     case Target::kGlobals:
       for (const hostsim::OtherRegistration& r : t.state->host.otherRegistrations())
         if (r.kind == "global method" && r.record)
-          visit(static_cast<const MethodEntry*>(r.record), nstext::HostWord{1}, static_cast<const PropertyEntry*>(nullptr),
-                nstext::HostWord{0});
+          visit(static_cast<const MethodEntry*>(r.record), nstext::HostWord{1},
+                static_cast<const PropertyEntry*>(nullptr), nstext::HostWord{0});
       break;
   }
 }
@@ -625,7 +681,8 @@ std::string Describe(const Target& t) {
 
 std::vector<std::string> Declarations(const Target& t) {
   std::vector<std::string> all;
-  EachMemberArray(t, [&](const MethodEntry* m, nstext::HostWord mc, const PropertyEntry* p, nstext::HostWord pc) {
+  EachMemberArray(t, [&](const MethodEntry* m, nstext::HostWord mc, const PropertyEntry* p,
+                         nstext::HostWord pc) {
     for (nstext::HostWord i = 0; m && i < mc; ++i)
       if (m[i].declaration) all.push_back(m[i].declaration);
     for (nstext::HostWord i = 0; p && i < pc; ++i)
@@ -638,13 +695,14 @@ const MethodEntry* FindMethod(const Target& t, const std::string& declaration) {
   const MethodEntry* exact = nullptr;
   const MethodEntry* loose = nullptr;
   const std::string normal = Normal(declaration);
-  EachMemberArray(t, [&](const MethodEntry* m, nstext::HostWord mc, const PropertyEntry*, nstext::HostWord) {
-    for (nstext::HostWord i = 0; m && i < mc; ++i) {
-      if (!m[i].declaration) continue;
-      if (!exact && declaration == m[i].declaration) exact = &m[i];
-      if (!loose && normal == Normal(m[i].declaration)) loose = &m[i];
-    }
-  });
+  EachMemberArray(
+      t, [&](const MethodEntry* m, nstext::HostWord mc, const PropertyEntry*, nstext::HostWord) {
+        for (nstext::HostWord i = 0; m && i < mc; ++i) {
+          if (!m[i].declaration) continue;
+          if (!exact && declaration == m[i].declaration) exact = &m[i];
+          if (!loose && normal == Normal(m[i].declaration)) loose = &m[i];
+        }
+      });
   return exact ? exact : loose;
 }
 
@@ -652,7 +710,8 @@ const MethodEntry* FindMethod(const Target& t, const std::string& declaration) {
 Found FindProperty(const Target& t, const std::string& name) {
   Found found;
   const std::string wanted = Normal(name);
-  EachMemberArray(t, [&](const MethodEntry* m, nstext::HostWord mc, const PropertyEntry* p, nstext::HostWord pc) {
+  EachMemberArray(t, [&](const MethodEntry* m, nstext::HostWord mc, const PropertyEntry* p,
+                         nstext::HostWord pc) {
     if (found.method || found.property) return;
     for (nstext::HostWord i = 0; p && i < pc && !found.property; ++i)
       if (p[i].name && Normal(p[i].name) == wanted) found.property = &p[i];
@@ -680,11 +739,13 @@ hostsim::Passing PassingFor(const nstext::DeclaredValue& v) {
 
 bool IsSigned(nstext::HostType t) {
   switch (t) {
-    case nstext::HostType::kInteger: case nstext::HostType::kInt8: case nstext::HostType::kInt16: case nstext::HostType::kInt32:
-    case nstext::HostType::kInt64: case nstext::HostType::kCurrency:
-      return true;
-    default:
-      return false;
+    case nstext::HostType::kInteger:
+    case nstext::HostType::kInt8:
+    case nstext::HostType::kInt16:
+    case nstext::HostType::kInt32:
+    case nstext::HostType::kInt64:
+    case nstext::HostType::kCurrency: return true;
+    default: return false;
   }
 }
 
@@ -699,12 +760,12 @@ struct CallStrings {
   }
 };
 
-hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const Value& v, const std::string& where,
-                      CallStrings* strings) {
+hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const Value& v,
+                      const std::string& where, CallStrings* strings) {
   const std::string declared = TypeText(p);
   auto wrong = [&]() -> Error {
-    return Error(where + " is declared as " + (p.byref ? "ByRef " : "") + declared + ", but the value given is " +
-                 v.describe());
+    return Error(where + " is declared as " + (p.byref ? "ByRef " : "") + declared +
+                 ", but the value given is " + v.describe());
   };
   const auto& s = v.storage();
   if (p.byref) {
@@ -738,7 +799,8 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
     }
     case nstext::HostType::kPtr:
       if (auto a = std::get_if<void*>(&s)) return hostsim::Value::Address(*a);
-      if (auto o = std::get_if<Object>(&s); o && o->isNil()) return hostsim::Value::Address(nullptr);
+      if (auto o = std::get_if<Object>(&s); o && o->isNil())
+        return hostsim::Value::Address(nullptr);
       throw wrong();
     default: {
       // The integers: the value must fit the declared width.
@@ -749,7 +811,8 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
       if (auto i = std::get_if<std::int64_t>(&s)) {
         n = *i;
         if (isSigned)
-          fits = width >= 8 || (n >= -(std::int64_t{1} << (width * 8 - 1)) && n < (std::int64_t{1} << (width * 8 - 1)));
+          fits = width >= 8 || (n >= -(std::int64_t{1} << (width * 8 - 1)) &&
+                                n < (std::int64_t{1} << (width * 8 - 1)));
         else
           fits = n >= 0 && (width >= 8 || n < (std::int64_t{1} << (width * 8)));
       } else if (auto u = std::get_if<std::uint64_t>(&s)) {
@@ -761,13 +824,15 @@ hostsim::Value ToHost(Host::State& state, const nstext::DeclaredValue& p, const 
       } else {
         throw wrong();
       }
-      if (!fits) throw Error(where + " is declared as " + declared + ", which cannot hold " + v.describe());
+      if (!fits)
+        throw Error(where + " is declared as " + declared + ", which cannot hold " + v.describe());
       return {PassingFor(p), n, 0.0};
     }
   }
 }
 
-Value FromHost(Host::State& state, const nstext::DeclaredValue& r, const hostsim::Value& v, bool handedOver) {
+Value FromHost(Host::State& state, const nstext::DeclaredValue& r, const hostsim::Value& v,
+               bool handedOver) {
   if (r.array || r.type == nstext::HostType::kObject)
     return Value(Access::Adopt(state, reinterpret_cast<nstext::REALobject>(v.integer), handedOver));
   switch (r.type) {
@@ -775,7 +840,8 @@ Value FromHost(Host::State& state, const nstext::DeclaredValue& r, const hostsim
     case nstext::HostType::kDouble: return Value(v.real);
     case nstext::HostType::kSingle: return Value(static_cast<float>(v.real));
     case nstext::HostType::kColor: return Value(Color{static_cast<std::uint32_t>(v.integer)});
-    case nstext::HostType::kPtr: return Value(reinterpret_cast<void*>(static_cast<std::intptr_t>(v.integer)));
+    case nstext::HostType::kPtr:
+      return Value(reinterpret_cast<void*>(static_cast<std::intptr_t>(v.integer)));
     case nstext::HostType::kString: {
       auto handle = reinterpret_cast<nstext::REALstring>(static_cast<std::intptr_t>(v.integer));
       if (!handle) return Value(String::Nil());
@@ -798,13 +864,15 @@ nstext::Declaration ReadPluginDeclaration(const char* text) {
 }
 
 std::vector<hostsim::Value> Receiver(const Target& t) {
-  if (t.kind == Target::kInstance || t.kind == Target::kControl) return {hostsim::Value::Address(InstancePointer(t))};
+  if (t.kind == Target::kInstance || t.kind == Target::kControl)
+    return {hostsim::Value::Address(InstancePointer(t))};
   return {};
 }
 
 hostsim::Value Run(Target& t, const std::string& step, nstext::Callback f, hostsim::Passing result,
                    const std::vector<hostsim::Value>& arguments) {
-  if (arguments.size() > 6) throw Error(step + ": the kit passes at most six arguments, the instance included");
+  if (arguments.size() > 6)
+    throw Error(step + ": the kit passes at most six arguments, the instance included");
   Step s(step);
   return t.state->host.run([&] { return hostsim::Invoke(f, result, arguments); });
 }
@@ -817,24 +885,28 @@ nstext::DeclaredValue PropertyType(const Found& f, const std::string& name) {
     return t.value;
   }
   nstext::Declaration d = ReadPluginDeclaration(f.method->declaration);
-  if (!d.hasResult) throw Error("the plugin's pair " + Quoted(f.method->declaration) + " declares no type");
+  if (!d.hasResult)
+    throw Error("the plugin's pair " + Quoted(f.method->declaration) + " declares no type");
   return d.result;
 }
 
 // The property behind "name" or "name as Type" (whose type must be the
 // declared one).
-Found PropertyOf(Target& t, const std::string& text, nstext::DeclaredValue& type, std::string& name) {
+Found PropertyOf(Target& t, const std::string& text, nstext::DeclaredValue& type,
+                 std::string& name) {
   nstext::Declaration given = nstext::ReadDeclaration(text.c_str());
   name = given.readable ? Text(given.name) : text;
   Found f = FindProperty(t, name);
   if (!f.property && !f.method)
-    throw Error(Describe(t) + " has no property " + Quoted(name) + "; it has: " + Join(QuotedAll(Declarations(t))));
+    throw Error(Describe(t) + " has no property " + Quoted(name) +
+                "; it has: " + Join(QuotedAll(Declarations(t))));
   type = PropertyType(f, name);
   if (given.readable && given.hasResult && !SameType(given.result, type))
-    throw Error(Describe(t) + ": " + name + " is declared as " + TypeText(type) + " in the plugin, not as " +
-                TypeText(given.result));
+    throw Error(Describe(t) + ": " + name + " is declared as " + TypeText(type) +
+                " in the plugin, not as " + TypeText(given.result));
   if (f.method && nstext::ReadDeclaration(f.method->declaration).parameterCount != 0)
-    throw Error(Describe(t) + ": " + Quoted(f.method->declaration) + " takes parameters; call it by declaration");
+    throw Error(Describe(t) + ": " + Quoted(f.method->declaration) +
+                " takes parameters; call it by declaration");
   return f;
 }
 
@@ -865,14 +937,15 @@ Value CallDeclared(Target& t, const std::string& step, nstext::Callback f, const
                    const std::optional<Value>& assigned = std::nullopt) {
   nstext::Declaration d = ReadPluginDeclaration(text.c_str());
   if (arguments.size() != d.parameterCount)
-    throw Error(Quoted(text) + " takes " + std::to_string(d.parameterCount) + " argument(s), given " +
-                std::to_string(arguments.size()));
+    throw Error(Quoted(text) + " takes " + std::to_string(d.parameterCount) +
+                " argument(s), given " + std::to_string(arguments.size()));
   if (assigned && !d.hasResult) throw Error(Quoted(text) + " declares no type to assign");
   CallStrings strings{*t.state, {}};
   for (std::size_t i = 0; i < d.parameterCount; ++i)
     in.push_back(ToHost(*t.state, d.parameters[i], arguments[i],
                         Quoted(text) + ": parameter " + Text(d.parameters[i].name), &strings));
-  if (assigned) in.push_back(ToHost(*t.state, d.result, *assigned, Quoted(text) + ": the value", &strings));
+  if (assigned)
+    in.push_back(ToHost(*t.state, d.result, *assigned, Quoted(text) + ": the value", &strings));
   const bool answers = d.hasResult && !assigned;
   hostsim::Value r = Run(t, step, f, answers ? PassingFor(d.result) : hostsim::Passing::kNone, in);
   return answers ? FromHost(*t.state, d.result, r, true) : Value{};
@@ -889,31 +962,39 @@ Value Members::call(const std::string& declaration, const std::vector<Value>& ar
       const Found f = FindProperty(t, Text(given.name));
       if (f.property || f.method) {
         const std::string text = Quoted(declaration);
-        const bool writable = f.property ? f.property->setter != nullptr : f.method->setterFunction != nullptr;
-        throw Error(Describe(t) + ": " + text + " is a property, not a method: read it with get<" + text + ">()" +
-                    (writable ? " and assign it with set<" + text + ">(value)" : " (it is read-only)"));
+        const bool writable =
+            f.property ? f.property->setter != nullptr : f.method->setterFunction != nullptr;
+        throw Error(
+            Describe(t) + ": " + text + " is a property, not a method: read it with get<" + text +
+            ">()" +
+            (writable ? " and assign it with set<" + text + ">(value)" : " (it is read-only)"));
       }
     }
-    throw Error(Describe(t) + " has no member " + Quoted(declaration) + "; it has: " +
-                Join(QuotedAll(Declarations(t))));
+    throw Error(Describe(t) + " has no member " + Quoted(declaration) +
+                "; it has: " + Join(QuotedAll(Declarations(t))));
   }
-  return CallDeclared(t, "a member call: " + t.name + "." + m->declaration, m->function, m->declaration, Receiver(t),
-                      arguments);
+  return CallDeclared(t, "a member call: " + t.name + "." + m->declaration, m->function,
+                      m->declaration, Receiver(t), arguments);
 }
 
-Value Host::callFunction(const void* function, const std::string& declaration, const std::optional<Value>& self,
-                        const std::vector<Value>& arguments, const std::optional<Value>& assigned) {
+Value Host::callFunction(const void* function, const std::string& declaration,
+                         const std::optional<Value>& self, const std::vector<Value>& arguments,
+                         const std::optional<Value>& assigned) {
   if (!function) throw Error("no function to call for " + Quoted(declaration));
   Target t{Target::kModule, Mine(state_), Mine(state_)->generation, declaration};
   std::vector<hostsim::Value> in;
   if (self) {
-    if (auto a = std::get_if<void*>(&self->storage())) in.push_back(hostsim::Value::Address(*a));
-    else if (auto o = std::get_if<Object>(&self->storage())) in.push_back(hostsim::Value::Address(o->handle()));
-    else throw Error("the instance for " + Quoted(declaration) + " is " + self->describe() + ", not an address or Object");
+    if (auto a = std::get_if<void*>(&self->storage()))
+      in.push_back(hostsim::Value::Address(*a));
+    else if (auto o = std::get_if<Object>(&self->storage()))
+      in.push_back(hostsim::Value::Address(o->handle()));
+    else
+      throw Error("the instance for " + Quoted(declaration) + " is " + self->describe() +
+                  ", not an address or Object");
   }
   return CallDeclared(t, "a member call: " + declaration,
-                      reinterpret_cast<nstext::Callback>(const_cast<void*>(function)), declaration, std::move(in),
-                      arguments, assigned);
+                      reinterpret_cast<nstext::Callback>(const_cast<void*>(function)), declaration,
+                      std::move(in), arguments, assigned);
 }
 
 Value Members::get(const std::string& text) const {
@@ -926,13 +1007,33 @@ Value Members::get(const std::string& text) const {
     unsigned char* field = DirectData(t) + f.property->param;
     const nstext::ValueShape shape = type.shape();
     if (shape.kind == nstext::ValueShape::kFloat) {
-      if (shape.width == 8) std::memcpy(&v.real, field, 8);
-      else { float x; std::memcpy(&x, field, 4); v.real = x; }
+      if (shape.width == 8)
+        std::memcpy(&v.real, field, 8);
+      else {
+        float x;
+        std::memcpy(&x, field, 4);
+        v.real = x;
+      }
     } else if (IsSigned(type.type) && !type.array && type.type != nstext::HostType::kObject) {
       switch (shape.width) {
-        case 1: { std::int8_t x; std::memcpy(&x, field, 1); v.integer = x; break; }
-        case 2: { std::int16_t x; std::memcpy(&x, field, 2); v.integer = x; break; }
-        case 4: { std::int32_t x; std::memcpy(&x, field, 4); v.integer = x; break; }
+        case 1: {
+          std::int8_t x;
+          std::memcpy(&x, field, 1);
+          v.integer = x;
+          break;
+        }
+        case 2: {
+          std::int16_t x;
+          std::memcpy(&x, field, 2);
+          v.integer = x;
+          break;
+        }
+        case 4: {
+          std::int32_t x;
+          std::memcpy(&x, field, 4);
+          v.integer = x;
+          break;
+        }
         default: std::memcpy(&v.integer, field, 8);
       }
     } else {
@@ -944,7 +1045,8 @@ Value Members::get(const std::string& text) const {
   }
   nstext::Callback getter = f.property ? f.property->getter : f.method->function;
   if (!getter) throw Error(Describe(t) + ": " + name + " cannot be read");
-  hostsim::Value r = Run(t, "a property read: " + t.name + "." + name, getter, PassingFor(type), Accessing(t, f));
+  hostsim::Value r =
+      Run(t, "a property read: " + t.name + "." + name, getter, PassingFor(type), Accessing(t, f));
   return FromHost(*t.state, type, r, true);
 }
 
@@ -967,8 +1069,12 @@ void Members::set(const std::string& text, const Value& value) const {
     }
     const nstext::ValueShape shape = type.shape();
     if (shape.kind == nstext::ValueShape::kFloat) {
-      if (shape.width == 8) std::memcpy(field, &v.real, 8);
-      else { float x = static_cast<float>(v.real); std::memcpy(field, &x, 4); }
+      if (shape.width == 8)
+        std::memcpy(field, &v.real, 8);
+      else {
+        float x = static_cast<float>(v.real);
+        std::memcpy(field, &x, 4);
+      }
     } else {
       std::memcpy(field, &v.integer, shape.width);  // little-endian targets
     }
@@ -980,7 +1086,9 @@ void Members::set(const std::string& text, const Value& value) const {
   Run(t, "a property assignment: " + where, setter, hostsim::Passing::kNone, in);
 }
 
-std::vector<std::string> Members::declarations() const { return Declarations(Access::TargetOf(*this)); }
+std::vector<std::string> Members::declarations() const {
+  return Declarations(Access::TargetOf(*this));
+}
 
 // --- instances --------------------------------------------------------------------
 
@@ -996,10 +1104,13 @@ void Instance::on(const std::string& declaration, void* handler) const {
     for (const nstext::ClassDefinition* c = t.klass; c; c = t.state->host.classes().superclass(*c))
       for (nstext::HostWord i = 0; c->events && i < c->eventCount; ++i)
         if (c->events[i].declaration) events.push_back(Quoted(c->events[i].declaration));
-    throw Error("class " + t.name + " has no event " + Quoted(declaration) + "; its events: " + Join(events));
+    throw Error("class " + t.name + " has no event " + Quoted(declaration) +
+                "; its events: " + Join(events));
   }
 }
-bool Instance::alive() const { return target_ && IsLive(target_->generation) && target_->instance->alive(); }
+bool Instance::alive() const {
+  return target_ && IsLive(target_->generation) && target_->instance->alive();
+}
 std::string Instance::className() const { return Access::TargetOf(*this).name; }
 void Instance::destroy() const {
   Target& t = Access::TargetOf(*this);
@@ -1036,9 +1147,13 @@ auto Slot(const Control& c, const char* slot, F&& body) {
 }
 }  // namespace
 
-ControlHandle Control::handle() const { return reinterpret_cast<ControlHandle>(ControlOf(*this).handle()); }
+ControlHandle Control::handle() const {
+  return reinterpret_cast<ControlHandle>(ControlOf(*this).handle());
+}
 std::string Control::controlName() const { return Access::TargetOf(*this).name; }
-void Control::setBounds(Bounds b) const { ControlOf(*this).setBounds(b.top, b.left, b.bottom, b.right); }
+void Control::setBounds(Bounds b) const {
+  ControlOf(*this).setBounds(b.top, b.left, b.bottom, b.right);
+}
 Bounds Control::bounds() const {
   nstext::Rect16 r = ControlOf(*this).bounds();
   return {r.top, r.left, r.bottom, r.right};
@@ -1054,17 +1169,24 @@ void Control::on(const std::string& declaration, void* handler) const {
   if (!t.state->host.controls().event(t.name, declaration)) {
     std::vector<std::string> events;
     for (nstext::HostWord i = 0; t.controlRecord->events && i < t.controlRecord->eventCount; ++i)
-      if (t.controlRecord->events[i].declaration) events.push_back(Quoted(t.controlRecord->events[i].declaration));
-    throw Error("control " + t.name + " has no event " + Quoted(declaration) + "; its events: " + Join(events));
+      if (t.controlRecord->events[i].declaration)
+        events.push_back(Quoted(t.controlRecord->events[i].declaration));
+    throw Error("control " + t.name + " has no event " + Quoted(declaration) +
+                "; its events: " + Join(events));
   }
   t.control->on(declaration, handler);
 }
 
 bool Control::hasSlot(int slot) const { return ControlOf(*this).hasSlot(slot); }
-void Control::open() const { Slot(*this, "the initializer", [](hostsim::Control& c) { c.initialize(); }); }
-void Control::close() const { Slot(*this, "the finalizer", [](hostsim::Control& c) { c.finalize(); }); }
+void Control::open() const {
+  Slot(*this, "the initializer", [](hostsim::Control& c) { c.initialize(); });
+}
+void Control::close() const {
+  Slot(*this, "the finalizer", [](hostsim::Control& c) { c.finalize(); });
+}
 bool Control::mouseDown(std::int32_t x, std::int32_t y, std::int32_t modifiers) const {
-  return Slot(*this, "mouse down", [&](hostsim::Control& c) { return c.mouseDown(x, y, modifiers); });
+  return Slot(*this, "mouse down",
+              [&](hostsim::Control& c) { return c.mouseDown(x, y, modifiers); });
 }
 void Control::mouseDrag(std::int32_t x, std::int32_t y) const {
   Slot(*this, "mouse drag", [&](hostsim::Control& c) { c.mouseDrag(x, y); });
@@ -1076,7 +1198,8 @@ void Control::enableMenuItems() const {
   Slot(*this, "enable menu items", [](hostsim::Control& c) { c.enableMenuItems(); });
 }
 bool Control::menuAction(const Object& item) const {
-  return Slot(*this, "menu action", [&](hostsim::Control& c) { return c.menuAction(Access::HandleOf(item)); });
+  return Slot(*this, "menu action",
+              [&](hostsim::Control& c) { return c.menuAction(Access::HandleOf(item)); });
 }
 void Control::scaleFactorChanged(double factor) const {
   Slot(*this, "scale factor changed", [&](hostsim::Control& c) { c.scaleFactorChanged(factor); });
@@ -1105,7 +1228,8 @@ Drawing DrawWith(const Control& control, Drawn slot, std::int64_t width, std::in
     }
   }
   Drawing drawing;
-  for (const hostsim::Stroke& s : host.controls().strokes(graphics)) drawing.strokes.push_back(Public(s));
+  for (const hostsim::Stroke& s : host.controls().strokes(graphics))
+    drawing.strokes.push_back(Public(s));
   host.values().release(graphics);
   return drawing;
 }
@@ -1133,6 +1257,7 @@ struct SlotShape {
   char result;
 };
 constexpr SlotShape kEngineShapes[] = {
+    // clang-format off
     {"closeDatabase", "", 'v'},          {"getTableSchemaCursor", "", 'c'}, {"getFieldSchemaCursor", "s", 'c'},
     {"directSQLSelect", "s", 'c'},       {"directSQLExecute", "s", 'v'},    {"createTable", "sppi", 'v'},
     {"addTableRecord", "sp", 'v'},       {"SelectSQL", "so", 'c'},          {"updateFields", "p", 'v'},
@@ -1142,13 +1267,16 @@ constexpr SlotShape kEngineShapes[] = {
     {"dropColumn", "ss", 'v'},           {"alterTableName", "ss", 'v'},     {"alterColumnName", "sss", 'v'},
     {"alterColumnType", "ssss", 'v'},    {"alterColumnConstraint", "sssss", 'v'},
     {"PrepareStatement", "s", 'o'},      {"ExecuteSQL", "so", 'v'},         {"AddRowWithReturnValue", "sps", 'n'}};
+// clang-format on
 constexpr SlotShape kCursorShapes[] = {
+    // clang-format off
     {"closeCursor", "", 'v'},       {"cursorColumnCount", "", 'i'}, {"cursorColumnName", "i", 's'},
     {"cursorRowCount", "", 'i'},    {"cursorColumnValue", "ippp", 'v'}, {"cursorReleaseValue", "", 'v'},
     {"cursorNextRow", "", 'b'},     {"cursorDelete", "", 'v'},      {"cursorDeleteAll", "", 'v'},
     {"cursorFieldKey", "ipppp", 'b'}, {"cursorUpdate", "p", 'v'},   {"cursorEdit", "", 'v'},
     {"cursorPrevRow", "", 'v'},     {"cursorFirstRow", "", 'v'},    {"cursorLastRow", "", 'v'},
     {"cursorColumnType", "i", 'i'}, {"CursorIsBOF", "", 'b'},       {"CursorIsEOF", "", 'b'}};
+// clang-format on
 static_assert(std::size(kEngineShapes) == nstext::kDatabaseEngineSlots);
 static_assert(std::size(kCursorShapes) == nstext::kDatabaseCursorSlots);
 
@@ -1163,10 +1291,12 @@ hostsim::Passing PassingOfLetter(char c) {
 }
 
 template <std::size_t N>
-Value CallSlot(Host::State& state, const Object& object, const char* className, const std::string& slot,
-               const SlotShape (&shapes)[N], std::size_t firstSlot, const std::vector<Value>& arguments) {
+Value CallSlot(Host::State& state, const Object& object, const char* className,
+               const std::string& slot, const SlotShape (&shapes)[N], std::size_t firstSlot,
+               const std::vector<Value>& arguments) {
   if (object.isNil()) throw Error(std::string("a nil ") + className + " has no functions");
-  const hostsim::ObjectValue* value = state.host.values().object(static_cast<nstext::REALobject>(object.handle()));
+  const hostsim::ObjectValue* value =
+      state.host.values().object(static_cast<nstext::REALobject>(object.handle()));
   if (!value || value->className != className || !value->definition)
     throw Error("the object is not a live " + std::string(className) + " around a plugin's " +
                 (N == std::size(kEngineShapes) ? "database" : "cursor"));
@@ -1176,11 +1306,14 @@ Value CallSlot(Host::State& state, const Object& object, const char* className, 
   if (index == N) {
     std::vector<std::string> names;
     for (const SlotShape& shape : shapes) names.push_back(Quoted(shape.name));
-    throw Error(std::string(className) + " has no function " + Quoted(slot) + "; its functions: " + Join(names));
+    throw Error(std::string(className) + " has no function " + Quoted(slot) +
+                "; its functions: " + Join(names));
   }
   nstext::Callback function = nullptr;
-  std::memcpy(&function, static_cast<const unsigned char*>(value->definition) + firstSlot + index * sizeof function,
-              sizeof function);
+  std::memcpy(
+      &function,
+      static_cast<const unsigned char*>(value->definition) + firstSlot + index * sizeof function,
+      sizeof function);
   if (!function) throw Error("the plugin's record leaves the function " + Quoted(slot) + " empty");
   const std::string shape = shapes[index].parameters;
   if (arguments.size() != shape.size())
@@ -1194,7 +1327,8 @@ Value CallSlot(Host::State& state, const Object& object, const char* className, 
     if (shape[i] == 's') {
       auto text = std::get_if<String>(&x);
       if (!text) throw Error(where + " is a String, not " + arguments[i].describe());
-      nstext::REALstring made = text->isNil() ? nullptr : state.host.values().makeString(text->bytes(), text->encoding());
+      nstext::REALstring made =
+          text->isNil() ? nullptr : state.host.values().makeString(text->bytes(), text->encoding());
       if (made) strings.made.push_back(made);
       in.push_back(hostsim::Value::Address(made));
     } else if (shape[i] == 'o') {
@@ -1213,11 +1347,14 @@ Value CallSlot(Host::State& state, const Object& object, const char* className, 
   }
   const char result = shapes[index].result;
   Step step(std::string("a ") + className + " function: " + slot);
-  hostsim::Value r = state.host.run([&] { return hostsim::Invoke(function, PassingOfLetter(result), in); });
+  hostsim::Value r =
+      state.host.run([&] { return hostsim::Invoke(function, PassingOfLetter(result), in); });
   switch (result) {
     case 'v': return Value();
     case 'b': return Value((r.integer & 0xFF) != 0);
-    case 'c': case 'o': return Value(Access::Adopt(state, reinterpret_cast<nstext::REALobject>(r.integer), true));
+    case 'c':
+    case 'o':
+      return Value(Access::Adopt(state, reinterpret_cast<nstext::REALobject>(r.integer), true));
     case 's': {
       auto handle = reinterpret_cast<nstext::REALstring>(static_cast<std::intptr_t>(r.integer));
       const hostsim::StringValue* text = handle ? state.host.values().string(handle) : nullptr;
@@ -1232,14 +1369,16 @@ Value CallSlot(Host::State& state, const Object& object, const char* className, 
 
 }  // namespace
 
-Value Host::callDatabase(const Object& database, const std::string& slot, const std::vector<Value>& arguments) {
+Value Host::callDatabase(const Object& database, const std::string& slot,
+                         const std::vector<Value>& arguments) {
   return CallSlot(*Mine(state_), database, "Database", slot, kEngineShapes,
                   offsetof(nstext::DatabaseEngineDefinition, closeDatabase), arguments);
 }
 
-Value Host::callCursor(const Object& rowSet, const std::string& slot, const std::vector<Value>& arguments) {
-  return CallSlot(*Mine(state_), rowSet, "RowSet", slot, kCursorShapes, offsetof(nstext::DatabaseCursorDefinition, closeCursor),
-                  arguments);
+Value Host::callCursor(const Object& rowSet, const std::string& slot,
+                       const std::vector<Value>& arguments) {
+  return CallSlot(*Mine(state_), rowSet, "RowSet", slot, kCursorShapes,
+                  offsetof(nstext::DatabaseCursorDefinition, closeCursor), arguments);
 }
 
 }  // namespace xojo_plugin_testkit

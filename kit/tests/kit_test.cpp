@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "interface/entry_points.h"  // what the host offers, for the manual's list
-#include "interface/records.h"  // the plugins' record layout, for the tests that read records
-#include "runner/runner.h"  // to start this binary as a test runner does
+#include "interface/records.h"       // the plugins' record layout, for the tests that read records
+#include "runner/runner.h"           // to start this binary as a test runner does
 #include "xojo_plugin_testkit/gtest.h"
 
 namespace kit = xojo_plugin_testkit;
@@ -29,7 +29,9 @@ const std::string kTrouble = KIT_TROUBLE_PLUGIN;
 const std::string kCrashAtStartUp = KIT_CRASH_PLUGIN;
 const std::string kHangAtStartUp = KIT_HANG_PLUGIN;
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 
 // The message of the kit::Error that `body` throws, or "" when none.
 template <class F>
@@ -82,7 +84,8 @@ TEST(Members, TheRaisingMemberLeavesItsExceptionPending) {
   host.load(kCounter);
   kit::Instance counter = host.create("Counter");
   counter.set<"Step as Integer">(-1);
-  EXPECT_EQ(host.pendingException(), (kit::Raised{"OutOfBoundsException", "Step must not be negative", 0}));
+  EXPECT_EQ(host.pendingException(),
+            (kit::Raised{"OutOfBoundsException", "Step must not be negative", 0}));
   EXPECT_RAISED(host, "OutOfBoundsException", "Step must not be negative");
   EXPECT_NOT_RAISED(host);  // delivered
   EXPECT_EQ(counter.get<"Step as Integer">(), 1);
@@ -101,22 +104,34 @@ TEST(Mistakes, EachFailsWithAMessageThatNamesWhatThereIs) {
     std::vector<std::string> message;  // each must appear
   };
   const Case cases[] = {
-      {"an unknown member", [&] { counter.call("Subtract(amount as Integer)", {Value(1)}); },
-       {"class Counter has no member \"Subtract(amount as Integer)\"", "\"Add(amount as Integer)\"", "\"Reset\"",
-        "\"Value as Integer\""}},
-      {"an unknown property", [&] { counter.get("Total"); }, {"no property \"Total\"", "\"Step as Integer\""}},
-      {"another type than the property's", [&] { counter.get<"Value as Double">(); },
+      {"an unknown member",
+       [&] { counter.call("Subtract(amount as Integer)", {Value(1)}); },
+       {"class Counter has no member \"Subtract(amount as Integer)\"", "\"Add(amount as Integer)\"",
+        "\"Reset\"", "\"Value as Integer\""}},
+      {"an unknown property",
+       [&] { counter.get("Total"); },
+       {"no property \"Total\"", "\"Step as Integer\""}},
+      {"another type than the property's",
+       [&] { counter.get<"Value as Double">(); },
        {"Value is declared as Integer in the plugin, not as Double"}},
-      {"a Double for an Integer", [&] { counter.call("Add(amount as Integer)", {Value(2.5)}); },
+      {"a Double for an Integer",
+       [&] { counter.call("Add(amount as Integer)", {Value(2.5)}); },
        {"parameter amount is declared as Integer, but the value given is Double 2.5"}},
-      {"a String for a Double", [&] { counter.call("Scaled(factor as Double) as Double", {Value("x")}); },
+      {"a String for a Double",
+       [&] { counter.call("Scaled(factor as Double) as Double", {Value("x")}); },
        {"parameter factor is declared as Double, but the value given is String \"x\""}},
-      {"too many arguments", [&] { counter.call("Reset", {Value(1)}); }, {"\"Reset\" takes 0 argument(s), given 1"}},
+      {"too many arguments",
+       [&] { counter.call("Reset", {Value(1)}); },
+       {"\"Reset\" takes 0 argument(s), given 1"}},
       {"an unknown class", [&] { host.create("Countr"); }, {"no class \"Countr\"", "\"Counter\""}},
-      {"an unknown module", [&] { host.module("Maths"); }, {"no module \"Maths\"", "\"CounterMath\""}},
-      {"an unknown event", [&] { host.createControl("CounterView").on("Click", nullptr); },
+      {"an unknown module",
+       [&] { host.module("Maths"); },
+       {"no module \"Maths\"", "\"CounterMath\""}},
+      {"an unknown event",
+       [&] { host.createControl("CounterView").on("Click", nullptr); },
        {"no event \"Click\"", "\"Clicked(x as Integer, y as Integer) as Boolean\""}},
-      {"a destroyed instance", [&] {
+      {"a destroyed instance",
+       [&] {
          kit::Instance gone = host.create("Counter");
          gone.destroy();
          gone.call<"Add">();
@@ -125,7 +140,8 @@ TEST(Mistakes, EachFailsWithAMessageThatNamesWhatThereIs) {
   };
   for (const Case& c : cases) {
     const std::string message = ErrorOf(c.body);
-    for (const std::string& part : c.message) EXPECT_NE(message.find(part), std::string::npos) << c.what << ": " << message;
+    for (const std::string& part : c.message)
+      EXPECT_NE(message.find(part), std::string::npos) << c.what << ": " << message;
   }
 }
 
@@ -136,14 +152,16 @@ TEST(Mistakes, APropertyCalledAsAMethodSaysHowToReachIt) {
     Host host;
     host.load(kCounter);
     const std::string message = ErrorOf([&] { host.create("Counter").call("Step as Integer"); });
-    EXPECT_EQ(message, "class Counter: \"Step as Integer\" is a property, not a method: read it with "
-                       "get<\"Step as Integer\">() and assign it with set<\"Step as Integer\">(value)");
+    EXPECT_EQ(message,
+              "class Counter: \"Step as Integer\" is a property, not a method: read it with "
+              "get<\"Step as Integer\">() and assign it with set<\"Step as Integer\">(value)");
   }
   Host host;
   host.load(kTrouble);
   kit::Instance trouble = host.create("Trouble");
   EXPECT_EQ(ErrorOf([&] { trouble.call("Depth as Integer"); }),
-            "class Trouble: \"Depth as Integer\" is a property, not a method: read it with get<\"Depth as "
+            "class Trouble: \"Depth as Integer\" is a property, not a method: read it with "
+            "get<\"Depth as "
             "Integer\">() (it is read-only)");
   EXPECT_EQ(trouble.get<"Depth as Integer">(), 3);
 }
@@ -178,9 +196,11 @@ TEST(Misuse, NoMisuseFailsNamingEachOne) {
   host.create("Trouble").call<"ReleaseTwice">();
   const testing::AssertionResult result = kit::MisusesNothing(host);
   EXPECT_FALSE(result);
-  EXPECT_NE(std::string(result.message()).find("the host saw 1 misuse(s) of its interface:\n  "), std::string::npos)
+  EXPECT_NE(std::string(result.message()).find("the host saw 1 misuse(s) of its interface:\n  "),
+            std::string::npos)
       << result.message();
-  EXPECT_NE(std::string(result.message()).find("release of a dead or unknown string"), std::string::npos)
+  EXPECT_NE(std::string(result.message()).find("release of a dead or unknown string"),
+            std::string::npos)
       << result.message();
 }
 
@@ -206,7 +226,8 @@ TEST(Mistakes, WhatOutlivesItsHostIsDeadAlsoForTheNextHost) {
 
 TEST(Mistakes, AFileThatIsNoPluginIsRefused) {
   Host host;
-  EXPECT_NE(ErrorOf([&] { host.load(KIT_NO_ENTRY_PLUGIN); }).find("has no REALPluginMain"), std::string::npos);
+  EXPECT_NE(ErrorOf([&] { host.load(KIT_NO_ENTRY_PLUGIN); }).find("has no REALPluginMain"),
+            std::string::npos);
 }
 
 // --- what happened --------------------------------------------------------------------
@@ -214,8 +235,9 @@ TEST(Mistakes, AFileThatIsNoPluginIsRefused) {
 TEST(Happenings, RegistrationsInOrderAndTheInterfaceVersionReported) {
   Host host;
   host.load(kCounter);
-  EXPECT_EQ(host.registrations(), (std::vector<kit::Registration>{
-                                      {"class", "Counter"}, {"module", "CounterMath"}, {"control", "CounterView"}}));
+  EXPECT_EQ(host.registrations(),
+            (std::vector<kit::Registration>{
+                {"class", "Counter"}, {"module", "CounterMath"}, {"control", "CounterView"}}));
   EXPECT_EQ(host.pluginInterfaceVersion(), 13);
   EXPECT_REGISTERED(host, "module", "CounterMath");
   EXPECT_FALSE(kit::HasRegistered(host, "class", "CounterMath"));
@@ -229,7 +251,8 @@ TEST(Happenings, AnEntryPointTakenAwayIsMissingByNameUntilItIsBack) {
   host.removeEntryPoint("REALBuildStringWithEncoding");
   EXPECT_FALSE(host.hasEntryPoint("REALBuildStringWithEncoding"));
   EXPECT_TRUE(counter.call<"Describe as String">().isNil());
-  EXPECT_EQ(host.missing(), (std::vector<kit::Missing>{{"entry point", "REALBuildStringWithEncoding", 1}}));
+  EXPECT_EQ(host.missing(),
+            (std::vector<kit::Missing>{{"entry point", "REALBuildStringWithEncoding", 1}}));
   EXPECT_FALSE(kit::MissesNothing(host));
 
   host.restoreEntryPoint("REALBuildStringWithEncoding");
@@ -247,8 +270,8 @@ TEST(Happenings, AHostWithoutEntryPointsGetsNoRegistration) {
   EXPECT_TRUE(host.registrations().empty());
   std::vector<std::string> names;
   for (const kit::Missing& m : host.missing()) names.push_back(m.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"RegisterPluginVersion", "PluginRegisterClass", "PluginRegisterModule",
-                                             "PluginRegisterControl"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"RegisterPluginVersion", "PluginRegisterClass",
+                                             "PluginRegisterModule", "PluginRegisterControl"}));
 }
 
 TEST(Happenings, AStringKeptByThePluginIsALeakAnObjectHandedBackIsNot) {
@@ -307,7 +330,8 @@ TEST(Controls, TheRectanglesSlotDrawsTheBoundsWithThePensTransparency) {
   ASSERT_EQ(drawing.strokes.size(), 1u);
   const kit::Stroke& fill = drawing.strokes[0];
   EXPECT_EQ(fill.kind, kit::Stroke::kFillRect);
-  EXPECT_EQ((std::vector<double>{fill.x1, fill.y1, fill.width, fill.height}), (std::vector<double>{3, 2, 30, 10}));
+  EXPECT_EQ((std::vector<double>{fill.x1, fill.y1, fill.width, fill.height}),
+            (std::vector<double>{3, 2, 30, 10}));
   EXPECT_EQ(fill.transparency, 50);
   EXPECT_NO_LEAKS(host);
 }
@@ -336,14 +360,18 @@ TEST(Records, ARecordsFunctionIsCalledAsItsDeclarationSays) {
   host.load(kCounter);
   const std::vector<kit::Registration> all = host.registrations();
   const auto& math = *static_cast<const nstext::ModuleDefinition*>(all[1].record);
-  const nstext::MethodEntry& twice = Named(math.methods, math.methodCount, "Twice(x as Integer) as Integer");
-  const nstext::MethodEntry& half = Named(math.methods, math.methodCount, "Half(x as Double) as Double");
-  EXPECT_EQ(host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration, std::nullopt, {21})
+  const nstext::MethodEntry& twice =
+      Named(math.methods, math.methodCount, "Twice(x as Integer) as Integer");
+  const nstext::MethodEntry& half =
+      Named(math.methods, math.methodCount, "Half(x as Double) as Double");
+  EXPECT_EQ(host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration,
+                              std::nullopt, {21})
                 .as<kit::Integer>(),
             42);
-  EXPECT_DOUBLE_EQ(
-      host.callFunction(reinterpret_cast<const void*>(half.function), half.declaration, std::nullopt, {5.0}).as<double>(),
-      2.5);
+  EXPECT_DOUBLE_EQ(host.callFunction(reinterpret_cast<const void*>(half.function), half.declaration,
+                                     std::nullopt, {5.0})
+                       .as<double>(),
+                   2.5);
 
   // On an instance, and a property's accessors as the host calls them: the
   // instance, the entry's param, then the value.
@@ -351,14 +379,16 @@ TEST(Records, ARecordsFunctionIsCalledAsItsDeclarationSays) {
   kit::Instance counter = host.create("Counter");
   const Value self(counter.pointer());
   const nstext::MethodEntry& add = Named(klass.methods, klass.methodCount, "Add");
-  const nstext::MethodEntry& describe = Named(klass.methods, klass.methodCount, "Describe as String");
+  const nstext::MethodEntry& describe =
+      Named(klass.methods, klass.methodCount, "Describe as String");
   const nstext::PropertyEntry& step = klass.properties[1];
   ASSERT_STREQ(step.name, "Step");
-  host.callFunction(reinterpret_cast<const void*>(step.setter), "Step(param as Integer) as Integer", self,
-                    {Value(kit::Integer{0})}, Value(kit::Integer{3}));
+  host.callFunction(reinterpret_cast<const void*>(step.setter), "Step(param as Integer) as Integer",
+                    self, {Value(kit::Integer{0})}, Value(kit::Integer{3}));
   EXPECT_EQ(counter.get<"Step as Integer">(), 3);
   host.callFunction(reinterpret_cast<const void*>(add.function), add.declaration, self, {});
-  EXPECT_EQ(host.callFunction(reinterpret_cast<const void*>(describe.function), describe.declaration, self, {})
+  EXPECT_EQ(host.callFunction(reinterpret_cast<const void*>(describe.function),
+                              describe.declaration, self, {})
                 .as<kit::String>(),
             kit::String("Counter at 3"));
 
@@ -366,18 +396,33 @@ TEST(Records, ARecordsFunctionIsCalledAsItsDeclarationSays) {
     std::function<void()> call;
     const char* says;
   } mistakes[] = {
-      {[&] { host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration, std::nullopt, {}); },
+      {[&] {
+         host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration,
+                           std::nullopt, {});
+       },
        "\"Twice(x as Integer) as Integer\" takes 1 argument(s), given 0"},
-      {[&] { host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration, std::nullopt, {"2"}); },
+      {[&] {
+         host.callFunction(reinterpret_cast<const void*>(twice.function), twice.declaration,
+                           std::nullopt, {"2"});
+       },
        "parameter x is declared as Integer, but the value given is String \"2\""},
-      {[&] { host.callFunction(nullptr, "Twice(x as Integer) as Integer", std::nullopt, {2}); }, "no function to call"},
-      {[&] { host.callFunction(reinterpret_cast<const void*>(add.function), "Add(", self, {}); }, "cannot be read"},
-      {[&] { host.callFunction(reinterpret_cast<const void*>(add.function), "Add", self, {}, Value(kit::Integer{1})); },
+      {[&] { host.callFunction(nullptr, "Twice(x as Integer) as Integer", std::nullopt, {2}); },
+       "no function to call"},
+      {[&] { host.callFunction(reinterpret_cast<const void*>(add.function), "Add(", self, {}); },
+       "cannot be read"},
+      {[&] {
+         host.callFunction(reinterpret_cast<const void*>(add.function), "Add", self, {},
+                           Value(kit::Integer{1}));
+       },
        "declares no type to assign"},
-      {[&] { host.callFunction(reinterpret_cast<const void*>(add.function), "Add", Value(kit::Integer{1}), {}); },
+      {[&] {
+         host.callFunction(reinterpret_cast<const void*>(add.function), "Add",
+                           Value(kit::Integer{1}), {});
+       },
        "not an address or Object"},
   };
-  for (const auto& m : mistakes) EXPECT_NE(ErrorOf(m.call).find(m.says), std::string::npos) << m.says << ": " << ErrorOf(m.call);
+  for (const auto& m : mistakes)
+    EXPECT_NE(ErrorOf(m.call).find(m.says), std::string::npos) << m.says << ": " << ErrorOf(m.call);
   EXPECT_NO_LEAKS(host);
 }
 
@@ -385,9 +430,10 @@ TEST(Records, ARecordsFunctionIsCalledAsItsDeclarationSays) {
 
 TEST(Happenings, ALogFileKeepsEveryLineAsItIsWritten) {
   // A name of this run's own: the suites of several editions run side by side.
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("kit-log-" + FileName(kTrouble) + "-" + std::to_string(std::random_device{}()) + ".log"))
-                               .string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("kit-log-" + FileName(kTrouble) + "-" + std::to_string(std::random_device{}()) + ".log"))
+          .string();
   {
     Host host({.logFile = path});
     host.load(kTrouble);
@@ -407,7 +453,9 @@ TEST(Happenings, ALogFileKeepsEveryLineAsItIsWritten) {
   }
   EXPECT_EQ(kept.size(), 3u);  // the file keeps what clearLog dropped
   std::filesystem::remove(path);
-  EXPECT_NE(ErrorOf([] { Host host({.logFile = "/no/such/directory/kit.log"}); }).find("cannot write the log file"),
+  EXPECT_NE(ErrorOf([] {
+              Host host({.logFile = "/no/such/directory/kit.log"});
+            }).find("cannot write the log file"),
             std::string::npos);
 }
 
@@ -459,8 +507,8 @@ TEST(Troubled, DISABLED_SkipsItself) { GTEST_SKIP() << "not on this machine"; }
 struct Isolated {
   const char* test;
   kit::IsolatedRun::Outcome outcome;
-  std::string step;  // "" for none
-  const char* says = "";  // in the report
+  std::string step;          // "" for none
+  const char* says = "";     // in the report
   bool hostCrashed = false;  // kCrashed: the simulated host's own code, not the plugin's
 };
 
@@ -469,7 +517,8 @@ void PrintTo(const Isolated& c, std::ostream* out) { *out << c.test; }
 class IsolatedRuns : public testing::TestWithParam<Isolated> {};
 
 #if defined(KIT_NO_CHILDREN)
-#define SKIP_WITHOUT_CHILDREN() GTEST_SKIP() << "a child of this test would not run under its emulator"
+#define SKIP_WITHOUT_CHILDREN() \
+  GTEST_SKIP() << "a child of this test would not run under its emulator"
 #else
 #define SKIP_WITHOUT_CHILDREN() (void)0
 #endif
@@ -486,18 +535,23 @@ constexpr double kHangSeconds = 5;
 TEST_P(IsolatedRuns, TheOutcomeNamesTheStepAndEndsWithTheLastLines) {
   SKIP_WITHOUT_CHILDREN();
   const Isolated& c = GetParam();
-  const kit::IsolatedRun run = kit::RunTestIsolated("Troubled", std::string("DISABLED_") + c.test,
-                                                    c.outcome == kit::IsolatedRun::kHung ? kHangSeconds : 120);
+  const kit::IsolatedRun run =
+      kit::RunTestIsolated("Troubled", std::string("DISABLED_") + c.test,
+                           c.outcome == kit::IsolatedRun::kHung ? kHangSeconds : 120);
   const std::string report = kit::Describe(run);
   EXPECT_EQ(run.outcome, c.outcome) << report;
   EXPECT_EQ(run.step, c.step) << report;
   EXPECT_NE(report.find(c.says), std::string::npos) << report;
   if (c.outcome == kit::IsolatedRun::kCrashed) {
-    EXPECT_NE(report.find("crashed (" + run.signal + ") during " + c.step), std::string::npos) << report;
+    EXPECT_NE(report.find("crashed (" + run.signal + ") during " + c.step), std::string::npos)
+        << report;
     // Whose crash it was: the plugin's, or the kit's own host's, never both.
-    const std::string whose = c.hostCrashed ? "the kit's simulated host itself crashed (" : "the plugin crashed (";
+    const std::string whose =
+        c.hostCrashed ? "the kit's simulated host itself crashed (" : "the plugin crashed (";
     EXPECT_EQ(report.rfind(whose, 0), 0u) << report;
-    EXPECT_EQ(report.find("not the plugin: a defect of the kit's") != std::string::npos, c.hostCrashed) << report;
+    EXPECT_EQ(report.find("not the plugin: a defect of the kit's") != std::string::npos,
+              c.hostCrashed)
+        << report;
     EXPECT_EQ(report.find("simulated host itself") != std::string::npos, c.hostCrashed) << report;
   }
   // A run that went wrong keeps its whole log, and says where.
@@ -512,32 +566,37 @@ TEST_P(IsolatedRuns, TheOutcomeNamesTheStepAndEndsWithTheLastLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, IsolatedRuns,
-    testing::Values(Isolated{"CrashesAtStartUp", kit::IsolatedRun::kCrashed, "start-up of " + FileName(kCrashAtStartUp),
-                             "about to crash"},
-                    Isolated{"HangsAtStartUp", kit::IsolatedRun::kHung, "start-up of " + FileName(kHangAtStartUp),
-                             "about to hang"},
-                    Isolated{"CrashesInAMemberCall", kit::IsolatedRun::kCrashed, "a member call: Trouble.Crash"},
-                    Isolated{"HangsInAMemberCall", kit::IsolatedRun::kHung, "a member call: Trouble.Hang"},
-                    Isolated{"CrashesInADrawing", kit::IsolatedRun::kCrashed, "a drawing: TroubleView redraw"},
-                    Isolated{"FailsAnExpectation", kit::IsolatedRun::kFailed, "", "Which is: 0"},
-                    // What the plugin wrote before it crashed ends the report.
-                    Isolated{"SaysALineThenCrashes", kit::IsolatedRun::kCrashed, "a member call: Trouble.Crash",
-                             "  | Trouble said a line\n"},
-                    // A strict host says why it aborts (Windows: the C
-                    // runtime's abort ends the process with status 3).
+    testing::Values(
+        Isolated{"CrashesAtStartUp", kit::IsolatedRun::kCrashed,
+                 "start-up of " + FileName(kCrashAtStartUp), "about to crash"},
+        Isolated{"HangsAtStartUp", kit::IsolatedRun::kHung,
+                 "start-up of " + FileName(kHangAtStartUp), "about to hang"},
+        Isolated{"CrashesInAMemberCall", kit::IsolatedRun::kCrashed,
+                 "a member call: Trouble.Crash"},
+        Isolated{"HangsInAMemberCall", kit::IsolatedRun::kHung, "a member call: Trouble.Hang"},
+        Isolated{"CrashesInADrawing", kit::IsolatedRun::kCrashed, "a drawing: TroubleView redraw"},
+        Isolated{"FailsAnExpectation", kit::IsolatedRun::kFailed, "", "Which is: 0"},
+        // What the plugin wrote before it crashed ends the report.
+        Isolated{"SaysALineThenCrashes", kit::IsolatedRun::kCrashed, "a member call: Trouble.Crash",
+                 "  | Trouble said a line\n"},
+// A strict host says why it aborts (Windows: the C
+// runtime's abort ends the process with status 3).
 #if defined(_WIN32)
-                    Isolated{"MisusesAStrictHost", kit::IsolatedRun::kFailed, "a member call: Trouble.ReleaseTwice",
-                             "hostsim: misuse: release of a dead or unknown string"},
+        Isolated{"MisusesAStrictHost", kit::IsolatedRun::kFailed,
+                 "a member call: Trouble.ReleaseTwice",
+                 "hostsim: misuse: release of a dead or unknown string"},
 #else
-                    Isolated{"MisusesAStrictHost", kit::IsolatedRun::kCrashed, "a member call: Trouble.ReleaseTwice",
-                             "hostsim: misuse: release of a dead or unknown string"},
+        Isolated{"MisusesAStrictHost", kit::IsolatedRun::kCrashed,
+                 "a member call: Trouble.ReleaseTwice",
+                 "hostsim: misuse: release of a dead or unknown string"},
 #endif
-                    // A crash in the host's own code, here a fake entry point
-                    // that hands it a wild table (host_crash_test.cpp), is
-                    // the kit's defect and says so, naming the entry point.
-                    Isolated{"CrashesTheHost", kit::IsolatedRun::kCrashed, "a member call: Trouble.ReleaseTwice",
-                             "in its entry point REALUnlockString, at kit_tests", true},
-                    Isolated{"SkipsItself", kit::IsolatedRun::kSkipped, "", "not on this machine"}),
+        // A crash in the host's own code, here a fake entry point
+        // that hands it a wild table (host_crash_test.cpp), is
+        // the kit's defect and says so, naming the entry point.
+        Isolated{"CrashesTheHost", kit::IsolatedRun::kCrashed,
+                 "a member call: Trouble.ReleaseTwice",
+                 "in its entry point REALUnlockString, at kit_tests", true},
+        Isolated{"SkipsItself", kit::IsolatedRun::kSkipped, "", "not on this machine"}),
     [](const testing::TestParamInfo<Isolated>& p) { return std::string(p.param.test); });
 
 TEST(IsolatedRuns, AnIsolatedTestThatPassesPassesHere) {
@@ -632,27 +691,70 @@ INSTANTIATE_TEST_SUITE_P(
     Runners, OuterRuns,
     testing::Values(
         // A crash fails the isolated test, which names the step.
-        Outer{"Crash", "Inner.DISABLED_Crashes", {kDisabled}, {}, true, ") during a member call: Trouble.Crash"},
+        Outer{"Crash",
+              "Inner.DISABLED_Crashes",
+              {kDisabled},
+              {},
+              true,
+              ") during a member call: Trouble.Crash"},
         // In another shard than the test's own first one, the child still runs it.
-        Outer{"CrashInTheSecondShard", "Inner.DISABLED_Passes:Inner.DISABLED_Crashes", {kDisabled},
-              {{"GTEST_TOTAL_SHARDS", "2"}, {"GTEST_SHARD_INDEX", "1"}}, true, kCrashed},
-        Outer{"CrashWhileTestsAreListedByTheEnvironment", "Inner.DISABLED_Crashes", {kDisabled, "--gtest_list_tests=0"},
-              {{"GTEST_LIST_TESTS", "1"}}, true, kCrashed},
-        Outer{"CrashUnderAnotherFilter", "Inner.DISABLED_Crashes", {kDisabled}, {{"GTEST_FILTER", "Nothing.*"}}, true,
+        Outer{"CrashInTheSecondShard",
+              "Inner.DISABLED_Passes:Inner.DISABLED_Crashes",
+              {kDisabled},
+              {{"GTEST_TOTAL_SHARDS", "2"}, {"GTEST_SHARD_INDEX", "1"}},
+              true,
               kCrashed},
-        Outer{"CrashRepeated", "Inner.DISABLED_Crashes", {kDisabled, "--gtest_repeat=2"}, {{"GTEST_REPEAT", "2"}}, true,
+        Outer{"CrashWhileTestsAreListedByTheEnvironment",
+              "Inner.DISABLED_Crashes",
+              {kDisabled, "--gtest_list_tests=0"},
+              {{"GTEST_LIST_TESTS", "1"}},
+              true,
               kCrashed},
-        Outer{"CrashShuffled", "Inner.DISABLED_Crashes", {kDisabled, "--gtest_shuffle"},
-              {{"GTEST_SHUFFLE", "1"}, {"GTEST_RANDOM_SEED", "7"}}, true, kCrashed},
+        Outer{"CrashUnderAnotherFilter",
+              "Inner.DISABLED_Crashes",
+              {kDisabled},
+              {{"GTEST_FILTER", "Nothing.*"}},
+              true,
+              kCrashed},
+        Outer{"CrashRepeated",
+              "Inner.DISABLED_Crashes",
+              {kDisabled, "--gtest_repeat=2"},
+              {{"GTEST_REPEAT", "2"}},
+              true,
+              kCrashed},
+        Outer{"CrashShuffled",
+              "Inner.DISABLED_Crashes",
+              {kDisabled, "--gtest_shuffle"},
+              {{"GTEST_SHUFFLE", "1"}, {"GTEST_RANDOM_SEED", "7"}},
+              true,
+              kCrashed},
         // A disabled test run on purpose, by the environment's word.
-        Outer{"DisabledCrashRunOnPurpose", "Inner.DISABLED_Crashes", {}, {{"GTEST_ALSO_RUN_DISABLED_TESTS", "1"}},
-              true, kCrashed},
+        Outer{"DisabledCrashRunOnPurpose",
+              "Inner.DISABLED_Crashes",
+              {},
+              {{"GTEST_ALSO_RUN_DISABLED_TESTS", "1"}},
+              true,
+              kCrashed},
         // A crash of the host's own code blames the kit, not the plugin.
-        Outer{"HostCrash", "Inner.DISABLED_CrashesTheHost", {kDisabled}, {}, true,
+        Outer{"HostCrash",
+              "Inner.DISABLED_CrashesTheHost",
+              {kDisabled},
+              {},
+              true,
               "the kit's simulated host itself crashed ("},
-        Outer{"Hang", "Inner.DISABLED_Hangs", {kDisabled}, {}, true, "the plugin hung (ended after the time allowed) during a member call: Trouble.Hang"},
+        Outer{"Hang",
+              "Inner.DISABLED_Hangs",
+              {kDisabled},
+              {},
+              true,
+              "the plugin hung (ended after the time allowed) during a member call: Trouble.Hang"},
         Outer{"Failure", "Inner.DISABLED_Fails", {kDisabled}, {}, true, "an ordinary failure"},
-        Outer{"Skip", "Inner.DISABLED_Skips", {kDisabled}, {}, false, "[  SKIPPED ] Inner.DISABLED_Skips"},
+        Outer{"Skip",
+              "Inner.DISABLED_Skips",
+              {kDisabled},
+              {},
+              false,
+              "[  SKIPPED ] Inner.DISABLED_Skips"},
         Outer{"Pass", "Inner.DISABLED_Passes", {kDisabled}, {}, false, "[  PASSED  ] 1 test"}),
     [](const testing::TestParamInfo<Outer>& p) { return std::string(p.param.name); });
 
@@ -666,7 +768,8 @@ TEST(Manual, ListsWhatIsNotModelledByTheNamesMissingGives) {
   std::stringstream text;
   text << in.rdbuf();
   const std::string manual = text.str();
-  const std::size_t from = manual.find("### What it does not model, by the names `missing()` gives");
+  const std::size_t from =
+      manual.find("### What it does not model, by the names `missing()` gives");
   const std::size_t to = manual.find("- **\"class\"**", from);
   ASSERT_NE(from, std::string::npos);
   ASSERT_NE(to, std::string::npos);
@@ -676,18 +779,20 @@ TEST(Manual, ListsWhatIsNotModelledByTheNamesMissingGives) {
     const std::size_t end = section.find('`', at + 1);
     const std::string name = section.substr(at + 1, end - at - 1);
     at = end + 1;
-    if (name == "missing()" || name == "why" || name == "EXPECT_NOTHING_MISSING(host)" || name == "FailOnMissing(host)" ||
-        name == "addEntryPoint")
+    if (name == "missing()" || name == "why" || name == "EXPECT_NOTHING_MISSING(host)" ||
+        name == "FailOnMissing(host)" || name == "addEntryPoint")
       continue;
     ++listed;
     const nstext::EntryPointRow* row = nstext::FindEntryPoint(name.c_str());
-    EXPECT_TRUE(row && !row->modelled) << "the manual lists " << name << ", which the kit models or no host has";
+    EXPECT_TRUE(row && !row->modelled)
+        << "the manual lists " << name << ", which the kit models or no host has";
   }
   std::set<std::string> unlisted;
   for (const nstext::EntryPointRow& row : nstext::kEntryPointRows)
-    if (!row.modelled && section.find("`" + std::string(row.name) + "`") == std::string::npos) unlisted.insert(row.name);
-  EXPECT_TRUE(unlisted.empty()) << "the manual does not list " << unlisted.size() << " entry point(s), such as "
-                                << *unlisted.begin();
+    if (!row.modelled && section.find("`" + std::string(row.name) + "`") == std::string::npos)
+      unlisted.insert(row.name);
+  EXPECT_TRUE(unlisted.empty()) << "the manual does not list " << unlisted.size()
+                                << " entry point(s), such as " << *unlisted.begin();
   EXPECT_GT(listed, 100u);
 }
 

@@ -96,7 +96,9 @@ std::vector<kit::String> gSaid;
 void FakeMsgBox(kit::StringHandle s) {
   gSaid.push_back(kit::Host::current()->readString(s).value_or(kit::String("<not alive>")));
 }
-kit::StringHandle FakeDefaultFont() { return kit::Host::current()->newString(kit::String("Fira Sans")); }
+kit::StringHandle FakeDefaultFont() {
+  return kit::Host::current()->newString(kit::String("Fira Sans"));
+}
 kit::ObjectHandle FakeStringToVariant(kit::StringHandle s) {
   kit::Host* host = kit::Host::current();
   const std::optional<kit::String> text = host->readString(s);
@@ -118,7 +120,8 @@ TEST(SdkFakes, ATestsOwnEntryPointsReadAndMakeHostValues) {
   kit::Object boxed = note.call<"Boxed(s as String) as Variant">("x");
   EXPECT_EQ(boxed.className(), "Variant");
   EXPECT_TRUE(note.call<"Boxed(s as String) as Variant">(kit::String::Nil()).isNil());
-  EXPECT_EQ(host.readObject(static_cast<kit::ObjectHandle>(boxed.handle()))->className(), "Variant");
+  EXPECT_EQ(host.readObject(static_cast<kit::ObjectHandle>(boxed.handle()))->className(),
+            "Variant");
   EXPECT_TRUE(host.readObject(nullptr)->isNil());
   EXPECT_NO_LEAKS(host);
   EXPECT_NO_MISUSE(host);
@@ -213,7 +216,8 @@ TEST(SdkArrays, ReadMadeAndChangedThroughTheTypedAccessors) {
   Host host(Strict());
   host.load(SDK_MODULE_PLUGIN);
   kit::Module shapes = host.module("Shapes");
-  kit::Object values = host.makeArray({Value(kit::Integer{4}), Value(kit::Integer{5}), Value(kit::Integer{6})});
+  kit::Object values =
+      host.makeArray({Value(kit::Integer{4}), Value(kit::Integer{5}), Value(kit::Integer{6})});
   EXPECT_EQ(shapes.call<"Sum(values() as Integer) as Integer">(values), 15);
   kit::Object words = shapes.call<"Words() as String()">();
   ASSERT_EQ(words.upperBound(), 1);
@@ -241,7 +245,9 @@ TEST(SdkModules, AnExtensionsMembersByTheirDeclarations) {
   kit::Object d = host.makeObject("Dictionary");
   shapes.call<"Tag(extends d as Dictionary, assigns value as Integer)">(d, 7);
   EXPECT_EQ(shapes.call<"Tag(extends d as Dictionary) as Integer">(d), 7);
-  EXPECT_EQ(shapes.call("tag( EXTENDS d as dictionary ) as integer", {Value(nullptr)}).as<kit::Integer>(), -1);
+  EXPECT_EQ(
+      shapes.call("tag( EXTENDS d as dictionary ) as integer", {Value(nullptr)}).as<kit::Integer>(),
+      -1);
   EXPECT_TRUE(host.misuse().empty());
 }
 
@@ -255,7 +261,8 @@ TEST(SdkDatabase, AnEnginesAndACursorsFunctionsBySlotName) {
   kit::Object db = host.module("Demo").call<"Open() as Database">();
   EXPECT_EQ(db.className(), "Database");
   EXPECT_EQ(host.callDatabase(db, "getLastErrorCode").as<long>(), 7);
-  kit::Object rows = host.callDatabase(db, "directSQLSelect", {kit::String("select 1")}).as<kit::Object>();
+  kit::Object rows =
+      host.callDatabase(db, "directSQLSelect", {kit::String("select 1")}).as<kit::Object>();
   EXPECT_EQ(rows.className(), "RowSet");
   EXPECT_EQ(host.callDatabase(db, "getLastErrorCode").as<long>(), 0);
   EXPECT_EQ(host.callCursor(rows, "cursorColumnCount").as<int>(), 2);
@@ -264,7 +271,8 @@ TEST(SdkDatabase, AnEnginesAndACursorsFunctionsBySlotName) {
   EXPECT_TRUE(host.callCursor(rows, "cursorNextRow").as<bool>());
   EXPECT_FALSE(host.callCursor(rows, "cursorNextRow").as<bool>());
   EXPECT_TRUE(host.callCursor(rows, "CursorIsEOF").as<bool>());
-  EXPECT_THROW(host.callDatabase(db, "dropTable", {kit::String("t")}), kit::Error);  // a slot it leaves empty
+  EXPECT_THROW(host.callDatabase(db, "dropTable", {kit::String("t")}),
+               kit::Error);  // a slot it leaves empty
 }
 
 // --- bad input ----------------------------------------------------------------------
@@ -276,13 +284,18 @@ TEST(SdkBadInput, ARecordThatPointsNowhereIsReportedNeverFollowed) {
   XOJO_TESTKIT_ISOLATED();
   Host host;  // not strict: the misuse is listed, not fatal
   host.load(SDK_BROKEN_PLUGIN);
-  EXPECT_EQ(host.registrations(), (std::vector<kit::Registration>{{"control", ""}, {"module", "Sound"}}));
+  EXPECT_EQ(host.registrations(),
+            (std::vector<kit::Registration>{{"control", ""}, {"module", "Sound"}}));
   EXPECT_EQ(host.module("Sound").call<"One() as Integer">(), 1);
   const std::vector<std::string> misuse = host.misuse();
   ASSERT_EQ(misuse.size(), 2u);
-  EXPECT_NE(misuse[0].find("PluginRegisterClass of the record at "), std::string::npos) << misuse[0];
-  EXPECT_NE(misuse[0].find(": its methods (2 at 0x10) cannot be read"), std::string::npos) << misuse[0];
-  EXPECT_NE(misuse[1].find(": its events 0's declaration at 0x10 cannot be read"), std::string::npos) << misuse[1];
+  EXPECT_NE(misuse[0].find("PluginRegisterClass of the record at "), std::string::npos)
+      << misuse[0];
+  EXPECT_NE(misuse[0].find(": its methods (2 at 0x10) cannot be read"), std::string::npos)
+      << misuse[0];
+  EXPECT_NE(misuse[1].find(": its events 0's declaration at 0x10 cannot be read"),
+            std::string::npos)
+      << misuse[1];
   std::vector<kit::HostCall> registering;
   for (const kit::HostCall& c : host.journal())
     if (c.name == "PluginRegisterControl") registering.push_back(c);
@@ -317,11 +330,15 @@ TEST(SdkBadInput, AMisusedEntryPointIsNamedWithItsArguments) {
   Host host;
   host.load(SDK_MODULE_PLUGIN);
   kit::Object notAnArray = host.makeObject("Dictionary");
-  EXPECT_EQ(host.module("Shapes").call<"Count(values as Object) as Integer">(notAnArray), 1);  // a host's 0, plus one
+  EXPECT_EQ(host.module("Shapes").call<"Count(values as Object) as Integer">(notAnArray),
+            1);  // a host's 0, plus one
   ASSERT_EQ(host.misuse().size(), 1u);
   char handle[32];
-  std::snprintf(handle, sizeof handle, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(notAnArray.handle())));
-  EXPECT_EQ(host.misuse()[0], std::string("RuntimeUBound of something that is not a live array ") + handle);
+  std::snprintf(
+      handle, sizeof handle, "0x%llX",
+      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(notAnArray.handle())));
+  EXPECT_EQ(host.misuse()[0],
+            std::string("RuntimeUBound of something that is not a live array ") + handle);
 }
 
 }  // namespace

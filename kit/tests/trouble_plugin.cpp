@@ -46,7 +46,8 @@ void Hang(void*) noexcept {
 
 // Builds a string and keeps its reference.
 void Leak(void*) noexcept {
-  if (auto build = Service<REALstring (*)(const void*, std::int32_t)>("REALBuildString")) build("kept", 4);
+  if (auto build = Service<REALstring (*)(const void*, std::int32_t)>("REALBuildString"))
+    build("kept", 4);
 }
 
 REALobject NewException(void*) noexcept {
@@ -82,6 +83,7 @@ PropertyEntry sProperties[] = {
     {.name = "Depth", .type = "Integer", .getter = NSTEXT_CALLBACK(Depth)},
 };
 
+// clang-format off
 MethodEntry sMethods[] = {
     {.function = NSTEXT_CALLBACK(Crash),        .declaration = "Crash"},
     {.function = NSTEXT_CALLBACK(Hang),         .declaration = "Hang"},
@@ -90,6 +92,7 @@ MethodEntry sMethods[] = {
     {.function = NSTEXT_CALLBACK(Say),          .declaration = "Say"},
     {.function = NSTEXT_CALLBACK(ReleaseTwice), .declaration = "ReleaseTwice"},
 };
+// clang-format on
 
 ClassDefinition sTrouble = {
     .version = 13,
@@ -119,14 +122,17 @@ ControlDefinition sView = {
 using Shape = void (*)(REALobject, HostInteger, HostInteger, HostInteger, HostInteger);
 
 // Fills each rectangle it is given, half transparent.
-void ShadedRedraw(REALcontrolInstance, REALobject g, const Rect16* rects, std::int32_t count) noexcept {
+void ShadedRedraw(REALcontrolInstance, REALobject g, const Rect16* rects,
+                  std::int32_t count) noexcept {
   auto load = Service<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
   auto number = Service<int (*)(REALobject, const char*, double)>("REALSetPropValueDouble");
   if (!load) return;
   if (number) number(g, "Transparency", 50);
-  auto fill = reinterpret_cast<Shape>(load(g, "FillRect(x as Integer, y as Integer, width as Integer, height as Integer)"));
+  auto fill = reinterpret_cast<Shape>(
+      load(g, "FillRect(x as Integer, y as Integer, width as Integer, height as Integer)"));
   for (std::int32_t i = 0; fill && i < count; ++i)
-    fill(g, rects[i].left, rects[i].top, rects[i].right - rects[i].left, rects[i].bottom - rects[i].top);
+    fill(g, rects[i].left, rects[i].top, rects[i].right - rects[i].left,
+         rects[i].bottom - rects[i].top);
 }
 
 ControlBehaviour sShadedBehaviour = {.redrawWithRectsFunction = ShadedRedraw};

@@ -58,7 +58,8 @@ void Calls(kit::Instance& i, kit::Control& c, kit::Object& o) {
 #elif WRONG_TYPE == 8
   i.call<"Add(amount as Integer)">();  // an argument too few
 #elif WRONG_TYPE == 9
-  [[maybe_unused]] kit::String s = i.call<"Scaled(factor as Double) as Double">(2.0);  // the result is a Double
+  [[maybe_unused]] kit::String s =
+      i.call<"Scaled(factor as Double) as Double">(2.0);  // the result is a Double
 #elif WRONG_TYPE == 10
   i.call<"Take(v as Single)">(2.0);  // a double for a Single: it would lose precision
 #elif WRONG_TYPE == 11

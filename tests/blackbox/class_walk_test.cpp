@@ -25,6 +25,7 @@ using testsupport::TextClasses;
 
 namespace {
 
+// clang-format off
 const std::vector<std::string> kStartupOrder = {
     "NSTextQZV",          "NSTextFieldQZV",     "NSTextStorageQZV",
     "NSTextViewQZV",      "NSSecureTextFieldQZV", "NSSearchFieldQZV",
@@ -109,23 +110,18 @@ class Arguments {
   std::vector<REALstring> strings_;
   std::vector<REALobject> objects_;
 };
+// clang-format on
 
 // The neutral value of the declared result: nothing, false, 0.0, nil or 0,
 // and for an array result a new empty array (upper bound -1) of strings
 // (element type 3) or objects (4), which the host then owns and releases.
 void ExpectNeutral(Values& values, const Declaration& d, const Value& result) {
   switch (hostsim::ResultPassingOf(d)) {
-    case Passing::kNone:
-      return;
-    case Passing::kBoolean:
-      EXPECT_EQ(result.integer, 0);
-      return;
+    case Passing::kNone: return;
+    case Passing::kBoolean: EXPECT_EQ(result.integer, 0); return;
     case Passing::kDouble:
-    case Passing::kSingle:
-      EXPECT_EQ(result.real, 0.0);
-      return;
-    default:
-      break;
+    case Passing::kSingle: EXPECT_EQ(result.real, 0.0); return;
+    default: break;
   }
   if (!d.resultArray) {
     EXPECT_EQ(result.integer, 0);

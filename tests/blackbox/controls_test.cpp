@@ -1,6 +1,8 @@
 // The shipped binary's text controls: the eight records as the host receives
 // them, the forSystemUse pairing of the initializers, the finalizers and
 // handle getters, and the event forwarders reaching the user's handlers.
+#include "hostsim/controls.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "hostsim/controls.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 #include "tests/support/blackbox.h"
@@ -23,13 +24,13 @@ using hostsim::Registration;
 using nstext::ControlDefinition;
 using nstext::REALcontrolInstance;
 using nstext::REALobject;
-using testsupport::PluginPath;
-using testsupport::ScopedEnv;
 using testsupport::Hex;
 using testsupport::Hex16;
 using testsupport::Journal;
 using testsupport::kControls;
 using testsupport::Lines;
+using testsupport::PluginPath;
+using testsupport::ScopedEnv;
 
 namespace {
 
@@ -54,7 +55,8 @@ struct Got {
 std::vector<Got> gGot;
 bool gAnswer = true;
 
-bool OnMouseDown(REALcontrolInstance i, nstext::HostInteger x, nstext::HostInteger y, nstext::HostInteger m) {
+bool OnMouseDown(REALcontrolInstance i, nstext::HostInteger x, nstext::HostInteger y,
+                 nstext::HostInteger m) {
   gGot.push_back({.event = "MouseDown", .instance = i, .x = x, .y = y, .modifiers = m});
   return gAnswer;
 }
@@ -216,22 +218,51 @@ TEST(ControlRecords, DeclareTheirPropertiesAndEventsExactly) {
   }
 
   const Lines listA = {
-      "_dummy1", "_dummy2", "_dummy3", "_dummy4", "_dummy5", "GotFocus", "LostFocus",
-      "FrameChanged", "BoundsChanged", "Action",
+      "_dummy1",
+      "_dummy2",
+      "_dummy3",
+      "_dummy4",
+      "_dummy5",
+      "GotFocus",
+      "LostFocus",
+      "FrameChanged",
+      "BoundsChanged",
+      "Action",
       "textShouldBeginEditing(fieldEditor as NSTextQZV) as boolean",
       "textShouldEndEditing(fieldEditor as NSTextQZV) as boolean",
       "TextDidBeginEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)",
       "TextDidEndEditing(fieldEditor as NSTextQZV, notification as NSNotificationQZV)",
       "TextDidChange(fieldEditor as NSTextQZV, notification as NSNotificationQZV)",
-      kEnableMenuItems, kMenuAction, kScaleFactorChanged, kMouseDown, kMouseDrag, kMouseUp};
+      kEnableMenuItems,
+      kMenuAction,
+      kScaleFactorChanged,
+      kMouseDown,
+      kMouseDrag,
+      kMouseUp};
   const Lines listB = {
-      "_dummy1", "_dummy2", "_dummy3", "_dummy4", "_dummy5", "GotFocus", "LostFocus",
-      "FrameChanged", "BoundsChanged", "textViewDidChangeSelection",
+      "_dummy1",
+      "_dummy2",
+      "_dummy3",
+      "_dummy4",
+      "_dummy5",
+      "GotFocus",
+      "LostFocus",
+      "FrameChanged",
+      "BoundsChanged",
+      "textViewDidChangeSelection",
       "shouldChangeTextInRange(affectedCharRange as NSRangeQZV, replacementString as string) as "
       "boolean",
-      "textDidBeginEditing", "textDidChange", "textDidEndEditing",
-      "textShouldBeginEditing as boolean", "textShouldEndEditing as boolean", kEnableMenuItems,
-      kMenuAction, kScaleFactorChanged, kMouseDown, kMouseDrag, kMouseUp};
+      "textDidBeginEditing",
+      "textDidChange",
+      "textDidEndEditing",
+      "textShouldBeginEditing as boolean",
+      "textShouldEndEditing as boolean",
+      kEnableMenuItems,
+      kMenuAction,
+      kScaleFactorChanged,
+      kMouseDown,
+      kMouseDrag,
+      kMouseUp};
   for (const char* name : kControls) {
     const ControlDefinition* r = host.findControl(name);
     Lines declared;
@@ -306,11 +337,10 @@ PairingCase Case(const std::string& family, std::uint64_t classic, std::uint64_t
 INSTANTIATE_TEST_SUITE_P(
     SevenZeroNineAndNone, Pairing,
     testing::Values(Case("NSTextView", 7, 0), Case("NSTextView", 0, 9), Case("NSTextView", 0, 0),
-                    Case("NSTextField", 7, 0), Case("NSTextField", 0, 9),
-                    Case("NSTextField", 0, 0), Case("NSSecureTextField", 7, 0),
-                    Case("NSSecureTextField", 0, 9), Case("NSSecureTextField", 0, 0),
-                    Case("NSSearchField", 7, 0), Case("NSSearchField", 0, 9),
-                    Case("NSSearchField", 0, 0)));
+                    Case("NSTextField", 7, 0), Case("NSTextField", 0, 9), Case("NSTextField", 0, 0),
+                    Case("NSSecureTextField", 7, 0), Case("NSSecureTextField", 0, 9),
+                    Case("NSSecureTextField", 0, 0), Case("NSSearchField", 7, 0),
+                    Case("NSSearchField", 0, 9), Case("NSSearchField", 0, 0)));
 
 TEST(ControlLifecycle, PairingWithBothSetChangesNothing) {
   Host host({.version = 2021.03});
@@ -330,22 +360,22 @@ TEST(ControlLifecycle, HandleIsZeroAndOnlyTheSearchFieldTracesIt) {
     SCOPED_TRACE(name);
     Control c = host.controls().create(name);
     const bool search = std::strstr(name, "NSSearchField") != nullptr;
-    const std::string family = search ? "NSSearchField"
-                               : std::strstr(name, "Secure") ? "NSSecureTextField"
+    const std::string family = search                          ? "NSSearchField"
+                               : std::strstr(name, "Secure")   ? "NSSecureTextField"
                                : std::strstr(name, "TextView") ? "NSTextView"
                                                                : "NSTextField";
     host.clearLog();
     host.clearCalls();
     EXPECT_EQ(c.handleGetter(), 0);
-    EXPECT_EQ(host.log(), search ? Lines{"QZV Debug: NSSearchFieldControlHandleGetter " +
-                                         Hex16(c.handle())}
-                                 : Lines{});
+    EXPECT_EQ(host.log(),
+              search ? Lines{"QZV Debug: NSSearchFieldControlHandleGetter " + Hex16(c.handle())}
+                     : Lines{});
     host.clearLog();
     c.finalize();
-    EXPECT_EQ(host.log(), search ? (Lines{"QZV Debug: NSSearchFieldControlFinalizer " +
-                                              Hex16(c.handle()),
-                                          "QZV Debug: NSSearchFieldControlFinalizer done"})
-                                 : Lines{"QZV Debug: " + family + "ControlFinalizer"});
+    EXPECT_EQ(host.log(),
+              search ? (Lines{"QZV Debug: NSSearchFieldControlFinalizer " + Hex16(c.handle()),
+                              "QZV Debug: NSSearchFieldControlFinalizer done"})
+                     : Lines{"QZV Debug: " + family + "ControlFinalizer"});
     EXPECT_TRUE(host.calls().empty());
   }
 }
@@ -366,11 +396,10 @@ TEST_F(Forwarding, MouseDownArrivesRelativeToTheControlAndItsAnswerReturns) {
       gAnswer = answer;
       host.clearCalls();
       EXPECT_EQ(c.mouseDown(130, 57, 0x21), answer);
-      EXPECT_EQ(gGot, (std::vector<Got>{{.event = "MouseDown",
-                                         .instance = c.handle(),
-                                         .x = 10,
-                                         .y = 7,
-                                         .modifiers = 0x21}}));
+      EXPECT_EQ(
+          gGot,
+          (std::vector<Got>{
+              {.event = "MouseDown", .instance = c.handle(), .x = 10, .y = 7, .modifiers = 0x21}}));
       EXPECT_EQ(Journal(host), (Lines{"GetEventInstance(" + instance + ", " + key + ")",
                                       "GetControlBounds(" + instance + ")"}));
     }
@@ -395,15 +424,14 @@ TEST_F(Forwarding, EveryForwarderOfEveryControlReachesItsHandler) {
     EXPECT_TRUE(c.menuAction(item));
     c.scaleFactorChanged(2.5);
     const auto i = c.handle();
-    EXPECT_EQ(gGot,
-              (std::vector<Got>{
-                  {.event = "MouseDown", .instance = i, .x = 0, .y = 0, .modifiers = -1},
-                  {.event = "MouseDrag", .instance = i, .x = 15, .y = 10},
-                  {.event = "MouseUp", .instance = i, .x = -20, .y = -10},
-                  {.event = "EnableMenuItems", .instance = i},
-                  {.event = "MenuAction", .instance = i, .item = item},
-                  {.event = "ScaleFactorChanged", .instance = i, .factor = 2.5},
-              }));
+    EXPECT_EQ(gGot, (std::vector<Got>{
+                        {.event = "MouseDown", .instance = i, .x = 0, .y = 0, .modifiers = -1},
+                        {.event = "MouseDrag", .instance = i, .x = 15, .y = 10},
+                        {.event = "MouseUp", .instance = i, .x = -20, .y = -10},
+                        {.event = "EnableMenuItems", .instance = i},
+                        {.event = "MenuAction", .instance = i, .item = item},
+                        {.event = "ScaleFactorChanged", .instance = i, .factor = 2.5},
+                    }));
     gAnswer = false;
     EXPECT_FALSE(c.menuAction(item));
   }
@@ -493,9 +521,9 @@ TEST_F(Forwarding, WithoutHandlerOrInstanceNothingIsForwardedAndNoBoundsAsked) {
     host.clearLog();
     host.clearCalls();
     EXPECT_FALSE(c.fire(bare));
-    EXPECT_EQ(host.log(), (Lines{"QZV Debug: " + std::string(c.entry),
-                                 "QZV Debug: Event " + std::string(c.event) +
-                                     " 0000000000000000"}));
+    EXPECT_EQ(host.log(),
+              (Lines{"QZV Debug: " + std::string(c.entry),
+                     "QZV Debug: Event " + std::string(c.event) + " 0000000000000000"}));
     EXPECT_EQ(Journal(host),
               Lines{"GetEventInstance(" + instance + ", " + key(c.declaration) + ")"});
 
@@ -552,14 +580,12 @@ TEST_F(Forwarding, VersionNineFollowsTheHostRecordAndNeverAnUnfilledSlot) {
 
   host.clearCalls();
   EXPECT_TRUE(c.mouseDown(130, 57, 4));
-  EXPECT_EQ(gGot, (std::vector<Got>{{.event = "MouseDown",
-                                     .instance = c.handle(),
-                                     .x = 10,
-                                     .y = 7,
-                                     .modifiers = 4}}));
-  EXPECT_EQ(Journal(host), (Lines{"GetEventInstance(" + Hex(c.handle()) + ", " +
-                                      hostsim::hex(key) + ")",
-                                  "GetControlBounds(" + Hex(c.handle()) + ")"}));
+  EXPECT_EQ(gGot,
+            (std::vector<Got>{
+                {.event = "MouseDown", .instance = c.handle(), .x = 10, .y = 7, .modifiers = 4}}));
+  EXPECT_EQ(Journal(host),
+            (Lines{"GetEventInstance(" + Hex(c.handle()) + ", " + hostsim::hex(key) + ")",
+                   "GetControlBounds(" + Hex(c.handle()) + ")"}));
 
   entry->hostSlot = nullptr;  // as a host that never filled it
   gGot.clear();

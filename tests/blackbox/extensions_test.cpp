@@ -1,13 +1,14 @@
 // The shipped binary's additions to the host's own text controls: which
 // records reach the host on which host version, in which form (class
 // extension or generated module), and what the members do when called.
+#include "hostsim/extensions.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "hostsim/extensions.h"
 #include "hostsim/host.h"
 #include "hostsim/values.h"
 #include "tests/support/env.h"

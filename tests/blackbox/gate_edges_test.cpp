@@ -26,7 +26,8 @@ namespace {
 // How a registration reached the host, or "-" when none of that name did.
 std::string Registered(const Host& host, const std::string& name) {
   for (const Registration& r : host.registrations()) {
-    if (r.name == name) return r.kind == Registration::kClassExtension ? "class extension" : "registered";
+    if (r.name == name)
+      return r.kind == Registration::kClassExtension ? "class extension" : "registered";
     if (r.kind == Registration::kModule && r.name.rfind(name, 0) == 0) return "module";
   }
   return "-";
@@ -60,7 +61,8 @@ std::string Drawing(Host& host) {
   for (const auto& c : host.calls()) {
     if (c.name.rfind("REALSetPropValue", 0) != 0) continue;
     if (c.args.find("\"FontSize\"") != std::string::npos) size = c.name + " FontSize";
-    if (c.args.find("\"TextSize\"") != std::string::npos && size == "no size") size = c.name + " TextSize";
+    if (c.args.find("\"TextSize\"") != std::string::npos && size == "no size")
+      size = c.name + " TextSize";
   }
   const std::vector<hostsim::Line> lines = host.controls().lines(g);
   const bool doubles = !lines.empty() && lines.front().doubles;
@@ -86,37 +88,48 @@ const Gate kGates[] = {
      [](Host& h) { return std::to_string(h.reportedInterfaceVersion()) + " " + MessageBuilt(h); },
      "9 REALBuildString", "10 REALBuildStringWithEncoding"},
     {"interface version 11; extensions become modules", 2013.0,
-     [](Host& h) { return std::to_string(h.reportedInterfaceVersion()) + " " + Registered(h, "TextField"); },
+     [](Host& h) {
+       return std::to_string(h.reportedInterfaceVersion()) + " " + Registered(h, "TextField");
+     },
      "10 class extension", "11 module"},
-    {"interface version 12", 2013.03, [](Host& h) { return std::to_string(h.reportedInterfaceVersion()); },
-     "11", "12"},
-    {"interface version 13", 2013.04, [](Host& h) { return std::to_string(h.reportedInterfaceVersion()); },
-     "12", "13"},
-    {"the Double forms of the graphics calls", 2018.02, Drawing, "REALSetPropValueInteger TextSize, Integer lines",
+    {"interface version 12", 2013.03,
+     [](Host& h) { return std::to_string(h.reportedInterfaceVersion()); }, "11", "12"},
+    {"interface version 13", 2013.04,
+     [](Host& h) { return std::to_string(h.reportedInterfaceVersion()); }, "12", "13"},
+    {"the Double forms of the graphics calls", 2018.02, Drawing,
+     "REALSetPropValueInteger TextSize, Integer lines",
      "REALSetPropValueDouble TextSize, Double lines"},
-    {"the graphics property FontSize", 2020.0, Drawing, "REALSetPropValueDouble TextSize, Double lines",
+    {"the graphics property FontSize", 2020.0, Drawing,
+     "REALSetPropValueDouble TextSize, Double lines",
      "REALSetPropValueDouble FontSize, Double lines"},
-    {"SearchField takes an extension", 2020.02, [](Host& h) { return Registered(h, "SearchField"); }, "-",
-     "module"},
+    {"SearchField takes an extension", 2020.02,
+     [](Host& h) { return Registered(h, "SearchField"); }, "-", "module"},
     {"the desktop controls and extensions", 2021.03,
-     [](Host& h) { return Registered(h, "DesktopNSTextViewControlQZV") + " / " + Registered(h, "DesktopTextArea"); },
+     [](Host& h) {
+       return Registered(h, "DesktopNSTextViewControlQZV") + " / " +
+              Registered(h, "DesktopTextArea");
+     },
      "- / -", "registered / module"},
-    {"class extensions again instead of modules", 3000.0, [](Host& h) { return Registered(h, "TextArea"); },
-     "module", "class extension"},
+    {"class extensions again instead of modules", 3000.0,
+     [](Host& h) { return Registered(h, "TextArea"); }, "module", "class extension"},
 };
 
-void PrintTo(const Gate& gate, std::ostream* out) { *out << gate.name << " (" << gate.version << ")"; }
+void PrintTo(const Gate& gate, std::ostream* out) {
+  *out << gate.name << " (" << gate.version << ")";
+}
 
 class GateEdge : public testing::TestWithParam<Gate> {};
 
 TEST_P(GateEdge, SwitchesExactlyAtItsVersion) {
   const Gate& gate = GetParam();
   const double below = std::nextafter(gate.version, 0.0);
-  for (const auto& [version, expected] : {std::pair{below, gate.below}, std::pair{gate.version, gate.at}}) {
+  for (const auto& [version, expected] :
+       {std::pair{below, gate.below}, std::pair{gate.version, gate.at}}) {
     Host host({.version = version});
     host.load(PluginPath());
-    EXPECT_EQ(gate.observe(host), expected) << gate.name << " at host version " << std::to_string(version)
-                                            << (version < gate.version ? " (just below)" : "");
+    EXPECT_EQ(gate.observe(host), expected)
+        << gate.name << " at host version " << std::to_string(version)
+        << (version < gate.version ? " (just below)" : "");
   }
 }
 

@@ -21,12 +21,12 @@ using hostsim::DrawnText;
 using hostsim::Host;
 using hostsim::Line;
 using nstext::REALobject;
-using testsupport::PluginPath;
-using testsupport::ScopedEnv;
 using testsupport::Hex;
 using testsupport::Journal;
 using testsupport::kControls;
 using testsupport::Lines;
+using testsupport::PluginPath;
+using testsupport::ScopedEnv;
 
 namespace {
 
@@ -54,8 +54,8 @@ struct DrawCase {
   double version;
   const char* failing;  // a property setter that fails, or null
   bool offscreen;
-  Lines sizeCalls;      // the text-size cascade, with G for the graphics object
-  bool doubles;         // the Double forms of line and text drawing
+  Lines sizeCalls;  // the text-size cascade, with G for the graphics object
+  bool doubles;     // the Double forms of line and text drawing
   Corners corners;
   DrawnText caption;
 };
@@ -129,24 +129,66 @@ const char* const kIntegerTextSize = "REALSetPropValueInteger(G, \"TextSize\", 0
 INSTANTIATE_TEST_SUITE_P(
     Hosts, Placeholder,
     testing::Values(
-        DrawCase{"2019 on screen", 2019.0, nullptr, false, {kDoubleTextSize}, true, kOnScreen,
+        DrawCase{"2019 on screen",
+                 2019.0,
+                 nullptr,
+                 false,
+                 {kDoubleTextSize},
+                 true,
+                 kOnScreen,
                  kCaptionOnScreen},
-        DrawCase{"2019 offscreen", 2019.0, nullptr, true, {kDoubleTextSize}, true, kOffscreen,
+        DrawCase{"2019 offscreen",
+                 2019.0,
+                 nullptr,
+                 true,
+                 {kDoubleTextSize},
+                 true,
+                 kOffscreen,
                  kCaptionOffscreen},
-        DrawCase{"2019, Double TextSize fails", 2019.0, "TextSize", false,
-                 {kDoubleTextSize, kIntegerTextSize}, true, kOnScreen, kCaptionOnScreen},
-        DrawCase{"2019, other setters fail and are ignored", 2019.0, "ForeColor", false,
-                 {kDoubleTextSize}, true, kOnScreen, kCaptionOnScreen},
-        DrawCase{"2017", 2017.0, nullptr, false, {kIntegerTextSize}, false, kOnScreen,
-                 kIntegerCaption},
-        DrawCase{"2018.01", 2018.01, nullptr, false, {kIntegerTextSize}, false, kOnScreen,
-                 kIntegerCaption},
-        DrawCase{"2018.02", 2018.02, nullptr, false, {kDoubleTextSize}, true, kOnScreen,
+        DrawCase{"2019, Double TextSize fails",
+                 2019.0,
+                 "TextSize",
+                 false,
+                 {kDoubleTextSize, kIntegerTextSize},
+                 true,
+                 kOnScreen,
                  kCaptionOnScreen},
-        DrawCase{"2020.0", 2020.0, nullptr, false, {kDoubleFontSize}, true, kOnScreen,
+        DrawCase{"2019, other setters fail and are ignored",
+                 2019.0,
+                 "ForeColor",
+                 false,
+                 {kDoubleTextSize},
+                 true,
+                 kOnScreen,
                  kCaptionOnScreen},
-        DrawCase{"2020.0, FontSize fails", 2020.0, "FontSize", false,
-                 {kDoubleFontSize, kDoubleTextSize}, true, kOnScreen, kCaptionOnScreen}),
+        DrawCase{
+            "2017", 2017.0, nullptr, false, {kIntegerTextSize}, false, kOnScreen, kIntegerCaption},
+        DrawCase{"2018.01",
+                 2018.01,
+                 nullptr,
+                 false,
+                 {kIntegerTextSize},
+                 false,
+                 kOnScreen,
+                 kIntegerCaption},
+        DrawCase{"2018.02",
+                 2018.02,
+                 nullptr,
+                 false,
+                 {kDoubleTextSize},
+                 true,
+                 kOnScreen,
+                 kCaptionOnScreen},
+        DrawCase{
+            "2020.0", 2020.0, nullptr, false, {kDoubleFontSize}, true, kOnScreen, kCaptionOnScreen},
+        DrawCase{"2020.0, FontSize fails",
+                 2020.0,
+                 "FontSize",
+                 false,
+                 {kDoubleFontSize, kDoubleTextSize},
+                 true,
+                 kOnScreen,
+                 kCaptionOnScreen}),
     [](const testing::TestParamInfo<DrawCase>& param) {
       std::string name;
       for (const char* p = param.param.what; *p; ++p)
@@ -164,8 +206,10 @@ TEST(PlaceholderDrawing, LinesAndTextSeeThePropertiesAsSet) {
   const auto& strokes = host.controls().strokes(g);
   ASSERT_EQ(strokes.size(), 7u);
   const std::map<std::string, hostsim::PropertyValue> expected = {
+      // clang-format off
       {"ForeColor", hostsim::Colour{0}}, {"Bold", false},    {"Italic", false},
       {"Underline", false},              {"FontSize", 0.0},  {"TextFont", std::string("System")}};
+  // clang-format on
   for (const auto& stroke : strokes) EXPECT_EQ(stroke.properties, expected);
   host.values().release(g);
 }

@@ -30,12 +30,13 @@ TEST_P(InterfaceVersion, IsDerivedFromTheHostVersionAndReported) {
   EXPECT_EQ(host.reportedInterfaceVersion(), GetParam().interface);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boundaries, InterfaceVersion,
-    testing::Values(VersionCase{2021.03, 13}, VersionCase{2013.04, 13}, VersionCase{2013.03, 12},
-                    VersionCase{2013.02, 11}, VersionCase{2013.0, 11}, VersionCase{2012.99, 10},
-                    VersionCase{2012.0, 10}, VersionCase{2011.04, 9}, VersionCase{0.0, 9},
-                    VersionCase{std::numeric_limits<double>::quiet_NaN(), 9}));
+INSTANTIATE_TEST_SUITE_P(Boundaries, InterfaceVersion,
+                         testing::Values(VersionCase{2021.03, 13}, VersionCase{2013.04, 13},
+                                         VersionCase{2013.03, 12}, VersionCase{2013.02, 11},
+                                         VersionCase{2013.0, 11}, VersionCase{2012.99, 10},
+                                         VersionCase{2012.0, 10}, VersionCase{2011.04, 9},
+                                         VersionCase{0.0, 9},
+                                         VersionCase{std::numeric_limits<double>::quiet_NaN(), 9}));
 
 TEST(Startup, WithoutHostVersionEntryPointReportsVersionNine) {
   Host host({.version = 2021.03});
@@ -139,9 +140,10 @@ TEST(Startup, ASecondStartUpOfTheSameImageRegistersNothing) {
     EXPECT_EQ(after.eventCount, before.eventCount);
     EXPECT_EQ(after.events, before.events);
     EXPECT_EQ(after.version, before.version);
-    const Lines expected = debug ? testsupport::Traced({"REALPluginMain called again: everything is "
-                                                        "registered already; nothing is registered again"})
-                                 : Lines{};
+    const Lines expected =
+        debug ? testsupport::Traced({"REALPluginMain called again: everything is "
+                                     "registered already; nothing is registered again"})
+              : Lines{};
     EXPECT_EQ(host.log(), expected);
   }
 }

@@ -28,7 +28,8 @@ class FieldClasses : public testing::Test {
 class FieldClass : public FieldClasses, public testing::WithParamInterface<const char*> {};
 
 INSTANTIATE_TEST_SUITE_P(AllThree, FieldClass,
-                         testing::Values("NSTextFieldQZV", "NSSecureTextFieldQZV", "NSSearchFieldQZV"));
+                         testing::Values("NSTextFieldQZV", "NSSecureTextFieldQZV",
+                                         "NSSearchFieldQZV"));
 
 TEST_P(FieldClass, EveryConstructorRaisesWithoutATraceEvenWithTheSwitchOn) {
   host.shared("NSTextQZV").set<"Debugging as Boolean">(true);
@@ -37,8 +38,8 @@ TEST_P(FieldClass, EveryConstructorRaisesWithoutATraceEvenWithTheSwitchOn) {
   EXPECT_EQ(host.deliverException(), kViewMacOnly);
   field.call<"Constructor(Handle as Integer)">(kit::Integer{-1});
   EXPECT_EQ(host.deliverException(), kViewMacOnly);
-  field.call<"Constructor(left as double, top as double, width as double, height as double)">(0.0, 0.0, 100.0,
-                                                                                               100.0);
+  field.call<"Constructor(left as double, top as double, width as double, height as double)">(
+      0.0, 0.0, 100.0, 100.0);
   EXPECT_EQ(host.deliverException(), kViewMacOnly);
   field.destroy();
   EXPECT_EQ(host.log(), Lines{});
@@ -80,7 +81,8 @@ TEST_F(FieldClasses, AGeneratedExtensionModulesMembersByTheirDeclarations) {
   kit::Object text = host.makeObject("DesktopTextArea");
   EXPECT_TRUE(area.call<"RTFDataQZV(extends ref as DesktopTextArea) as Memoryblock">(text).isNil());
   EXPECT_RAISED(host, "UnsupportedOperationException", "Cocoa only");
-  area.call<"RTFDataQZV(extends ref as DesktopTextArea, assigns value as Memoryblock)">(text, kit::Object{});
+  area.call<"RTFDataQZV(extends ref as DesktopTextArea, assigns value as Memoryblock)">(
+      text, kit::Object{});
   EXPECT_RAISED(host, "UnsupportedOperationException", "Cocoa only");
   EXPECT_NO_MISUSE(host);
   EXPECT_NO_LEAKS(host);

@@ -80,8 +80,8 @@ TEST_P(HandleLocation, ConstructorReadsTheHandleWhereTheHostPutIt) {
   const bool located = GetParam() != 0 || nstext::kDataModel64;
   layout.call<void>("Constructor");
   EXPECT_FALSE(values().pendingException().has_value());
-  for (nstext::HostInteger handle : {nstext::HostInteger{1},
-                                     std::numeric_limits<nstext::HostInteger>::min()}) {
+  for (nstext::HostInteger handle :
+       {nstext::HostInteger{1}, std::numeric_limits<nstext::HostInteger>::min()}) {
     layout.set<nstext::HostInteger>("Handle", handle);  // the minimum: only the sign byte set
     layout.call<void>("Constructor");
     if (located)
@@ -105,7 +105,8 @@ TEST_P(HandleClass, HandleStartsAtZeroAndReadsBackWhatWasAssigned) {
   EXPECT_EQ(instance.get<nstext::HostInteger>("Handle"), 0);
   using Limits = std::numeric_limits<nstext::HostInteger>;
   // A value that needs every byte of the target's Integer.
-  const auto wide = static_cast<nstext::HostInteger>(nstext::kDataModel64 ? 0x123456789LL : 0x12345678LL);
+  const auto wide =
+      static_cast<nstext::HostInteger>(nstext::kDataModel64 ? 0x123456789LL : 0x12345678LL);
   for (nstext::HostInteger v : {nstext::HostInteger{-1}, Limits::min(), Limits::max(), wide}) {
     instance.set<nstext::HostInteger>("Handle", v);
     EXPECT_EQ(instance.get<nstext::HostInteger>("Handle"), v);
@@ -121,8 +122,8 @@ TEST_F(TextClasses, TextFinderLivesWithoutATraceOrAnError) {
   Instance finder = fresh("NSTextFinderQZV");
   finder.call<void>("Constructor");
   EXPECT_EQ(finder.get<nstext::HostInteger>("Handle"), 0);
-  EXPECT_FALSE(finder.call<bool>("validateAction(operation as Integer) as Boolean",
-                                 nstext::HostInteger{1}));
+  EXPECT_FALSE(
+      finder.call<bool>("validateAction(operation as Integer) as Boolean", nstext::HostInteger{1}));
   finder.destroy();
   EXPECT_FALSE(values().pendingException().has_value());
   EXPECT_EQ(host.log(), Lines{});
@@ -167,7 +168,8 @@ TEST_F(TextClasses, TracedLayoutMembersWriteOneLineAndAnswerNil) {
        [&] { layout.set<REALstring>("InvisibleCharMapping", mapping, nstext::HostInteger{32}); }},
       {"getInvisibleCharMapping",
        [&] {
-         EXPECT_EQ(layout.get<REALstring>("InvisibleCharMapping", nstext::HostInteger{32}), nullptr);
+         EXPECT_EQ(layout.get<REALstring>("InvisibleCharMapping", nstext::HostInteger{32}),
+                   nullptr);
        }},
   };
   for (const Case& c : cases) {
@@ -225,13 +227,13 @@ class RaisingConstructors : public TextClasses,
   std::string after() { return std::string(GetParam().label) + " done"; }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    StorageAndContainer, RaisingConstructors,
-    testing::Values(RaisingConstructor{"NSTextStorageQZV", false, "NSTextStorageConstructor", true},
-                    RaisingConstructor{"NSTextContainerQZV", false, "NSTextContainerConstructor2",
-                                       false},
-                    RaisingConstructor{"NSTextContainerQZV", true, "NSTextContainerConstructor",
-                                       false}));
+INSTANTIATE_TEST_SUITE_P(StorageAndContainer, RaisingConstructors,
+                         testing::Values(RaisingConstructor{"NSTextStorageQZV", false,
+                                                            "NSTextStorageConstructor", true},
+                                         RaisingConstructor{"NSTextContainerQZV", false,
+                                                            "NSTextContainerConstructor2", false},
+                                         RaisingConstructor{"NSTextContainerQZV", true,
+                                                            "NSTextContainerConstructor", false}));
 
 TEST_P(RaisingConstructors, TraceBeforeAndAfterTheirRaise) {
   gHostRaise = reinterpret_cast<RaiseEntry>(Host::resolve("RuntimeRaiseException"));
@@ -280,8 +282,8 @@ TEST_F(TextClasses, RectArraysAreNewEmptyObjectArraysAndLeaveTheCountAlone) {
   for (const char* declaration : kRectArrays) {
     SCOPED_TRACE(declaration);
     nstext::HostInteger rectCount = 7;
-    REALobject array = layout.call<REALobject>(declaration, REALobject{}, REALobject{},
-                                               REALobject{}, &rectCount);
+    REALobject array =
+        layout.call<REALobject>(declaration, REALobject{}, REALobject{}, REALobject{}, &rectCount);
     const hostsim::ObjectValue* value = values().object(array);
     ASSERT_NE(value, nullptr);
     EXPECT_TRUE(value->isArray);
@@ -301,9 +303,9 @@ TEST_F(TextClasses, WithoutArraysFromTheHostTheArrayMembersAnswerNilSilently) {
   Instance search = fresh("NSSearchFieldQZV");
   for (const char* declaration : kRectArrays) {
     nstext::HostInteger rectCount = 7;
-    EXPECT_EQ(layout.call<REALobject>(declaration, REALobject{}, REALobject{}, REALobject{},
-                                      &rectCount),
-              nullptr);
+    EXPECT_EQ(
+        layout.call<REALobject>(declaration, REALobject{}, REALobject{}, REALobject{}, &rectCount),
+        nullptr);
   }
   EXPECT_EQ(search.call<REALobject>("recentSearches as string()"), nullptr);
   EXPECT_FALSE(values().pendingException().has_value());

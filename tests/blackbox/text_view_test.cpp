@@ -33,9 +33,9 @@ TEST_P(ViewClass, ArgumentlessConstructorTracesTheDefaultFrameAndRaises) {
   debugging(true);
   Instance view = fresh(GetParam());
   view.call<void>("Constructor");
-  EXPECT_EQ(host.log(), Traced({"ConstructorDummy", "ConstructorFrame " + Hex16(view.pointer()),
-                                "left 0.000000", "top 0.000000", "width 100.000000",
-                                "height 100.000000"}));
+  EXPECT_EQ(host.log(),
+            Traced({"ConstructorDummy", "ConstructorFrame " + Hex16(view.pointer()),
+                    "left 0.000000", "top 0.000000", "width 100.000000", "height 100.000000"}));
   EXPECT_EQ(delivered(), kViewMacOnly);
 }
 
@@ -56,9 +56,9 @@ TEST_P(ViewClass, FrameAndHandleConstructorsTraceTheirArgumentsAndRaise) {
   // The least Integer of the target, printed in full.
   view.call<void>("Constructor(Handle as Integer)",
                   std::numeric_limits<nstext::HostInteger>::min());
-  EXPECT_EQ(host.log(), Traced({"ConstructorHandle " + Hex16(view.pointer()),
-                                nstext::kDataModel64 ? "handle -9223372036854775808"
-                                                   : "handle -2147483648"}));
+  EXPECT_EQ(host.log(),
+            Traced({"ConstructorHandle " + Hex16(view.pointer()),
+                    nstext::kDataModel64 ? "handle -9223372036854775808" : "handle -2147483648"}));
   EXPECT_EQ(delivered(), kViewMacOnly);
 }
 
@@ -117,8 +117,8 @@ TEST_F(TextClasses, ShouldChangeTextInRangeRefusesEveryChange) {
     REALobject range;
     REALstring text;
   };
-  for (Case c : {Case{nullptr, nullptr}, Case{range, nullptr}, Case{range, text},
-                 Case{nullptr, text}}) {
+  for (Case c :
+       {Case{nullptr, nullptr}, Case{range, nullptr}, Case{range, text}, Case{nullptr, text}}) {
     host.clearLog();
     EXPECT_FALSE(view.call<bool>(declaration, c.range, c.text));
     EXPECT_EQ(host.log(), Traced({"shouldChangeTextInRange", "result 0"}));

@@ -54,8 +54,9 @@ TEST(ThrowingHost, IsContainedAndThePluginUnloadsBeforeItsThreadEnds) {
     host.clearCalls();
     field.call<void>("Constructor");
     for (const hostsim::Call& call : host.calls())
-      if (call == hostsim::Call{"REALBuildStringWithEncoding",
-                                "\"Sorry, but there was an unnamed C++ Exception.\", 46, 0x8000100"})
+      if (call ==
+          hostsim::Call{"REALBuildStringWithEncoding",
+                        "\"Sorry, but there was an unnamed C++ Exception.\", 46, 0x8000100"})
         ++outcome.unnamedRaised;
     outcome.pending = host.values().pendingException();
     field.destroy();

@@ -114,7 +114,7 @@ TEST(EntryPoints, EveryMissingEntryPointAnswersNeutrally) {
   nstext::Rect16 bounds{1, 2, 3, 4};
   nstext::GetControlBounds(nullptr, &bounds);
   EXPECT_EQ(bounds.left, 2);  // left as it was
-  CallEveryWrapper();  // the wrappers without result, too
+  CallEveryWrapper();         // the wrappers without result, too
   EXPECT_TRUE(host.registrations().empty());
   for (const auto& call : host.calls()) ADD_FAILURE() << call.name;
 }

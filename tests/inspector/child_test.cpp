@@ -1,6 +1,8 @@
 // The child process and its report channel: arguments that reach it
 // unchanged, messages that arrive whole whatever else the child does with
 // its standard output, and a process group that ends with it.
+#include "tools/inspector/child.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,14 +12,14 @@
 #include <vector>
 
 #include "tools/inspector/channel.h"
-#include "tools/inspector/child.h"
 #include "tools/inspector/session.h"
 
 #if !defined(_WIN32)
-#include <csignal>
-#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <fstream>
 #endif
 
 namespace inspector {
@@ -41,7 +43,8 @@ TEST(Messages, FieldsOfAnyBytesArriveWhole) {
 
 TEST(Messages, AMalformedOneEndsTheReading) {
   std::vector<Message> got;
-  std::string overrunning = EncodeMessage({"begin"}) + std::string("\x08\0\0\0\xff\xff\0\0zzzz", 12);
+  std::string overrunning =
+      EncodeMessage({"begin"}) + std::string("\x08\0\0\0\xff\xff\0\0zzzz", 12);
   EXPECT_FALSE(DecodeMessages(overrunning, got));
   EXPECT_EQ(got.size(), 1u);  // the whole message before it is kept
   std::string huge("\xff\xff\xff\x7f", 4);
@@ -131,12 +134,14 @@ TEST(RunChild, TheReportSurvivesWhatTheChildPrints) {
 TEST(RunChild, EndsTheGroupAsSoonAsTheChildIsDone) {
   const auto start = std::chrono::steady_clock::now();
   ChildResult r = RunChild(&LeavesAGrandchild, {}, ChildLimits{30});
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_EQ(r.outcome, ChildResult::kExited);
   EXPECT_LT(seconds, 10);  // not the grandchild's minute, nor the timeout
   ASSERT_EQ(r.messages.size(), 1u);
   const pid_t grandchild = std::stoi(r.messages[0][1]);
-  for (int i = 0; i < 100 && !Gone(grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 100 && !Gone(grandchild); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(Gone(grandchild));
 }
 

@@ -1,13 +1,14 @@
 // Records read as the host reads them: only as far as their version
 // defines them, nested lists as arrays of pointers, every kind in full, and
 // wild pointers reported instead of followed into a fault.
+#include "tools/inspector/declared.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "interface/other_records.h"
-#include "tools/inspector/declared.h"
 #include "tools/inspector/memory.h"
 
 namespace inspector {
@@ -92,7 +93,8 @@ TEST(Nested, ListsOfPointersToRecords) {
 
 TEST(Kinds, StructuresDelegatesAndEnumsInFull) {
   const char* fields[] = {"x as Double", "y as Double"};
-  StructureEntry structures[] = {{.name = "Point", .flags = 0x40, .fields = fields, .fieldCount = 2}};
+  StructureEntry structures[] = {
+      {.name = "Point", .flags = 0x40, .fields = fields, .fieldCount = 2}};
   DelegateEntry delegates[] = {{.declaration = "Callback(v as Integer) as Boolean", .flags = 0x40}};
   EnumEntry enums[] = {{.name = "Shade"}};
   ModuleDefinition m{};
@@ -119,11 +121,10 @@ TEST(Database, EachRecordWithTheFunctionsItSets) {
   engine.version = 3;  // not the database interface version
   engine.flags2 = 0x8;
   engine.closeDatabase = [](PluginDatabase*) noexcept {};
-  engine.addRowWithReturnValue = [](PluginDatabase*, REALstring, ColumnValue*, REALstring) noexcept -> HostInteger {
-    return 0;
-  };
-  DatabaseConnectionDefinition connection{kDatabaseInterfaceVersion, "Db", &engine, nullptr,
-                                          [](void*) noexcept {}, nullptr};
+  engine.addRowWithReturnValue = [](PluginDatabase*, REALstring, ColumnValue*,
+                                    REALstring) noexcept -> HostInteger { return 0; };
+  DatabaseConnectionDefinition connection{kDatabaseInterfaceVersion, "Db",   &engine, nullptr,
+                                          [](void*) noexcept {},     nullptr};
   const Declared e = ReadRecord("database engine", &engine);
   EXPECT_EQ(e.slotNames, (std::vector<std::string>{"closeDatabase", "AddRowWithReturnValue"}));
   EXPECT_EQ(e.flagBytes, (std::vector<int>{0, 8, 0}));
@@ -142,7 +143,8 @@ TEST(Missing, OnlyHereOrInEveryHost) {
       {{"entry point", "REALLockStringAndMore", 1}, false},
       {{"graphics method", "FillPolygon(points() As Integer)", 1}, true},
       {{"graphics property", "AntiAlias", 1}, true}};
-  for (const auto& [missing, here] : cases) EXPECT_EQ(MissingOnlyHere(missing), here) << missing.name;
+  for (const auto& [missing, here] : cases)
+    EXPECT_EQ(MissingOnlyHere(missing), here) << missing.name;
 }
 
 TEST(WildPointers, AreReportedNotFollowed) {
@@ -155,9 +157,9 @@ TEST(WildPointers, AreReportedNotFollowed) {
   EXPECT_TRUE(d.members.empty());
   EXPECT_TRUE(HasNote(d, "the methods at 0x20 cannot be read past entry 0 of 3"));
   EXPECT_TRUE(HasNote(d, "the text at 0x10 cannot be read whole"));
-  EXPECT_TRUE(ReadRecord("module", reinterpret_cast<const void*>(std::uintptr_t{0x30})).notes.size() >= 1);
+  EXPECT_TRUE(
+      ReadRecord("module", reinterpret_cast<const void*>(std::uintptr_t{0x30})).notes.size() >= 1);
 }
-
 
 // A method's result follows the parameters' closing parenthesis; an array
 // type's own parentheses come after it.
@@ -190,7 +192,8 @@ TEST(WildPointers, ASuperclassNameIsReadLikeAnyText) {
 
 // Event instances as the host lays them out: a name and an implementation.
 TEST(Kinds, EventInstancesByNameAndImplementation) {
-  EventInstanceEntry instances[] = {{"Opening", reinterpret_cast<Callback>(+[]() noexcept {})}, {"Closing", nullptr}};
+  EventInstanceEntry instances[] = {{"Opening", reinterpret_cast<Callback>(+[]() noexcept {})},
+                                    {"Closing", nullptr}};
   ControlDefinition c{};
   c.version = 13;
   c.name = "Handled";

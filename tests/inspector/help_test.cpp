@@ -12,10 +12,11 @@ namespace {
 using namespace pages;
 
 TEST(HostTypes, TheHostsOwnClassesAreNoCompanions) {
-  const std::pair<const char*, bool> cases[] = {
+  const std::pair<const char*, bool> cases[] = {// clang-format off
       {"Database", true},      {"RowSet", true},          {"Xojo.Rect", true}, {"DesktopButton", true},
       {"NilObjectException", true}, {"integer", true},    {"Graphics", true},  {"NSViewQZV", false},
-      {"MyCompanionType", false}};
+                                                // clang-format on
+                                                {"MyCompanionType", false}};
   for (const auto& [name, host] : cases) EXPECT_EQ(isHostType(name), host) << name;
 }
 
@@ -42,7 +43,8 @@ TEST(Versions, EachBandReadOnceAndEveryChangeFound) {
   for (std::size_t i = 0; i < versions.size(); ++i) {
     const std::vector<Declared> want = FakePlugin(versions[i]);
     ASSERT_EQ(declared[i].size(), want.size()) << versions[i];
-    for (std::size_t j = 0; j < want.size(); ++j) EXPECT_EQ(declared[i][j].name, want[j].name) << versions[i];
+    for (std::size_t j = 0; j < want.size(); ++j)
+      EXPECT_EQ(declared[i][j].name, want[j].name) << versions[i];
   }
   EXPECT_LT(loads, 50) << "of " << versions.size() << " versions";
 }

@@ -1,9 +1,9 @@
 // Reading memory that may not be there.
+#include "tools/inspector/memory.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "tools/inspector/memory.h"
 
 #if !defined(_WIN32)
 #include <sys/mman.h>
@@ -27,7 +27,8 @@ TEST(Peek, ReadsWhatIsThereAndNothingElse) {
 #if !defined(_WIN32)
 TEST(Peek, ATextEndingAtTheEdgeOfWhatIsMapped) {
   const long page = sysconf(_SC_PAGESIZE);
-  auto* two = static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  auto* two = static_cast<char*>(
+      mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
   ASSERT_NE(two, MAP_FAILED);
   ASSERT_EQ(munmap(two + page, page), 0);  // the second page is gone
   std::memset(two, 'a', page);

@@ -1,11 +1,11 @@
 // The command line: host versions in both notations, seconds, and the
 // words as a user writes them.
+#include "tools/inspector/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
-
-#include "tools/inspector/options.h"
 
 namespace inspector {
 namespace {
@@ -17,11 +17,13 @@ struct VersionCase {
 
 TEST(HostVersions, BothNotationsGiveTheHostsDoubles) {
   const VersionCase cases[] = {
+      // clang-format off
       {"2021r3", 2021.03},  {"2021R3", 2021.03},   {"2019r1.1", 2019.011}, {"2021.03", 2021.03},
       {"2010.029", 2010.029}, {"2012.0", 2012.0},  {"2012", 2012.0},       {"2013r10", 2013.10},
       {"2021.3", std::nullopt},  {"20x1", std::nullopt}, {"2021r0", std::nullopt}, {"r3", std::nullopt},
       {"2021r", std::nullopt},   {"2021r3.12", std::nullopt}, {"12345.0", std::nullopt},
       {"", std::nullopt},        {"2021.0345", std::nullopt}, {"-2021.03", std::nullopt}};
+  // clang-format on
   for (const VersionCase& c : cases) {
     SCOPED_TRACE(c.text);
     const std::optional<double> got = ParseHostVersion(c.text);
@@ -33,22 +35,28 @@ TEST(HostVersions, BothNotationsGiveTheHostsDoubles) {
 }
 
 TEST(HostVersions, AnAmbiguousDecimalSaysBothReadings) {
-  EXPECT_EQ(HostVersionProblem("2021.3"), "\"2021.3\" is ambiguous: write 2021.03 (2021r3) or 2021.30");
+  EXPECT_EQ(HostVersionProblem("2021.3"),
+            "\"2021.3\" is ambiguous: write 2021.03 (2021r3) or 2021.30");
 }
 
 TEST(HostVersions, ReleasesAreNamedAsUsersWriteThem) {
-  const std::pair<double, const char*> cases[] = {{2021.03, "2021.03 (2021r3)"}, {2013.0, "2013.0"},
-                                                  {2019.011, "2019.011 (2019r1.1)"}, {2009.05, "2009.05 (2009r5)"},
-                                                  {0.0, "0.0"}, {3000.0, "3000.0"}};
+  const std::pair<double, const char*> cases[] = {
+      {2021.03, "2021.03 (2021r3)"}, {2013.0, "2013.0"}, {2019.011, "2019.011 (2019r1.1)"},
+      {2009.05, "2009.05 (2009r5)"}, {0.0, "0.0"},       {3000.0, "3000.0"}};
   for (const auto& [version, text] : cases) EXPECT_EQ(VersionText(version), text);
   for (double v : {2021.03, 2019.011, 2010.029, 2013.04})
     EXPECT_EQ(ParseHostVersion(ReleaseName(v)), v) << ReleaseName(v);
 }
 
 TEST(Seconds, BoundedAndFinite) {
-  const std::pair<const char*, bool> cases[] = {{"3", true},     {"0.5", true},  {"86400", true}, {"1e17", false},
+  const std::pair<const char*, bool> cases[] = {{"3", true},
+                                                {"0.5", true},
+                                                {"86400", true},
+                                                {"1e17", false},
+                                                // clang-format off
                                                 {"86401", false}, {"0", false},  {"-1", false},   {"nan", false},
                                                 {"inf", false},   {"3s", false}, {"", false}};
+  // clang-format on
   for (const auto& [text, good] : cases) EXPECT_EQ(ParseSeconds(text).has_value(), good) << text;
 }
 
@@ -92,7 +100,8 @@ TEST(Arguments, AsUsersWriteThem) {
 }
 
 TEST(Arguments, ValuesLandWhereTheySay) {
-  const Parsed p = ParseArguments({"--format=JSON", "--diff=2021r2,2021.03", "--timeout", "4", "--", "--x.so"});
+  const Parsed p =
+      ParseArguments({"--format=JSON", "--diff=2021r2,2021.03", "--timeout", "4", "--", "--x.so"});
   ASSERT_EQ(p.problem, "");
   EXPECT_EQ(p.settings.format, Format::kJson);
   EXPECT_TRUE(p.settings.diff);
@@ -109,13 +118,17 @@ TEST(Arguments, ValuesLandWhereTheySay) {
 TEST(HostVersions, AReleaseNoHostHadIsSaidToBeUnknown) {
   for (const char* unknown : {"2099r1", "2021r99", "2021r4"}) {
     const std::string warning = UnknownReleaseWarning(*ParseHostVersion(unknown));
-    EXPECT_NE(warning.find(std::string("host version ") + unknown + " is no release this inspector knows"),
-              std::string::npos) << warning;
-    EXPECT_NE(warning.find("the newest it knows is 2021.03 (2021r3)"), std::string::npos) << warning;
+    EXPECT_NE(warning.find(std::string("host version ") + unknown +
+                           " is no release this inspector knows"),
+              std::string::npos)
+        << warning;
+    EXPECT_NE(warning.find("the newest it knows is 2021.03 (2021r3)"), std::string::npos)
+        << warning;
   }
   for (const char* known : {"2021r3", "2012.0", "2019r1.1"})
     EXPECT_EQ(UnknownReleaseWarning(*ParseHostVersion(known)), "") << known;
-  EXPECT_EQ(UsageText().find("each in a child of its own"), std::string::npos);  // the probe does not
+  EXPECT_EQ(UsageText().find("each in a child of its own"),
+            std::string::npos);  // the probe does not
 }
 
 }  // namespace

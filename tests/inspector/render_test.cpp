@@ -1,18 +1,20 @@
 // The report's renderings: whatever bytes a plugin's texts hold, the text
 // form shows no control character and JSON stays valid UTF-8; a text a
 // record lacks is null in JSON.
-#include <gtest/gtest.h>
-
 #include "tools/inspector/render.h"
+
+#include <gtest/gtest.h>
 
 namespace inspector {
 namespace {
 
 TEST(Utf8, ValidOrNot) {
   const std::pair<std::string, bool> cases[] = {
+      // clang-format off
       {"plain", true},          {"caf\xc3\xa9", true},      {"\xe2\x80\x9c", true},   {"\xf0\x9f\x98\x80", true},
       {"\xc3", false},          {"\xc0\x80", false},        {"\xed\xa0\x80", false},  {"\xf4\x90\x80\x80", false},
       {"\xff", false},          {"\x80", false},            {"\xe2\x28\xa1", false}};
+  // clang-format on
   for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << Printable(text);
 }
 
@@ -22,8 +24,12 @@ TEST(Printable, EscapesWhatATerminalWouldObey) {
       {std::string("a\0b", 3), "a\\x00b"},
       {"tab\tand\nline", "tab\\x09and\\x0Aline"},
       {"\x7f", "\\x7F"},
-      {"\xc2\x85" "next", "\\u0085next"},   // C1 NEL
-      {"\x9b" "2J", "\\x9B2J"},              // a raw 8-bit CSI
+      {"\xc2\x85"
+       "next",
+       "\\u0085next"},  // C1 NEL
+      {"\x9b"
+       "2J",
+       "\\x9B2J"},  // a raw 8-bit CSI
       {"caf\xc3\xa9 \xe2\x80\x9cok\xe2\x80\x9d", "caf\xc3\xa9 \xe2\x80\x9cok\xe2\x80\x9d"},
   };
   for (const auto& [text, shown] : cases) EXPECT_EQ(Printable(text), shown);
@@ -69,7 +75,8 @@ TEST(Renderings, OddRecordsInEveryForm) {
   const std::string text = RenderText(report);
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   EXPECT_NE(text.find("Module Outer\\x1B[2J    ' version 13\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("  Enum Shade    ' flags 0x0\n    Light\n    nil\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("  Enum Shade    ' flags 0x0\n    Light\n    nil\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find("  Class Inner    ' version 14, flags 0x200"), std::string::npos) << text;
   EXPECT_NE(text.find("host version 2021.03 (2021r3)"), std::string::npos);
 
@@ -79,7 +86,9 @@ TEST(Renderings, OddRecordsInEveryForm) {
   EXPECT_NE(json.find("\"flags\": null"), std::string::npos);
   EXPECT_NE(json.find("{\"name\": \"Shade\", \"type\": null"), std::string::npos) << json;
   EXPECT_NE(json.find("\"fields\": [\"Light\", null]"), std::string::npos);
-  EXPECT_NE(json.find("\"nested\": [\n      {\"kind\": \"class\", \"name\": \"Inner\""), std::string::npos) << json;
+  EXPECT_NE(json.find("\"nested\": [\n      {\"kind\": \"class\", \"name\": \"Inner\""),
+            std::string::npos)
+      << json;
 
   const std::string markdown = RenderMarkdown(report);
   EXPECT_EQ(markdown.find('\x1b'), std::string::npos);

@@ -1,8 +1,8 @@
 // The help's text templates: sections, a plugin's text over the built-in
 // one, and filling.
-#include <gtest/gtest.h>
-
 #include "tools/inspector/texts.h"
+
+#include <gtest/gtest.h>
 
 namespace inspector {
 namespace {
@@ -14,7 +14,8 @@ std::string Escape(const std::string& s) {
 }
 
 TEST(Texts, SectionsOverlaidByName) {
-  Texts texts = Texts::Parse("a comment [not] a section\n[title]\nPlain\n\n[intro]\n<p>one</p>\n<p>two</p>\n\n");
+  Texts texts = Texts::Parse(
+      "a comment [not] a section\n[title]\nPlain\n\n[intro]\n<p>one</p>\n<p>two</p>\n\n");
   EXPECT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts.get("title"), "Plain");
   EXPECT_EQ(texts.get("intro"), "<p>one</p>\n<p>two</p>");
@@ -36,8 +37,12 @@ TEST(Texts, PagesOfTheHelpTextInOrder) {
   EXPECT_EQ(texts.pages()[0].file, "using.html");
   EXPECT_EQ(texts.pages()[0].title, "Using it everywhere");
   EXPECT_EQ(texts.get("page using.html"), "<p>same code</p>");
-  EXPECT_EQ(texts.get("page"), "template\n[page a.b.html Dotted]\n[page ../x.html Up]\n[page notitle.html]\n[page  x.html Blank]");
-  texts.overlay(Texts::Parse("[page notices.html Licence and notices]\n<p>MIT</p>\n[page using.html Cross-platform]\n<p>new</p>\n"));
+  EXPECT_EQ(texts.get("page"),
+            "template\n[page a.b.html Dotted]\n[page ../x.html Up]\n[page notitle.html]\n[page  "
+            "x.html Blank]");
+  texts.overlay(
+      Texts::Parse("[page notices.html Licence and notices]\n<p>MIT</p>\n[page using.html "
+                   "Cross-platform]\n<p>new</p>\n"));
   ASSERT_EQ(texts.pages().size(), 2u);
   EXPECT_EQ(texts.pages()[0].title, "Cross-platform");
   EXPECT_EQ(texts.get("page using.html"), "<p>new</p>");
@@ -47,11 +52,13 @@ TEST(Texts, PagesOfTheHelpTextInOrder) {
 
 TEST(Texts, TheBuiltInSetHasEveryPagesParts) {
   const Texts texts = Texts::BuiltIn();
-  for (const char* name : {"page", "style", "title", "index", "diagnostics", "extensions-intro", "record-heading"})
+  for (const char* name :
+       {"page", "style", "title", "index", "diagnostics", "extensions-intro", "record-heading"})
     EXPECT_TRUE(texts.has(name)) << name;
   // Nothing of one plugin's in the inspector's own texts.
   for (const char* word : {"NSText", "QZV", "Windows and Linux", "Cocoa"})
-    for (const char* name : {"index", "index-intro", "diagnostics", "extensions-intro", "never-raised"})
+    for (const char* name :
+         {"index", "index-intro", "diagnostics", "extensions-intro", "never-raised"})
       EXPECT_EQ(texts.get(name).find(word), std::string::npos) << name << " has " << word;
 }
 

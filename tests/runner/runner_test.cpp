@@ -1,6 +1,8 @@
 // The process runner: how each kind of ending is told, the one wording of
 // a crash, the child's environment and temporary folder, what it left
 // running, and a folder that outlives no owner.
+#include "runner/runner.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,8 +15,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "runner/runner.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -56,7 +56,8 @@ int Act(const std::string& act) {
     return 0;
   }
   if (act == "environment") {
-    for (const char* name : {"RUNNER_TEST_SET", "RUNNER_TEST_GONE", "RUNNER_TEST_PREFIXED_A", "RUNNER_TEST_KEPT"}) {
+    for (const char* name :
+         {"RUNNER_TEST_SET", "RUNNER_TEST_GONE", "RUNNER_TEST_PREFIXED_A", "RUNNER_TEST_KEPT"}) {
       const char* value = std::getenv(name);
       std::printf("%s=%s\n", name, value ? value : "(none)");
     }
@@ -78,7 +79,8 @@ const int kActed = [] {
 }();
 
 #if defined(RUNNER_NO_CHILDREN)
-#define SKIP_WITHOUT_CHILDREN() GTEST_SKIP() << "a child of this test would not run under its emulator"
+#define SKIP_WITHOUT_CHILDREN() \
+  GTEST_SKIP() << "a child of this test would not run under its emulator"
 #else
 #define SKIP_WITHOUT_CHILDREN() (void)0
 #endif
@@ -107,7 +109,8 @@ TEST(Words, AWindowsCommandLineSplitsBackUnchanged) {
       {"a\\\"b", "\"a\\\\\\\"b\""},      // backslashes before a quote: doubled, quote escaped
       {"a\\b", "\"a\\b\""},              // elsewhere they stand for themselves
   };
-  for (const auto& [arg, quoted] : cases) EXPECT_EQ(runner::QuoteWindowsArgument(arg), quoted) << arg;
+  for (const auto& [arg, quoted] : cases)
+    EXPECT_EQ(runner::QuoteWindowsArgument(arg), quoted) << arg;
 }
 
 TEST(Words, OneRuleAndOneWordingForACrash) {
@@ -152,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(Runner, Endings,
                                          Ending{"print", runner::Result::kExited, 0, 60},
                                          Ending{"crash", runner::Result::kCrashed, 0, 60},
                                          Ending{"hang", runner::Result::kHung, 0, 3}),
-                         [](const testing::TestParamInfo<Ending>& p) { return std::string(p.param.act); });
+                         [](const testing::TestParamInfo<Ending>& p) {
+                           return std::string(p.param.act);
+                         });
 
 TEST(Runner, OutputAndErrorAreCapturedTogetherOrApart) {
   SKIP_WITHOUT_CHILDREN();
@@ -185,11 +190,14 @@ TEST(Runner, TheChildsEnvironmentAndTemporaryFolder) {
   setenv("RUNNER_TEST_KEPT", "kept", 1);
 #endif
   const runner::Result r = runner::Run(spec);
-  const std::string lines = "RUNNER_TEST_SET=yes\nRUNNER_TEST_GONE=(none)\nRUNNER_TEST_PREFIXED_A=(none)\nRUNNER_TEST_KEPT=kept\ntemp=";
+  const std::string lines =
+      "RUNNER_TEST_SET=yes\nRUNNER_TEST_GONE=(none)\nRUNNER_TEST_PREFIXED_A=(none)\nRUNNER_TEST_"
+      "KEPT=kept\ntemp=";
   ASSERT_EQ(r.output.compare(0, lines.size(), lines), 0) << r.output;
   // The folder the child was told, as its own system writes it.
   std::string temp = r.output.substr(lines.size());
-  while (!temp.empty() && (temp.back() == '\n' || temp.back() == '\\' || temp.back() == '/')) temp.pop_back();
+  while (!temp.empty() && (temp.back() == '\n' || temp.back() == '\\' || temp.back() == '/'))
+    temp.pop_back();
   EXPECT_EQ(fs::path(temp).filename(), fs::path(folder.path()).filename()) << temp;
 }
 
@@ -298,7 +306,8 @@ TEST(TempFolder, AGuardedFolderOutlivesNoOwner) {
   ASSERT_EQ(r.outcome, runner::Result::kCrashed);
   ASSERT_FALSE(r.output.empty());
   // The janitor removes it once its owner is gone.
-  for (int i = 0; i < 500 && fs::exists(r.output); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && fs::exists(r.output); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(fs::exists(r.output)) << r.output;
 }
 

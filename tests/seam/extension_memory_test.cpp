@@ -35,7 +35,8 @@ void RegisterWithFailure(Host& host, const nstext::ClassDefinition& source, int 
 TEST(ExtensionMemory, ModuleRecordThatCannotBeAllocated) {
   Host host({.version = 2021.03});
   RegisterWithFailure(host, nstext::gTextAreaExtension, 1);
-  EXPECT_EQ(host.log(), Lines{"QZV Debug: Warning: Failed to allocate memory for module definition."});
+  EXPECT_EQ(host.log(),
+            Lines{"QZV Debug: Warning: Failed to allocate memory for module definition."});
   EXPECT_TRUE(host.registrations().empty());
   EXPECT_EQ(fake_platform::Allocations(), 0);
 }
@@ -56,13 +57,12 @@ TEST(ExtensionMemory, TextThatCannotBeAllocatedReleasesEverythingBuiltSoFar) {
     const char* name;
     const nstext::ClassDefinition* record;
   };
-  nstext::MethodEntry setterOnly[] = {
-      {.setterFunction = NSTEXT_CALLBACK(nstext::DoNothing),
-       .declaration = "Level as Integer",
-       .flags = 0x200},
-      {.function = NSTEXT_CALLBACK(nstext::ReturnZero),
-       .declaration = "Count as Integer",
-       .flags = 0x200}};
+  nstext::MethodEntry setterOnly[] = {{.setterFunction = NSTEXT_CALLBACK(nstext::DoNothing),
+                                       .declaration = "Level as Integer",
+                                       .flags = 0x200},
+                                      {.function = NSTEXT_CALLBACK(nstext::ReturnZero),
+                                       .declaration = "Count as Integer",
+                                       .flags = 0x200}};
   const nstext::ClassDefinition setterRecord = {
       .version = 15, .name = "TextArea", .methods = setterOnly, .methodCount = 2, .flags = 0x200};
   const Source sources[] = {{"TextArea", &nstext::gTextAreaExtension},

@@ -42,8 +42,7 @@ TEST_P(MessageAllocation, FailedMessageRaisesTheBarePrefix) {
 
 INSTANTIATE_TEST_SUITE_P(
     All, MessageAllocation,
-    testing::Values(
-        MessageCase{0, {"OutOfBoundsException", "C++ reports range error: index 7", 0}},
-        MessageCase{1, {"OutOfBoundsException", "C++ reports range error", 0}}));
+    testing::Values(MessageCase{0, {"OutOfBoundsException", "C++ reports range error: index 7", 0}},
+                    MessageCase{1, {"OutOfBoundsException", "C++ reports range error", 0}}));
 
 }  // namespace

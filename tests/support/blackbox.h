@@ -27,15 +27,18 @@ inline std::string Hex16(const void* pointer) {
   return text;
 }
 
-
 using Lines = std::vector<std::string>;
 
 // The plugin's control records, the classic ones first.
 inline const char* const kControls[] = {
-    "NSTextViewControlQZV",        "NSTextFieldControlQZV",
-    "NSSecureTextFieldControlQZV", "NSSearchFieldControlQZV",
-    "DesktopNSTextViewControlQZV", "DesktopNSTextFieldControlQZV",
-    "DesktopNSSecureTextFieldControlQZV", "DesktopNSSearchFieldControlQZV",
+    "NSTextViewControlQZV",
+    "NSTextFieldControlQZV",
+    "NSSecureTextFieldControlQZV",
+    "NSSearchFieldControlQZV",
+    "DesktopNSTextViewControlQZV",
+    "DesktopNSTextFieldControlQZV",
+    "DesktopNSSecureTextFieldControlQZV",
+    "DesktopNSSearchFieldControlQZV",
 };
 
 // A handle as the journal writes it.
@@ -57,6 +60,7 @@ struct DebugValue {
 };
 // The long ones reach the plugin's buffer for the value (8 bytes with its
 // end): one that just fits, one as long as the buffer, one past it.
+// clang-format off
 inline constexpr DebugValue kDebugValues[] = {
     {"1", true},      {"true", true}, {"True", true}, {"YES", true}, {"yes", true},
     {"yes ", false},  {" 1", false},  {"0", false},   {"on", false}, {"no", false},
@@ -64,5 +68,6 @@ inline constexpr DebugValue kDebugValues[] = {
     {"1234567", false}, {"12345678", false}, {"123456789", false},
     {"1111111111111111111111111111111111111111111111111111111111111111", false},
 };
+// clang-format on
 
 }  // namespace testsupport

@@ -13,7 +13,8 @@
 namespace testsupport {
 
 inline bool NSTextMakesThisArray(std::int32_t elementType, nstext::HostInteger upperBound) {
-  return (elementType == nstext::kArrayOfStrings || elementType == nstext::kArrayOfObjects) && upperBound == -1;
+  return (elementType == nstext::kArrayOfStrings || elementType == nstext::kArrayOfObjects) &&
+         upperBound == -1;
 }
 
 inline const hostsim::Profile kNSTextProfile{

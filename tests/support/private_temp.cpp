@@ -41,14 +41,17 @@ class PrivateTemp : public testing::Environment {
     const unsigned long id = static_cast<unsigned long>(getpid());
 #endif
     // A random part too: under Wine process ids repeat from run to run.
-    folder_ = base / ("suite-temp-" + std::to_string(id) + "-" + std::to_string(std::random_device{}()));
-    ASSERT_TRUE(fs::create_directory(folder_, error)) << folder_.string() << ": " << error.message();
+    folder_ =
+        base / ("suite-temp-" + std::to_string(id) + "-" + std::to_string(std::random_device{}()));
+    ASSERT_TRUE(fs::create_directory(folder_, error))
+        << folder_.string() << ": " << error.message();
     SetTemp(folder_.string());
   }
   void TearDown() override {
     std::error_code error;
     std::string left;
-    for (const auto& entry : fs::directory_iterator(folder_, error)) left += "\n  " + entry.path().filename().string();
+    for (const auto& entry : fs::directory_iterator(folder_, error))
+      left += "\n  " + entry.path().filename().string();
     SetTemp(original_);
     fs::remove_all(folder_, error);
     EXPECT_TRUE(left.empty()) << "the suite left files in its temporary folder:" << left;

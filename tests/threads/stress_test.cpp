@@ -9,9 +9,8 @@
 // and a resolver whose table the test changes only through atomics. Members
 // are called by their declarations through hostsim's dynamic call, which
 // touches no host state.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -265,12 +264,10 @@ class Walk {
       return Value::Address(&byrefs_.back());
     }
     switch (hostsim::KindOf(p.type, p.array)) {
-      case hostsim::ValueKind::kString:
-        return Value::Address(String());
+      case hostsim::ValueKind::kString: return Value::Address(String());
       case hostsim::ValueKind::kObject:
         return p.array ? Value::Address(sArray) : Value::Address(Object());
-      default:
-        return hostsim::SampleOf(hostsim::PassingOf(p));
+      default: return hostsim::SampleOf(hostsim::PassingOf(p));
     }
   }
 
@@ -360,7 +357,8 @@ TEST(Threads, CallbacksRaceTheSwitchAndALateEntryPointAndEveryLineArrivesWhole) 
   EXPECT_EQ(text.back(), '\n') << "the last line is cut";
   int unexpected = 0;
   for (const std::string& line : lines)
-    if (!expected.count(line) && ++unexpected <= 5) ADD_FAILURE() << "torn or unknown line: " << line;
+    if (!expected.count(line) && ++unexpected <= 5)
+      ADD_FAILURE() << "torn or unknown line: " << line;
   EXPECT_EQ(unexpected, 0);
 
   // Nothing was raised while the host lacked RuntimeRaiseException; once it

@@ -162,8 +162,8 @@ TEST_F(ExtensionTest, GeneratedMethodsKeepTheSourceAttributesAndAddTheExtensionS
                             .flags = 0x240,
                             .attributeCount = 1,
                             .attributes = attributes}};
-  ClassDefinition record = {.version = 15, .name = "TextField", .methods = methods,
-                            .methodCount = 1, .flags = 0x200};
+  ClassDefinition record = {
+      .version = 15, .name = "TextField", .methods = methods, .methodCount = 1, .flags = 0x200};
   registerExtension(&record);
   const ModuleDefinition& module = onlyModule();
   ASSERT_EQ(module.methodCount, 1u);
@@ -208,13 +208,15 @@ TEST_F(ExtensionTest, ClassicAndDesktopGetOneModuleEachFromTheSharedArray) {
 }
 
 TEST_F(ExtensionTest, SetterOnlyMethodYieldsTheSetterForm) {
-  MethodEntry methods[] = {{.setterFunction = kSet, .declaration = "Level as Integer", .flags = 0x200}};
-  ClassDefinition record = {.version = 15, .name = "TextArea", .methods = methods,
-                            .methodCount = 1, .flags = 0x200};
+  MethodEntry methods[] = {
+      {.setterFunction = kSet, .declaration = "Level as Integer", .flags = 0x200}};
+  ClassDefinition record = {
+      .version = 15, .name = "TextArea", .methods = methods, .methodCount = 1, .flags = 0x200};
   registerExtension(&record);
   EXPECT_EQ(host_.log(), Lines{"Error: The method TextArea.Level as Integer has nil function."});
   const ModuleDefinition& module = onlyModule();
-  EXPECT_EQ(declarations(module), Lines{"Level(extends ref as TextArea, assigns value as Integer)"});
+  EXPECT_EQ(declarations(module),
+            Lines{"Level(extends ref as TextArea, assigns value as Integer)"});
   ASSERT_EQ(module.methodCount, 1u);
   EXPECT_EQ(module.methods[0].function, kSet);
 }
@@ -252,7 +254,8 @@ const NoModuleCase kNoModule[] = {
      {"Error: The class extension TextField has the wrong methodCount value: 2",
       "Error: method TextField.0 is NULL.",
       "QZV Debug: Warning: Failed to allocate memory for method definitions."}},
-    {"NoName", [](ClassDefinition& r) { r.name = nullptr; },
+    {"NoName",
+     [](ClassDefinition& r) { r.name = nullptr; },
      {"Error: A class extension without name.",
       "Error: A class extension without name gets no module."}},
 };
@@ -299,12 +302,14 @@ TEST_F(ExtensionTest, OverlongDeclarationIsLeftOutWithALineAndTheRestRegistered)
   const std::string setterTooLong = std::string(962, 'S') + " as T";  // getter form fits
   MethodEntry methods[] = {
       {.function = kGet, .declaration = tooLong.c_str(), .flags = 0x200},
-      {.function = kGet, .setterFunction = kSet, .declaration = setterTooLong.c_str(),
+      {.function = kGet,
+       .setterFunction = kSet,
+       .declaration = setterTooLong.c_str(),
        .flags = 0x200},
       {.function = kGet, .declaration = "Short as T", .flags = 0x200},
   };
-  ClassDefinition record = {.version = 15, .name = "C", .methods = methods, .methodCount = 3,
-                            .flags = 0x200};
+  ClassDefinition record = {
+      .version = 15, .name = "C", .methods = methods, .methodCount = 3, .flags = 0x200};
   registerExtension(&record);
   EXPECT_EQ(host_.log(),
             (Lines{"Error: The method C." + tooLong +
@@ -330,8 +335,11 @@ TEST_F(ExtensionTest, LongRecordKeepsEveryMethodInOrder) {
   methods[12].setterFunction = kSet;
   methods[13].function = nullptr;  // setter only
   methods[13].setterFunction = kSet;
-  ClassDefinition record = {.version = 15, .name = "C", .methods = methods.data(),
-                            .methodCount = methods.size(), .flags = 0x200};
+  ClassDefinition record = {.version = 15,
+                            .name = "C",
+                            .methods = methods.data(),
+                            .methodCount = methods.size(),
+                            .flags = 0x200};
   registerExtension(&record);
   EXPECT_EQ(host_.log(),
             (Lines{"Error: The method C.M13(a as T) as U has nil function.",
@@ -353,8 +361,8 @@ TEST_F(ExtensionTest, ModuleWhoseMethodsAreAllLeftOutIsNotRegistered) {
   const std::string tooLong(1200, 'L');
   MethodEntry methods[] = {{.function = kGet, .declaration = tooLong.c_str(), .flags = 0x200},
                            {.function = kGet, .declaration = nullptr, .flags = 0x200}};
-  ClassDefinition record = {.version = 15, .name = "C", .methods = methods, .methodCount = 2,
-                            .flags = 0x200};
+  ClassDefinition record = {
+      .version = 15, .name = "C", .methods = methods, .methodCount = 2, .flags = 0x200};
   registerExtension(&record);
   EXPECT_EQ(host_.log(),
             (Lines{"Error: The method C.1 has nil declaration.",
@@ -371,8 +379,8 @@ TEST_F(ExtensionTest, ModuleNameUpTo99Characters) {
   const std::string fits = "F" + std::string(80, 'x');
   const std::string over = "O" + std::string(81, 'x');
   MethodEntry methods[] = {{.function = kGet, .declaration = "V as T", .flags = 0x200}};
-  ClassDefinition record = {.version = 15, .name = fits.c_str(), .methods = methods,
-                            .methodCount = 1, .flags = 0x200};
+  ClassDefinition record = {
+      .version = 15, .name = fits.c_str(), .methods = methods, .methodCount = 1, .flags = 0x200};
   registerExtension(&record);
   EXPECT_TRUE(host_.log().empty());
   ASSERT_EQ(host_.registrations().size(), 1u);
@@ -393,9 +401,8 @@ nstext::ConstantEntry sConstant[] = {{.declaration = "Limit = 3"}};
 nstext::EventEntry sEvent[] = {{.declaration = "Changed()"}};
 nstext::PropertyEntry sProperty[] = {
     {.name = "Level", .type = "Integer", .flags = 0x200, .getter = NSTEXT_CALLBACK(Answer)}};
-MethodEntry sSharedMethod[] = {{.function = NSTEXT_CALLBACK(Answer),
-                                .declaration = "Make() as Integer",
-                                .flags = 0x200}};
+MethodEntry sSharedMethod[] = {
+    {.function = NSTEXT_CALLBACK(Answer), .declaration = "Make() as Integer", .flags = 0x200}};
 nstext::AttributeEntry sAttribute[] = {{"Hidden", ""}};
 
 struct FaultCase {
@@ -407,16 +414,20 @@ struct FaultCase {
 };
 
 const FaultCase kFaults[] = {
-    {"Version", [](ClassDefinition& r) { r.version = 14; },
+    {"Version",
+     [](ClassDefinition& r) { r.version = 14; },
      {"Error: The class extension TextField has the wrong kCurrentREALControlVersion: 14 vs. 15"},
      "TextFieldNSTextExtensionQZV"},
-    {"SuperName", [](ClassDefinition& r) { r.superName = "NSViewQZV"; },
+    {"SuperName",
+     [](ClassDefinition& r) { r.superName = "NSViewQZV"; },
      {"Error: A class extension can't have super name: NSViewQZV"},
      "TextFieldNSTextExtensionQZV"},
-    {"DataSize", [](ClassDefinition& r) { r.dataSize = 8; },
+    {"DataSize",
+     [](ClassDefinition& r) { r.dataSize = 8; },
      {"Error: The class extension TextField has the dataSize value: 8"},
      "TextFieldNSTextExtensionQZV"},
-    {"ForSystemUse", [](ClassDefinition& r) { r.forSystemUse = 3; },
+    {"ForSystemUse",
+     [](ClassDefinition& r) { r.forSystemUse = 3; },
      {"Error: The class extension TextField has the wrong forSystemUse value: 3"},
      "TextFieldNSTextExtensionQZV"},
     {"Constants",
@@ -435,7 +446,8 @@ const FaultCase kFaults[] = {
      {"Error: The class extension TextField has events: 1",
       "Warning: The class extension TextField has the eventCount value: 1"},
      "TextFieldNSTextExtensionQZV"},
-    {"EventInstances", [](ClassDefinition& r) { r.eventInstanceCount = 2; },
+    {"EventInstances",
+     [](ClassDefinition& r) { r.eventInstanceCount = 2; },
      {"Error: The class extension TextField has event instances: 2"},
      "TextFieldNSTextExtensionQZV"},
     {"SharedProperties",
@@ -454,13 +466,20 @@ const FaultCase kFaults[] = {
      {"Error: The class extension TextField has shared Methods: 1",
       "Warning: The class extension TextField has the sharedMethods value: 1"},
      "TextFieldNSTextExtensionQZV"},
-    {"AttributesWithoutCount", [](ClassDefinition& r) { r.attributes = sAttribute; },
+    {"AttributesWithoutCount",
+     [](ClassDefinition& r) { r.attributes = sAttribute; },
      {"Error: The class extension TextField has wrong attributes: 0"},
      "TextFieldNSTextExtensionQZV"},
-    {"Delegates", [](ClassDefinition& r) { r.delegateCount = 1; },
-     {"Error: The class extension TextField has delegates 1"}, "TextFieldNSTextExtensionQZV"},
-    {"Enums", [](ClassDefinition& r) { r.enumCount = static_cast<nstext::HostWord>(0x100000002ULL); },  // low 32 bits shown
-     {"Error: The class extension TextField has enums: 2"}, "TextFieldNSTextExtensionQZV"},
+    {"Delegates",
+     [](ClassDefinition& r) { r.delegateCount = 1; },
+     {"Error: The class extension TextField has delegates 1"},
+     "TextFieldNSTextExtensionQZV"},
+    {"Enums",
+     [](ClassDefinition& r) {
+       r.enumCount = static_cast<nstext::HostWord>(0x100000002ULL);
+     },  // low 32 bits shown
+     {"Error: The class extension TextField has enums: 2"},
+     "TextFieldNSTextExtensionQZV"},
     {"Properties",
      [](ClassDefinition& r) {
        r.properties = sProperty;
@@ -468,11 +487,14 @@ const FaultCase kFaults[] = {
      },
      {"Warning: The class extension TextField has the propertyCount value: 1"},
      "TextFieldNSTextExtensionQZV"},
-    {"LowerCaseName", [](ClassDefinition& r) { r.name = "textField"; },
+    {"LowerCaseName",
+     [](ClassDefinition& r) { r.name = "textField"; },
      {"Error: The class extension name textField does not start with capital letter."},
      "textFieldNSTextExtensionQZV"},
     {"DigitName", [](ClassDefinition& r) { r.name = "2DField"; }, {}, "2DFieldNSTextExtensionQZV"},
-    {"Statictext", [](ClassDefinition& r) { r.name = "Statictext"; }, {},
+    {"Statictext",
+     [](ClassDefinition& r) { r.name = "Statictext"; },
+     {},
      "StatictextNSTextExtensionQZV"},
 };
 

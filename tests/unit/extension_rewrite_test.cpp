@@ -18,8 +18,8 @@ namespace {
 // "(none)" with the reason in `status`.
 std::string Getter(const char* declaration, const char* className, RewriteStatus& status) {
   nstext::GetterForm form{};
-  status = nstext::MeasureGetter(declaration, className, className ? std::strlen(className) : 0,
-                                 form);
+  status =
+      nstext::MeasureGetter(declaration, className, className ? std::strlen(className) : 0, form);
   if (status != RewriteStatus::kDone) return "(none)";
   std::string out(form.length + 2, '#');  // one more than needed: nothing is written past
   form.write(out.data());

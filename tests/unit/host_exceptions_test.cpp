@@ -28,15 +28,15 @@ TEST_F(HostExceptions, RaiseMakesExactlyThisSequence) {
   });
   std::string object = FirstArgument(2);
   std::string message = FirstArgument(6);
-  EXPECT_THAT(Journal(),
-              ElementsAre(R"(REALBuildStringWithEncoding("NSView class is Mac only.", 25, 0x8000100))",
-                          R"(PluginNewInstance("PlatformNotSupportedException"))",
-                          "REALSetPropValueString(" + object +
-                              R"(, "Message", "NSView class is Mac only."))",
-                          "REALSetPropValueInteger(" + object + R"(, "ErrorNumber", 0))",
-                          "RuntimeRaiseException(" + object + ")",
-                          "REALUnlockObject(" + object + ")",
-                          "REALUnlockString(" + message + ")"));
+  EXPECT_THAT(
+      Journal(),
+      ElementsAre(
+          R"(REALBuildStringWithEncoding("NSView class is Mac only.", 25, 0x8000100))",
+          R"(PluginNewInstance("PlatformNotSupportedException"))",
+          "REALSetPropValueString(" + object + R"(, "Message", "NSView class is Mac only."))",
+          "REALSetPropValueInteger(" + object + R"(, "ErrorNumber", 0))",
+          "RuntimeRaiseException(" + object + ")", "REALUnlockObject(" + object + ")",
+          "REALUnlockString(" + message + ")"));
   EXPECT_EQ(host.values().pendingException(),
             (Raised{"PlatformNotSupportedException", "NSView class is Mac only.", 0}));
   EXPECT_EQ(host.values().raisedCount(), 1);
@@ -60,11 +60,10 @@ TEST_F(HostExceptions, HostWithoutEitherClassRaisesNothing) {
   host.values().forgetClass("RuntimeException");
   Begin(2021.03);
   host.run([] { nstext::RaiseHostException("UnsupportedOperationException", "Cocoa only"); });
-  EXPECT_THAT(Journal(),
-              ElementsAre(R"(REALBuildStringWithEncoding("Cocoa only", 10, 0x8000100))",
-                          R"(PluginNewInstance("UnsupportedOperationException"))",
-                          R"(PluginNewInstance("RuntimeException"))",
-                          "REALUnlockString(" + FirstArgument(3) + ")"));
+  EXPECT_THAT(Journal(), ElementsAre(R"(REALBuildStringWithEncoding("Cocoa only", 10, 0x8000100))",
+                                     R"(PluginNewInstance("UnsupportedOperationException"))",
+                                     R"(PluginNewInstance("RuntimeException"))",
+                                     "REALUnlockString(" + FirstArgument(3) + ")"));
   EXPECT_EQ(host.values().raisedCount(), 0);
   EXPECT_FALSE(host.values().pendingException().has_value());
 }
@@ -75,11 +74,12 @@ TEST_F(HostExceptions, EmptyOrNullMessageLeavesMessageNil) {
     Begin(2021.03);
     host.run([&] { nstext::RaiseHostException("OutOfBoundsException", text); });
     std::string object = FirstArgument(1);
-    EXPECT_THAT(Journal(), ElementsAre(R"(PluginNewInstance("OutOfBoundsException"))",
-                                       "REALSetPropValueString(" + object + R"(, "Message", nil))",
-                                       "REALSetPropValueInteger(" + object + R"(, "ErrorNumber", 0))",
-                                       "RuntimeRaiseException(" + object + ")",
-                                       "REALUnlockObject(" + object + ")"));
+    EXPECT_THAT(
+        Journal(),
+        ElementsAre(R"(PluginNewInstance("OutOfBoundsException"))",
+                    "REALSetPropValueString(" + object + R"(, "Message", nil))",
+                    "REALSetPropValueInteger(" + object + R"(, "ErrorNumber", 0))",
+                    "RuntimeRaiseException(" + object + ")", "REALUnlockObject(" + object + ")"));
     EXPECT_EQ(host.values().pendingException(), (Raised{"OutOfBoundsException", "", 0}));
   }
 }
@@ -97,9 +97,8 @@ TEST_F(HostExceptions, NullClassNameRaisesRuntimeException) {
 TEST_F(HostExceptions, RaiseWithStringLeavesTheStringToTheCaller) {
   nstext::REALstring message = host.values().makeString("Mac only");
   Begin(2021.03);
-  host.run([&] {
-    nstext::RaiseHostExceptionWithString("PlatformNotSupportedException", message, 42);
-  });
+  host.run(
+      [&] { nstext::RaiseHostExceptionWithString("PlatformNotSupportedException", message, 42); });
   EXPECT_THAT(host.callNames(),
               ElementsAre("PluginNewInstance", "REALSetPropValueString", "REALSetPropValueInteger",
                           "RuntimeRaiseException", "REALUnlockObject"));
@@ -133,34 +132,47 @@ struct TranslationCase {
 std::string WhatOf(const std::exception& e) { return e.what(); }
 
 const TranslationCase kTranslations[] = {
-    {"BadAlloc", [] { throw NamedBadAlloc(); },
+    {"BadAlloc",
+     [] { throw NamedBadAlloc(); },
      {"OutOfMemoryException", "Failed to allocate memory: bad allocation", 0}},
-    {"BadArrayNewLength", [] { throw std::bad_array_new_length(); },
-     {"OutOfMemoryException",
-      "Failed to allocate memory: " + WhatOf(std::bad_array_new_length()), 0}},
-    {"RangeError", [] { throw std::range_error("value 300 of 255"); },
+    {"BadArrayNewLength",
+     [] { throw std::bad_array_new_length(); },
+     {"OutOfMemoryException", "Failed to allocate memory: " + WhatOf(std::bad_array_new_length()),
+      0}},
+    {"RangeError",
+     [] { throw std::range_error("value 300 of 255"); },
      {"OutOfBoundsException", "C++ reports range error: value 300 of 255", 0}},
-    {"DerivedRangeError", [] { throw OwnRangeError(); },
+    {"DerivedRangeError",
+     [] { throw OwnRangeError(); },
      {"OutOfBoundsException", "C++ reports range error: own", 0}},
-    {"EmptyRangeError", [] { throw std::range_error(""); },
+    {"EmptyRangeError",
+     [] { throw std::range_error(""); },
      {"OutOfBoundsException", "C++ reports range error.", 0}},
-    {"OutOfRange", [] { throw std::out_of_range("index 7"); },
+    {"OutOfRange",
+     [] { throw std::out_of_range("index 7"); },
      {"OutOfBoundsException", "C++ reports range error: index 7", 0}},
-    {"OverflowError", [] { throw std::overflow_error("sum"); },
+    {"OverflowError",
+     [] { throw std::overflow_error("sum"); },
      {"OutOfBoundsException", "C++ reports overflow error: sum", 0}},
-    {"UnderflowError", [] { throw std::underflow_error("tiny"); },
+    {"UnderflowError",
+     [] { throw std::underflow_error("tiny"); },
      {"OutOfBoundsException", "C++ reports underflow error: tiny", 0}},
-    {"BadCast", [] { throw std::bad_cast(); },
+    {"BadCast",
+     [] { throw std::bad_cast(); },
      {"IllegalCastException", "C++ Illegal Cast Exception: " + WhatOf(std::bad_cast()), 0}},
-    {"BadAnyCast", [] { (void)std::any_cast<int>(std::any(std::string("text"))); },
+    {"BadAnyCast",
+     [] { (void)std::any_cast<int>(std::any(std::string("text"))); },
      {"IllegalCastException", "C++ Illegal Cast Exception: " + WhatOf(std::bad_any_cast()), 0}},
     {"EmptyWhat", [] { throw Silent(); }, {"RuntimeException", "C++ Exception.", 0}},
     {"NullWhat", [] { throw Mute(); }, {"RuntimeException", "C++ Exception.", 0}},
-    {"RuntimeError", [] { throw std::runtime_error("boom"); },
+    {"RuntimeError",
+     [] { throw std::runtime_error("boom"); },
      {"RuntimeException", "C++ Exception: boom", 0}},
-    {"LogicError", [] { throw std::invalid_argument("bad flag"); },
+    {"LogicError",
+     [] { throw std::invalid_argument("bad flag"); },
      {"RuntimeException", "C++ Exception: bad flag", 0}},
-    {"Integer", [] { throw 7; },
+    {"Integer",
+     [] { throw 7; },
      {"RuntimeException", "Sorry, but there was an unnamed C++ Exception.", 0}},
 };
 
@@ -185,7 +197,8 @@ TEST_P(Translation, GuardRaisesTheMatchingHostException) {
     });
     EXPECT_EQ(result, nullptr);
     EXPECT_EQ(host.values().pendingException(), c.expected);
-    EXPECT_EQ(host.calls()[1], (hostsim::Call{"PluginNewInstance", "\"" + c.expected.className + "\""}));
+    EXPECT_EQ(host.calls()[1],
+              (hostsim::Call{"PluginNewInstance", "\"" + c.expected.className + "\""}));
     std::vector<std::string> lines;
     if (debugging && unnamed) lines.push_back("QZV Debug: Unnamed C++ Exception.");
     EXPECT_EQ(host.log(), lines);
@@ -202,8 +215,9 @@ TEST_F(HostExceptions, TranslationFallsBackWhenTheHostLacksTheClass) {
   host.values().forgetClass("IllegalCastException");
   Begin(2021.03);
   host.run([] { nstext::TranslateStdException(std::bad_cast()); });
-  EXPECT_EQ(host.values().pendingException(),
-            (Raised{"RuntimeException", "C++ Illegal Cast Exception: " + WhatOf(std::bad_cast()), 0}));
+  EXPECT_EQ(
+      host.values().pendingException(),
+      (Raised{"RuntimeException", "C++ Illegal Cast Exception: " + WhatOf(std::bad_cast()), 0}));
 }
 
 TEST_F(HostExceptions, GuardPassesResultsThroughWhenNothingIsThrown) {

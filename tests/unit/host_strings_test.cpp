@@ -40,9 +40,10 @@ TEST_F(HostStrings, Utf16TakesThreeHostCallsFrom2012AndFourBefore) {
         host.run([&] { return nstext::REALBuildUnicodeString(utf16, 4, kUTF16); });
     std::string mid = FirstArgument(1);  // the intermediate UTF-16 string
     if (version >= 2012.0) {
-      EXPECT_THAT(Journal(), ElementsAre(R"(REALBuildStringWithEncoding("A\x00\xE9\x00", 4, 0x100))",
-                                         "REALConvertString(" + mid + ", 0x8000100)",
-                                         "REALUnlockString(" + mid + ")"));
+      EXPECT_THAT(Journal(),
+                  ElementsAre(R"(REALBuildStringWithEncoding("A\x00\xE9\x00", 4, 0x100))",
+                              "REALConvertString(" + mid + ", 0x8000100)",
+                              "REALUnlockString(" + mid + ")"));
     } else {
       EXPECT_THAT(Journal(), ElementsAre(R"(REALBuildString("A\x00\xE9\x00", 4))",
                                          "REALSetStringEncoding(" + mid + ", 0x100)",
@@ -64,13 +65,19 @@ TEST_F(HostStrings, Utf16WhenTheHostAnswersNull) {
     std::vector<std::string> calls;
     std::vector<std::string> lines;
   } cases[] = {
-      {2011.04, "REALBuildString", {"REALBuildString"},
+      {2011.04,
+       "REALBuildString",
+       {"REALBuildString"},
        {"QZV Debug: Out of memory in REALBuildUnicodeStringUTF16."}},
       {2012.0, "REALBuildStringWithEncoding", {"REALBuildStringWithEncoding"}, {}},
-      {2011.04, "REALConvertString",
-       {"REALBuildString", "REALSetStringEncoding", "REALConvertString", "REALUnlockString"}, {}},
-      {2012.0, "REALConvertString",
-       {"REALBuildStringWithEncoding", "REALConvertString", "REALUnlockString"}, {}},
+      {2011.04,
+       "REALConvertString",
+       {"REALBuildString", "REALSetStringEncoding", "REALConvertString", "REALUnlockString"},
+       {}},
+      {2012.0,
+       "REALConvertString",
+       {"REALBuildStringWithEncoding", "REALConvertString", "REALUnlockString"},
+       {}},
   };
   const char utf16[] = {'A', 0};
   for (const Case& c : cases) {
@@ -114,8 +121,8 @@ TEST_F(HostStrings, EncodingTableAndAsciiNarrowing) {
   };
   for (const Case& c : cases) {
     for (bool debugging : {true, false}) {
-      SCOPED_TRACE(testing::Message() << hostsim::hex(c.declared) << " " << c.text
-                                      << (debugging ? " debugging" : ""));
+      SCOPED_TRACE(testing::Message()
+                   << hostsim::hex(c.declared) << " " << c.text << (debugging ? " debugging" : ""));
       Begin(2021.03);
       nstext::SetDebugging(debugging);
       nstext::REALstring result = host.run([&] { return nstext::CString2RB(c.text, c.declared); });
@@ -173,19 +180,21 @@ TEST_F(HostStrings, NoTextNoCountNoHostCall) {
       {"largest count UTF-32",
        [](const char* b) { return nstext::REALBuildUnicodeString(b, INT64_MAX, kUTF32); },
        "QZV Debug: Count too big for REALBuildUnicodeString."},
-      {"UTF-16 null data", [](const char*) { return nstext::REALBuildUnicodeStringUTF16(nullptr, 4); },
-       nullptr},
+      {"UTF-16 null data",
+       [](const char*) { return nstext::REALBuildUnicodeStringUTF16(nullptr, 4); }, nullptr},
       {"UTF-16 count beyond 32 bits",
-       [](const char* b) { return nstext::REALBuildUnicodeStringUTF16(b, 2147483648ULL); }, nullptr},
-      {"UTF-32 null data", [](const char*) { return nstext::REALBuildUnicodeStringUTF32(nullptr, 4); },
+       [](const char* b) { return nstext::REALBuildUnicodeStringUTF16(b, 2147483648ULL); },
        nullptr},
+      {"UTF-32 null data",
+       [](const char*) { return nstext::REALBuildUnicodeStringUTF32(nullptr, 4); }, nullptr},
       {"UTF-32 count beyond 32 bits",
        [](const char* b) { return nstext::REALBuildUnicodeStringUTF32(b, 1ULL << 40); }, nullptr},
   };
   for (const Case& c : cases) {
     for (double version : {2021.03, 2011.04}) {
       for (bool debugging : {true, false}) {
-        SCOPED_TRACE(testing::Message() << c.name << " " << version << (debugging ? " debugging" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << c.name << " " << version << (debugging ? " debugging" : ""));
         Begin(version);
         nstext::SetDebugging(debugging);
         EXPECT_EQ(host.run([&] { return c.build(buffer); }), nullptr);
@@ -208,15 +217,15 @@ TEST_F(HostStrings, LargestCountIsPassedOn) {
   for (std::uint32_t encoding : {kUTF8, kASCII}) {
     SCOPED_TRACE(hostsim::hex(encoding));
     Begin(2021.03);
-    nstext::REALstring result = host.run(
-        [&] { return nstext::REALBuildUnicodeString(buffer, 2147483647LL, encoding); });
+    nstext::REALstring result =
+        host.run([&] { return nstext::REALBuildUnicodeString(buffer, 2147483647LL, encoding); });
     EXPECT_THAT(Journal(), ElementsAre(R"(REALBuildStringWithEncoding("abcd", 2147483647, )" +
                                        hostsim::hex(encoding) + ")"));
     EXPECT_EQ(Take(result), (Built{"abcd", encoding}));
 
     Begin(2011.04);
-    result = host.run(
-        [&] { return nstext::REALBuildUnicodeString(buffer, 2147483647LL, encoding); });
+    result =
+        host.run([&] { return nstext::REALBuildUnicodeString(buffer, 2147483647LL, encoding); });
     EXPECT_THAT(Journal(), ElementsAre(R"(REALBuildString("abcd", 2147483647))",
                                        "REALSetStringEncoding(" + Handle(result) + ", " +
                                            hostsim::hex(encoding) + ")"));
@@ -228,8 +237,8 @@ TEST_F(HostStrings, LargestCountIsPassedOn) {
   for (std::uint32_t encoding : {kUTF16, kUTF32}) {
     SCOPED_TRACE(hostsim::hex(encoding));
     Begin(2013.0);
-    nstext::REALstring result = host.run(
-        [&] { return nstext::REALBuildUnicodeString(buffer, 2147483647LL, encoding); });
+    nstext::REALstring result =
+        host.run([&] { return nstext::REALBuildUnicodeString(buffer, 2147483647LL, encoding); });
     std::string mid = FirstArgument(1);
     EXPECT_THAT(Journal(), ElementsAre(R"(REALBuildStringWithEncoding("abcd", 2147483647, )" +
                                            hostsim::hex(encoding) + ")",
@@ -276,14 +285,16 @@ const Utf32Case kUtf32Cases[] = {
     {{0xFFFFFFFF}, {0xFFFD}, "\xEF\xBF\xBD"},
     {{0x41, 0xDBFF, 0x1F600, 0x110000, 0x42},
      {0x41, 0xD83D, 0xDE00, 0xFFFD, 0x42},
-     "A\xF0\x9F\x98\x80\xEF\xBF\xBD" "B"},
+     "A\xF0\x9F\x98\x80\xEF\xBF\xBD"
+     "B"},
 };
 
 TEST(ConvertUTF32ToUTF16, ConversionTable) {
   for (const Utf32Case& c : kUtf32Cases) {
     SCOPED_TRACE(testing::PrintToString(c.input));
     std::vector<std::uint16_t> target(2 * c.input.size() + 2, 0xAAAA);
-    std::uint64_t written = nstext::ConvertUTF32ToUTF16(c.input.data(), c.input.size(), target.data());
+    std::uint64_t written =
+        nstext::ConvertUTF32ToUTF16(c.input.data(), c.input.size(), target.data());
     ASSERT_EQ(written, c.units.size());
     EXPECT_EQ(std::vector<std::uint16_t>(target.begin(), target.begin() + written), c.units);
     EXPECT_EQ(target[written], 0u);           // the terminating zero unit
@@ -297,11 +308,11 @@ TEST_F(HostStrings, Utf32ConvertedByTheLibraryBefore2013) {
   for (const Utf32Case& c : kUtf32Cases) {
     SCOPED_TRACE(testing::PrintToString(c.input));
     Begin(2012.5);
-    nstext::REALstring result = host.run([&] {
-      return nstext::REALBuildUnicodeString(c.input.data(), 4 * c.input.size(), kUTF32);
-    });
-    ASSERT_EQ(host.callNames(), (std::vector<std::string>{"REALBuildStringWithEncoding",
-                                                          "REALConvertString", "REALUnlockString"}));
+    nstext::REALstring result = host.run(
+        [&] { return nstext::REALBuildUnicodeString(c.input.data(), 4 * c.input.size(), kUTF32); });
+    ASSERT_EQ(host.callNames(),
+              (std::vector<std::string>{"REALBuildStringWithEncoding", "REALConvertString",
+                                        "REALUnlockString"}));
     EXPECT_THAT(host.calls()[0].args,
                 testing::EndsWith(", " + std::to_string(2 * c.units.size()) + ", 0x100"));
     EXPECT_EQ(Take(result), (Built{c.utf8, kUTF8}));
@@ -312,9 +323,10 @@ TEST_F(HostStrings, Utf32ConvertedByTheLibraryBefore2013) {
   nstext::REALstring result =
       host.run([&] { return nstext::REALBuildUnicodeString(&smile, 4, kUTF32); });
   std::string mid = FirstArgument(1);
-  EXPECT_THAT(Journal(), ElementsAre(R"(REALBuildStringWithEncoding("\x00\xF6\x01\x00", 4, 0xC000100))",
-                                     "REALConvertString(" + mid + ", 0x8000100)",
-                                     "REALUnlockString(" + mid + ")"));
+  EXPECT_THAT(
+      Journal(),
+      ElementsAre(R"(REALBuildStringWithEncoding("\x00\xF6\x01\x00", 4, 0xC000100))",
+                  "REALConvertString(" + mid + ", 0x8000100)", "REALUnlockString(" + mid + ")"));
   EXPECT_EQ(Take(result), (Built{"\xF0\x9F\x98\x80", kUTF8}));
 }
 
@@ -328,10 +340,8 @@ TEST_F(HostStrings, Utf32TrailingBytesAreIgnored) {
     const char* utf8;
     const char* build;
   } cases[] = {
-      {bytes + 1, 1, "", R"("", 0, 0x100)"},
-      {bytes + 1, 2, "", R"("", 0, 0x100)"},
-      {bytes + 1, 3, "", R"("", 0, 0x100)"},
-      {bytes + 1, 4, "A", R"("A\x00", 2, 0x100)"},
+      {bytes + 1, 1, "", R"("", 0, 0x100)"},       {bytes + 1, 2, "", R"("", 0, 0x100)"},
+      {bytes + 1, 3, "", R"("", 0, 0x100)"},       {bytes + 1, 4, "A", R"("A\x00", 2, 0x100)"},
       {bytes + 1, 7, "A", R"("A\x00", 2, 0x100)"},
   };
   for (const Case& c : cases) {
@@ -353,9 +363,8 @@ TEST_F(HostStrings, Utf32AtTheStackBufferBoundary) {
     std::vector<std::uint32_t> text(static_cast<std::size_t>(count), 0x1F600);
     text.back() = 0x10FFFF;
     Begin(2011.04);
-    nstext::REALstring result = host.run([&] {
-      return nstext::REALBuildUnicodeString(text.data(), 4 * text.size(), kUTF32);
-    });
+    nstext::REALstring result = host.run(
+        [&] { return nstext::REALBuildUnicodeString(text.data(), 4 * text.size(), kUTF32); });
     ASSERT_FALSE(host.calls().empty());
     EXPECT_THAT(host.calls()[0].args, testing::EndsWith(", " + std::to_string(4 * count)));
     EXPECT_EQ(Take(result),

@@ -60,7 +60,8 @@ class HostValuesTest : public testing::Test {
   // Every host call so far as "name(args)".
   std::vector<std::string> Journal() const {
     std::vector<std::string> lines;
-    for (const hostsim::Call& call : host.calls()) lines.push_back(call.name + "(" + call.args + ")");
+    for (const hostsim::Call& call : host.calls())
+      lines.push_back(call.name + "(" + call.args + ")");
     return lines;
   }
 

@@ -68,7 +68,8 @@ struct Seen {
   bool e;
 } gSeen;
 
-double Mixed(void* self, nstext::HostInteger a, double b, nstext::HostInteger c, double d, bool e) noexcept {
+double Mixed(void* self, nstext::HostInteger a, double b, nstext::HostInteger c, double d,
+             bool e) noexcept {
   gSeen = {self, a, c, b, d, e};
   return b * 2;
 }
@@ -77,7 +78,8 @@ TEST(HostDynamicCalls, PassIntegersAndDoublesInTheirOrder) {
   int self = 0;
   Value r = hostsim::Invoke(NSTEXT_CALLBACK(Mixed), Passing::kDouble,
                             {Value::Address(&self), Value::Integer(-3), Value::Double(1.25),
-                             Value::Integer(std::numeric_limits<nstext::HostInteger>::max()), Value::Double(-8.5), Value::Boolean(true)});
+                             Value::Integer(std::numeric_limits<nstext::HostInteger>::max()),
+                             Value::Double(-8.5), Value::Boolean(true)});
   EXPECT_EQ(r.real, 2.5);
   EXPECT_EQ(gSeen.self, &self);
   EXPECT_EQ(gSeen.a, -3);
@@ -109,12 +111,15 @@ TEST(HostDynamicCalls, Pass64BitIntegersAndSeeTheUpperHalfOfEvery64BitResult) {
   // On the 32-bit targets the register of the upper half holds the host's
   // pattern, dynamic call or typed; read at the declared 32 bits it is gone.
   Value narrow = hostsim::Invoke(NSTEXT_CALLBACK(Narrow), Passing::kInt64, {Value::Address(&self)});
-  std::int64_t typed = hostsim::CallAs<std::int64_t>(NSTEXT_CALLBACK(Narrow), static_cast<void*>(&self));
+  std::int64_t typed =
+      hostsim::CallAs<std::int64_t>(NSTEXT_CALLBACK(Narrow), static_cast<void*>(&self));
   if (sizeof(void*) == 4) {
     EXPECT_EQ(static_cast<std::uint64_t>(narrow.integer) >> 32, hostsim::kUpperHalfPattern);
     EXPECT_EQ(static_cast<std::uint64_t>(typed) >> 32, hostsim::kUpperHalfPattern);
   }
-  EXPECT_EQ(hostsim::Invoke(NSTEXT_CALLBACK(Narrow), Passing::kInt32, {Value::Address(&self)}).integer, 0);
+  EXPECT_EQ(
+      hostsim::Invoke(NSTEXT_CALLBACK(Narrow), Passing::kInt32, {Value::Address(&self)}).integer,
+      0);
   EXPECT_THROW(hostsim::Invoke(NSTEXT_CALLBACK(Narrow), Passing::kNone,
                                {Value::Address(&self), {Passing::kSingle, 0, 1.0}}),
                std::invalid_argument);
@@ -130,8 +135,12 @@ void LeafConstructor(void*) noexcept { gEvents.push_back("leaf constructor"); }
 void LeafDestructor(void*) noexcept { gEvents.push_back("leaf destructor"); }
 
 nstext::HostInteger gMapping[4];
-nstext::HostInteger GetMapping(void*, nstext::HostInteger index) noexcept { return gMapping[index]; }
-void SetMapping(void*, nstext::HostInteger index, nstext::HostInteger value) noexcept { gMapping[index] = value; }
+nstext::HostInteger GetMapping(void*, nstext::HostInteger index) noexcept {
+  return gMapping[index];
+}
+void SetMapping(void*, nstext::HostInteger index, nstext::HostInteger value) noexcept {
+  gMapping[index] = value;
+}
 nstext::HostInteger Scale(void*, nstext::HostInteger by, double factor) noexcept {
   return static_cast<nstext::HostInteger>(by * factor);
 }
@@ -199,7 +208,7 @@ class HostClasses : public testing::Test {
 };
 
 TEST_F(HostClasses, LaysOutInstancesAfterTheirSuperclassAndRunsConstructorsBaseFirst) {
-  EXPECT_EQ(sBase.forSystemUse, hostsim::kObjectHeader);  // 48 on 64-bit targets
+  EXPECT_EQ(sBase.forSystemUse, hostsim::kObjectHeader);      // 48 on 64-bit targets
   EXPECT_EQ(sLeaf.forSystemUse, hostsim::kObjectHeader + 8);  // after the base's 8 bytes
   Instance leaf = host.classes().create("Leaf");
   EXPECT_EQ(leaf.data(), static_cast<unsigned char*>(leaf.pointer()) + hostsim::kObjectHeader + 8);
@@ -210,7 +219,7 @@ TEST_F(HostClasses, LaysOutInstancesAfterTheirSuperclassAndRunsConstructorsBaseF
   EXPECT_EQ(leaf.get<nstext::HostInteger>("Field"), -2);
   leaf.destroy();
   EXPECT_EQ(gEvents, (std::vector<std::string>{"base constructor", "leaf constructor",
-                                                "leaf destructor", "base destructor"}));
+                                               "leaf destructor", "base destructor"}));
   EXPECT_FALSE(leaf.alive());
   EXPECT_THROW(leaf.get<nstext::HostInteger>("Field"), std::logic_error);
 }
@@ -218,7 +227,7 @@ TEST_F(HostClasses, LaysOutInstancesAfterTheirSuperclassAndRunsConstructorsBaseF
 TEST_F(HostClasses, CallsInheritedMembersPairsAndSharedProperties) {
   Instance leaf = host.classes().create("Leaf");
   EXPECT_EQ(leaf.call<nstext::HostInteger>("Scale(by as integer, factor as double) as integer",
-                                    nstext::HostInteger{6}, 2.5),
+                                           nstext::HostInteger{6}, 2.5),
             15);
   leaf.set<nstext::HostInteger>("Mapping", 42, nstext::HostInteger{3});
   EXPECT_EQ(gMapping[3], 42);
@@ -231,7 +240,8 @@ TEST_F(HostClasses, RefusesCallsThatDoNotFitTheDeclaration) {
   Instance leaf = host.classes().create("Leaf");
   const std::string scale = "Scale(by as integer, factor as double) as integer";
   EXPECT_THROW(leaf.call<nstext::HostInteger>(scale, 1.0, 2.0), std::invalid_argument);
-  EXPECT_THROW(leaf.call<nstext::HostInteger>(scale, nstext::HostInteger{1}), std::invalid_argument);
+  EXPECT_THROW(leaf.call<nstext::HostInteger>(scale, nstext::HostInteger{1}),
+               std::invalid_argument);
   EXPECT_THROW(leaf.call<void>("Scale"), std::out_of_range);
   EXPECT_THROW(leaf.get<nstext::HostInteger>("Missing"), std::out_of_range);
   EXPECT_THROW(host.classes().create("Unknown"), std::out_of_range);

@@ -167,15 +167,19 @@ TEST(HostProfile, OnlyAProfileAddsAPluginsOwnRules) {
   using NewInstance = REALobject (*)(const char*);
   {
     Host host(Strict());
-    REALobject array = reinterpret_cast<CreateArray>(Host::resolve("RuntimeArrayCreateSingleDimBoundedArray"))(3, 5);
+    REALobject array = reinterpret_cast<CreateArray>(
+        Host::resolve("RuntimeArrayCreateSingleDimBoundedArray"))(3, 5);
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(host.values().object(array)->elements.size(), 6u);
-    EXPECT_EQ(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("NSRangeQZV"), nullptr);
-    EXPECT_NE(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("Dictionary"), nullptr);
+    EXPECT_EQ(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("NSRangeQZV"),
+              nullptr);
+    EXPECT_NE(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("Dictionary"),
+              nullptr);
     EXPECT_TRUE(host.values().errors().empty());
   }
   Host host(Strict(&testsupport::kNSTextProfile));
-  EXPECT_NE(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("NSRangeQZV"), nullptr);
+  EXPECT_NE(reinterpret_cast<NewInstance>(Host::resolve("PluginNewInstance"))("NSRangeQZV"),
+            nullptr);
 }
 
 #if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
@@ -197,7 +201,8 @@ TEST(HostStrictnessDeathTest, AStrictHostAbortsAtTheFirstMisuse) {
         reinterpret_cast<CreateArray>(Host::resolve("RuntimeArrayCreateSingleDimBoundedArray"))(3,
                                                                                                 5);
       },
-      "RuntimeArrayCreateSingleDimBoundedArray\\(3, 5\\) outside the profile of NSText \\(only empty "
+      "RuntimeArrayCreateSingleDimBoundedArray\\(3, 5\\) outside the profile of NSText \\(only "
+      "empty "
       "arrays of strings or objects\\)");
 }
 

@@ -1,10 +1,11 @@
 // The exact text of every log form, written through the real platform seam
 // and read back from the debug channel.
+#include "core/log.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/log.h"
 #include "hostsim/host.h"
 
 using hostsim::Host;
@@ -19,8 +20,7 @@ struct FormCase {
 
 const FormCase kForms[] = {
     {"Trace", [] { nstext::Trace("NSTextConstructor"); }, "QZV Debug: NSTextConstructor"},
-    {"TraceWith", [] { nstext::TraceWith("toggleBold", "start"); },
-     "QZV Debug: toggleBold start"},
+    {"TraceWith", [] { nstext::TraceWith("toggleBold", "start"); }, "QZV Debug: toggleBold start"},
     {"TracePair", [] { nstext::TracePair("label", "first", "second"); },
      "QZV Debug: label first, second"},
     {"TraceIntNegative", [] { nstext::TraceInt("result", -42); }, "QZV Debug: result -42"},
@@ -51,7 +51,9 @@ TEST_P(LogForm, WritesExactlyOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LogForm, testing::ValuesIn(kForms),
-                         [](const testing::TestParamInfo<FormCase>& c) { return std::string(c.param.name); });
+                         [](const testing::TestParamInfo<FormCase>& c) {
+                           return std::string(c.param.name);
+                         });
 
 TEST(Log, LongLineIsCutAt4095Characters) {
   Host host;

@@ -20,7 +20,8 @@ TEST(LogThreads, EveryLineArrivesWhole) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back([t, &padding] {
-        for (int i = 0; i < kLines; ++i) nstext::LogError("thread %d line %d %s|", t, i, padding.c_str());
+        for (int i = 0; i < kLines; ++i)
+          nstext::LogError("thread %d line %d %s|", t, i, padding.c_str());
       });
     for (auto& thread : threads) thread.join();
   });
@@ -29,8 +30,8 @@ TEST(LogThreads, EveryLineArrivesWhole) {
   ASSERT_EQ(host.log().size(), static_cast<size_t>(kThreads * kLines));
   for (int t = 0; t < kThreads; ++t)
     for (int i = 0; i < kLines; ++i) {
-      std::string expected = "thread " + std::to_string(t) + " line " + std::to_string(i) + " " +
-                             padding + "|";
+      std::string expected =
+          "thread " + std::to_string(t) + " line " + std::to_string(i) + " " + padding + "|";
       EXPECT_EQ(seen[expected], 1) << expected.substr(0, 30);
     }
 }

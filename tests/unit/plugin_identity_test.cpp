@@ -29,7 +29,8 @@ TEST(PluginIdentity, WarnsOncePerBlankInTheName) {
 
   host.clearLog();
   host.run([] { nstext::InitPluginIdentity(nstext::kPluginName); });
-  EXPECT_TRUE(host.log().empty());  // "NSText" has no blank; a built application writes no start-up line
+  EXPECT_TRUE(
+      host.log().empty());  // "NSText" has no blank; a built application writes no start-up line
   nstext::gpartname = nullptr;
 }
 

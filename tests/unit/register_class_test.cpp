@@ -4,16 +4,16 @@
 
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
-#include <limits>
 
 #include "core/log.h"
 #include "core/plugin.h"
 #include "core/testing.h"
 #include "hostsim/host.h"
-#include "tests/unit/registry_fixture.h"
 #include "registry/registry.h"
+#include "tests/unit/registry_fixture.h"
 
 using hostsim::Host;
 using hostsim::Registration;
@@ -170,8 +170,7 @@ TEST_F(Registering, EveryCountPairOfAClassHasItsOwnLine) {
                    "Error: The class nil has the wrong attributeCount value: 8",
                    "Error: The class nil has the wrong delegateCount value: 0",
                    "Error: The class nil has the wrong enumCount value: 10",
-                   "Error: method nil.0 is NULL.",
-                   "Error: Constant nil.0 is NULL.",
+                   "Error: method nil.0 is NULL.", "Error: Constant nil.0 is NULL.",
                    "Error: method nil.0 is NULL."}));
   EXPECT_EQ(host.registrations().size(), 1u);
 }
@@ -313,8 +312,7 @@ TEST_F(Registering, ModuleCountPairsAndNilArraysEachHaveTheirLine) {
                    "Error: The module nil has the wrong enumCount value: 3",
                    "Error: The module nil has the wrong attributeCount value: 4",
                    "Error: The module nil has the wrong delegateCount value: 5",
-                   "Error: method nil.0 is NULL.",
-                   "Error: Constant nil.0 is NULL.",
+                   "Error: method nil.0 is NULL.", "Error: Constant nil.0 is NULL.",
                    "QZV Debug: Error: method array is nil while count is not zero!",
                    "QZV Debug: Error: property array is nil while count is not zero!",
                    "QZV Debug: Error: enum array is nil while count is not zero!"}));

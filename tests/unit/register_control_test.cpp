@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
-#include <limits>
 
 #include "core/log.h"
 #include "core/plugin.h"
 #include "core/testing.h"
 #include "hostsim/host.h"
-#include "tests/unit/registry_fixture.h"
 #include "registry/registry.h"
+#include "tests/unit/registry_fixture.h"
 
 using hostsim::Host;
 using hostsim::Registration;
@@ -27,9 +27,12 @@ namespace {
 using testsupport::kFn;
 
 ControlBehaviour sBehaviour{};
-EventEntry sEvents[] = {{.declaration = "_dummy1"}, {.declaration = "_dummy2"},
-                        {.declaration = "_dummy3"}, {.declaration = "_dummy4"},
-                        {.declaration = "_dummy5"}, {.declaration = "GotFocus"},
+EventEntry sEvents[] = {{.declaration = "_dummy1"},
+                        {.declaration = "_dummy2"},
+                        {.declaration = "_dummy3"},
+                        {.declaration = "_dummy4"},
+                        {.declaration = "_dummy5"},
+                        {.declaration = "GotFocus"},
                         {.declaration = "MouseUp(x As Integer, y As Integer)"}};
 
 // A record that passes every check.
@@ -159,8 +162,11 @@ TEST_F(RegisteringControls, EdgeCasesWriteExactlyTheirLines) {
   static std::vector<ConstantEntry> constants(2001, ConstantEntry{.declaration = "K = 1"});
   static std::uint64_t eventInstances[1];
   static MethodEntry methods[] = {{.function = kFn, .declaration = "m", .flags = 0}};
-  static PropertyEntry properties[] = {
-      {.name = "p", .type = "Integer", .flags = 0x200, .getter = NSTEXT_DIRECT_ACCESS, .param = 37}};
+  static PropertyEntry properties[] = {{.name = "p",
+                                        .type = "Integer",
+                                        .flags = 0x200,
+                                        .getter = NSTEXT_DIRECT_ACCESS,
+                                        .param = 37}};
   const std::vector<EdgeCase> cases = {
       {"a valid record", [](ControlDefinition&) {}, {}},
       {"1000 properties pass",
@@ -221,8 +227,8 @@ TEST_F(RegisteringControls, EdgeCasesWriteExactlyTheirLines) {
 
 TEST_F(RegisteringControls, DataSizeIsRoundedUpToSixteen) {
   constexpr nstext::HostWord kMost = std::numeric_limits<nstext::HostWord>::max();
-  const nstext::HostWord sizes[][2] = {{1, 16}, {16, 16}, {17, 32}, {40, 48}, {48, 48},
-                                       {kMost - 3, kMost - 3}};
+  const nstext::HostWord sizes[][2] = {{1, 16},  {16, 16}, {17, 32},
+                                       {40, 48}, {48, 48}, {kMost - 3, kMost - 3}};
   for (const auto& [declared, registered] : sizes) {
     ControlDefinition record = Control("Ctl");
     record.dataSize = declared;
@@ -306,13 +312,16 @@ TEST_F(RegisteringControls, DesktopRecordThatCannotDropFiveRegistersNoEvents) {
   };
   const std::vector<Case> cases = {
       {sEvents, 5, {}},
-      {sEvents, 4,
+      {sEvents,
+       4,
        {"Error: The desktop control DesktopCtl has 4 events, fewer than the 5 it must drop; "
         "it is registered without events."}},
-      {nullptr, 0,
+      {nullptr,
+       0,
        {"Error: The desktop control DesktopCtl has no event array to drop the first 5 events "
         "from; it is registered without events."}},
-      {nullptr, 7,
+      {nullptr,
+       7,
        {"Error: The control DesktopCtl has the wrong eventCount value: 7",
         "Error: The desktop control DesktopCtl has no event array to drop the first 5 events "
         "from; it is registered without events."}},

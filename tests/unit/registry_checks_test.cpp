@@ -13,8 +13,8 @@
 #include "core/plugin.h"
 #include "core/testing.h"
 #include "hostsim/host.h"
-#include "tests/unit/registry_fixture.h"
 #include "registry/registry.h"
+#include "tests/unit/registry_fixture.h"
 
 using hostsim::Host;
 using namespace nstext;
@@ -49,20 +49,38 @@ const char kCountMessage[] = "Error: The class %s has the wrong propertyCount va
 
 const CountCase kCountCases[] = {
     {"AtLimit", 1000, true, 1000, {}},
-    {"AboveLimit", 1001, true, 1000,
+    {"AboveLimit",
+     1001,
+     true,
+     1000,
      {"Error: The class Cls has the wrong propertyCount value: 1001"}},
     {"AtConstantLimit", 2000, true, 2000, {}},
-    {"AboveConstantLimit", 2001, true, 2000,
+    {"AboveConstantLimit",
+     2001,
+     true,
+     2000,
      {"Error: The class Cls has the wrong propertyCount value: 2001"}},
-    {"ArrayWithoutCount", 0, true, 1000,
+    {"ArrayWithoutCount",
+     0,
+     true,
+     1000,
      {"Error: The class Cls has the wrong propertyCount value: 0"}},
     {"Neither", 0, false, 1000, {}},
-    {"CountWithoutArray", 3, false, 1000,
+    {"CountWithoutArray",
+     3,
+     false,
+     1000,
      {"Error: The class Cls has the wrong propertyCount value: 3"}},
     // Counts show their low 32 bits, signed; the comparison uses all 64.
-    {"HugeCountShowsLow32Bits", 0x100000005ULL, true, 1000,
+    {"HugeCountShowsLow32Bits",
+     0x100000005ULL,
+     true,
+     1000,
      {"Error: The class Cls has the wrong propertyCount value: 5"}},
-    {"CountShownNegative", 0xFFFFFFFFULL, true, 1000,
+    {"CountShownNegative",
+     0xFFFFFFFFULL,
+     true,
+     1000,
      {"Error: The class Cls has the wrong propertyCount value: -1"}},
 };
 
@@ -80,8 +98,7 @@ TEST_P(CountRule, WritesAtMostOneLine) {
             c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CountRule, testing::ValuesIn(kCountCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(All, CountRule, testing::ValuesIn(kCountCases), CaseName());
 
 TEST_F(Checks, CountRuleNamesAMissingOwnerNil) {
   EXPECT_EQ(linesOf([] { CheckArrayCount(nullptr, 2, nullptr, 1000, kCountMessage); }),
@@ -126,25 +143,27 @@ struct MemberCase {
 };
 
 const MemberCase kMemberCases[] = {
-    {"Methods", [] { CheckMethods("Cls", kMethods, std::size(kMethods)); },
-     {"Error: The method Cls.1 has nil declaration.",
-      "Error: The method Cls.nil has nil function.",
+    {"Methods",
+     [] { CheckMethods("Cls", kMethods, std::size(kMethods)); },
+     {"Error: The method Cls.1 has nil declaration.", "Error: The method Cls.nil has nil function.",
       "Error: The method Cls.a() has the wrong attributeCount value: 2",
       "Error: The method Cls.b() has the wrong attributeCount value: 0",
       "Error: Cls.c() has an attribute without name! Index: 0",
       "Error: Cls.c() has an attribute without value! Name: NoValue Index: 1",
       "Error: Cls.c() has an attribute without name! Index: 2",
       "Error: Cls.c() has an attribute without value! Name: nil Index: 2"}},
-    {"NullMethodArray", [] { CheckMethods("Cls", nullptr, 2); },
-     {"Error: method Cls.0 is NULL."}},
+    {"NullMethodArray", [] { CheckMethods("Cls", nullptr, 2); }, {"Error: method Cls.0 is NULL."}},
     {"NoMethods", [] { CheckMethods("Cls", nullptr, 0); }, {}},
-    {"Constants", [] { CheckConstants("Cls", kConstants, std::size(kConstants)); },
+    {"Constants",
+     [] { CheckConstants("Cls", kConstants, std::size(kConstants)); },
      {"Error: The constant Cls.1 has nil declaration.",
       "Error: The constant Cls.kTwo=2 has the wrong attributeCount value: 1001",
       "Error: Cls.kThree=3 has an attribute without value! Name: NoValue Index: 0"}},
-    {"NullConstantArray", [] { CheckConstants("Cls", nullptr, 5); },
+    {"NullConstantArray",
+     [] { CheckConstants("Cls", nullptr, 5); },
      {"Error: Constant Cls.0 is NULL."}},
-    {"Events", [] { CheckEvents("Cls", kEvents, std::size(kEvents)); },
+    {"Events",
+     [] { CheckEvents("Cls", kEvents, std::size(kEvents)); },
      {"Error: The event Cls.1 has nil declaration.",
       "Error: The event Cls.Closing() has the wrong attributeCount value: 0",
       "Error: Cls.Moved() has an attribute without name! Index: 0"}},
@@ -163,8 +182,7 @@ TEST_P(MemberChecks, WriteEveryFindingInOrder) {
   EXPECT_EQ(linesOf(GetParam().check), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, MemberChecks, testing::ValuesIn(kMemberCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(All, MemberChecks, testing::ValuesIn(kMemberCases), CaseName());
 
 // ---- properties -----------------------------------------------------------------
 
@@ -179,8 +197,14 @@ struct PropertyCase {
 
 const PropertyCase kPropertyCases[] = {
     {"Valid",
-     {.name = "p", .type = "Integer", .getter = kFn, .setter = kFn, .enumCount = 2,
-      .enumEntries = kEnumTexts, .attributeCount = 1, .attributes = kHidden},
+     {.name = "p",
+      .type = "Integer",
+      .getter = kFn,
+      .setter = kFn,
+      .enumCount = 2,
+      .enumEntries = kEnumTexts,
+      .attributeCount = 1,
+      .attributes = kHidden},
      {}},
     {"DirectDouble",
      {.name = "p",
@@ -221,7 +245,11 @@ const PropertyCase kPropertyCases[] = {
      {.name = "p", .type = "Integer", .getter = kFn, .param = 6},
      {}},
     {"NilType",
-     {.name = "p", .type = nullptr, .getter = NSTEXT_DIRECT_ACCESS, .setter = NSTEXT_DIRECT_ACCESS, .param = 6},
+     {.name = "p",
+      .type = nullptr,
+      .getter = NSTEXT_DIRECT_ACCESS,
+      .setter = NSTEXT_DIRECT_ACCESS,
+      .param = 6},
      {"Error: The property Cls.0 has nil type."}},
     {"NilNameAndGetter",
      {.name = nullptr, .type = "Boolean", .getter = nullptr},
@@ -239,7 +267,10 @@ const PropertyCase kPropertyCases[] = {
      {.name = "p", .type = "Integer", .getter = kFn, .attributeCount = 4},
      {"Error: The property Cls.p has attributes: 4"}},
     {"AttributeWithoutValue",
-     {.name = "p", .type = "Integer", .getter = kFn, .attributeCount = 1,
+     {.name = "p",
+      .type = "Integer",
+      .getter = kFn,
+      .attributeCount = 1,
       .attributes = kFaultyAttributes + 1},
      {"Error: Cls.p has an attribute without value! Name: NoValue Index: 0"}},
 };
@@ -250,8 +281,7 @@ TEST_P(PropertyChecks, WriteEveryFindingInOrder) {
   EXPECT_EQ(linesOf([&] { CheckProperties("Cls", &GetParam().entry, 1); }), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PropertyChecks, testing::ValuesIn(kPropertyCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(All, PropertyChecks, testing::ValuesIn(kPropertyCases), CaseName());
 
 TEST_F(Checks, PropertyIndexCountsFromZeroAndANullArrayIsNotRead) {
   PropertyEntry entries[] = {
@@ -319,8 +349,12 @@ TEST_F(Checks, ConsoleUnsafeClassReportsConsoleSafeMembersButNotDebugging) {
 }
 
 TEST_F(Checks, ConsoleSafetyReadsNoNullArray) {
-  ClassDefinition record = {.name = "Cls", .propertyCount = 3, .methodCount = 2, .flags = 0x200,
-                            .sharedPropertyCount = 1, .sharedMethodCount = 4};
+  ClassDefinition record = {.name = "Cls",
+                            .propertyCount = 3,
+                            .methodCount = 2,
+                            .flags = 0x200,
+                            .sharedPropertyCount = 1,
+                            .sharedMethodCount = 4};
   EXPECT_EQ(linesOf([&] { CheckConsoleSafety(record); }), Lines{});
 }
 
@@ -361,8 +395,7 @@ TEST_P(PropertyOffsets, ReportFieldsEndingBeyondTheInstanceData) {
   EXPECT_EQ(linesOf([&] { CheckPropertyOffsets("Cls", &entry, 1, c.dataSize); }), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(All, PropertyOffsets, testing::ValuesIn(kOffsetCases),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(All, PropertyOffsets, testing::ValuesIn(kOffsetCases), CaseName());
 
 TEST_F(Checks, PropertyOffsetsReadNoNullArray) {
   EXPECT_EQ(linesOf([] { CheckPropertyOffsets("Cls", nullptr, 3, 0); }), Lines{});
@@ -439,8 +472,11 @@ TEST_F(Checks, AdaptClassFlagsCoversClassAndMembersAndIsStableOverSharedArrays) 
 
 TEST_F(Checks, AdaptFlagsSkipNullArrays) {
   gHostVersion = 2019.0;
-  ClassDefinition record = {.propertyCount = 2, .methodCount = 2, .flags = 0x308,
-                            .sharedPropertyCount = 2, .sharedMethodCount = 2};
+  ClassDefinition record = {.propertyCount = 2,
+                            .methodCount = 2,
+                            .flags = 0x308,
+                            .sharedPropertyCount = 2,
+                            .sharedMethodCount = 2};
   AdaptClassFlags(record);
   EXPECT_EQ(record.flags, 0x4u);
   ModuleDefinition module = {.methodCount = 2, .propertyCount = 2, .flags = 0x308};

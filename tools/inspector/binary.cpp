@@ -83,7 +83,8 @@ std::vector<std::string> Needed(const ReadAt& read, bool is64, const std::vector
   std::uint64_t strtabOffset = 0;
   bool found = false;
   for (const Segment& s : loads)
-    if (strtab >= s.vaddr && strtab < s.vaddr + s.filesz) strtabOffset = strtab - s.vaddr + s.offset, found = true;
+    if (strtab >= s.vaddr && strtab < s.vaddr + s.filesz)
+      strtabOffset = strtab - s.vaddr + s.offset, found = true;
   if (!found) return needed;
   for (std::uint64_t name : names) {
     std::string text;
@@ -102,12 +103,14 @@ void VersionNotes(const ReadAt& read, const Segment& notes, BinaryFacts& facts) 
   while (at + 12 <= end) {
     unsigned char h[12];
     if (!read(notes.offset + at, h, 12)) return;
-    const std::uint64_t nameSize = Little(h, 4), textSize = Little(h + 4, 4), type = Little(h + 8, 4);
+    const std::uint64_t nameSize = Little(h, 4), textSize = Little(h + 4, 4),
+                        type = Little(h + 8, 4);
     const std::uint64_t nameAt = at + 12, textAt = nameAt + (nameSize + 3) / 4 * 4;
     const std::uint64_t next = textAt + (textSize + 3) / 4 * 4;
     if (nameSize > 256 || textSize > 256 || next > end) return;
     std::string name(nameSize, '\0'), text(textSize, '\0');
-    if (!read(notes.offset + nameAt, name.data(), nameSize) || !read(notes.offset + textAt, text.data(), textSize))
+    if (!read(notes.offset + nameAt, name.data(), nameSize) ||
+        !read(notes.offset + textAt, text.data(), textSize))
       return;
     while (!name.empty() && name.back() == '\0') name.pop_back();
     while (!text.empty() && text.back() == '\0') text.pop_back();
@@ -129,8 +132,12 @@ BinaryCheck CheckElf(const ReadAt& read, std::uint64_t size) {
   const std::size_t headerSize = is64 ? 64 : 52;
   if (size < headerSize || !read(0, h, headerSize))
     return check.problem = Truncated("ELF header would", headerSize, size), check;
-  if (h[4] != 1 && h[4] != 2) return check.problem = "not a loadable library (ELF class " + std::to_string(h[4]) + ")", check;
-  if (h[5] != 1) return check.problem = "a big-endian ELF library; this inspector loads little-endian plugins only", check;
+  if (h[4] != 1 && h[4] != 2)
+    return check.problem = "not a loadable library (ELF class " + std::to_string(h[4]) + ")", check;
+  if (h[5] != 1)
+    return check.problem =
+               "a big-endian ELF library; this inspector loads little-endian plugins only",
+           check;
   check.facts.machineCode = static_cast<std::uint32_t>(Little(h + 18, 2));
   check.facts.machine = ElfMachineName(check.facts.machineCode);
   if (check.facts.machine.empty())
@@ -139,7 +146,9 @@ BinaryCheck CheckElf(const ReadAt& read, std::uint64_t size) {
                            " plugins only",
            check;
   if (Little(h + 16, 2) != 3)
-    return check.problem = "not a shared library (ELF type " + std::to_string(Little(h + 16, 2)) + ")", check;
+    return check.problem =
+               "not a shared library (ELF type " + std::to_string(Little(h + 16, 2)) + ")",
+           check;
   const std::uint64_t phoff = Little(h + (is64 ? 32 : 28), is64 ? 8 : 4);
   const std::uint64_t phentsize = Little(h + (is64 ? 54 : 42), 2);
   const std::uint64_t phnum = Little(h + (is64 ? 56 : 44), 2);
@@ -147,7 +156,8 @@ BinaryCheck CheckElf(const ReadAt& read, std::uint64_t size) {
   if (phnum == 0 || phnum > kMostHeaders || phentsize < wanted)
     return check.problem = "not a loadable library (no program headers)", check;
   const std::uint64_t tableEnd = phoff + phnum * phentsize;
-  if (phoff > size || tableEnd > size) return check.problem = Truncated("program headers", tableEnd, size), check;
+  if (phoff > size || tableEnd > size)
+    return check.problem = Truncated("program headers", tableEnd, size), check;
   std::vector<Segment> loads;
   Segment dynamic{0, 0, 0};
   bool hasDynamic = false;
@@ -155,7 +165,8 @@ BinaryCheck CheckElf(const ReadAt& read, std::uint64_t size) {
   std::uint64_t loadEnd = 0;
   for (std::uint64_t i = 0; i < phnum; ++i) {
     unsigned char p[56];
-    if (!read(phoff + i * phentsize, p, wanted)) return check.problem = Truncated("program headers", tableEnd, size), check;
+    if (!read(phoff + i * phentsize, p, wanted))
+      return check.problem = Truncated("program headers", tableEnd, size), check;
     const std::uint32_t type = static_cast<std::uint32_t>(Little(p, 4));
     Segment s;
     if (is64) {
@@ -183,10 +194,12 @@ struct PeSection {
 };
 
 // The file offset of `length` bytes at an address of the image, or ~0.
-std::uint64_t FileOffset(const std::vector<PeSection>& sections, std::uint64_t rva, std::uint64_t length) {
+std::uint64_t FileOffset(const std::vector<PeSection>& sections, std::uint64_t rva,
+                         std::uint64_t length) {
   for (const PeSection& s : sections) {
     const std::uint64_t span = std::max(s.virtualSize, s.rawSize);
-    if (rva >= s.rva && rva + length <= s.rva + span && rva - s.rva + length <= s.rawSize) return s.raw + rva - s.rva;
+    if (rva >= s.rva && rva + length <= s.rva + span && rva - s.rva + length <= s.rawSize)
+      return s.raw + rva - s.rva;
   }
   return ~0ull;
 }
@@ -194,7 +207,8 @@ std::uint64_t FileOffset(const std::vector<PeSection>& sections, std::uint64_t r
 // A UTF-16 text of the version resource, at `at` of `block`, as ASCII
 // (other characters as '?'); stops at its terminator. `end` gets the
 // offset after the terminator.
-std::string Utf16At(const std::vector<unsigned char>& block, std::size_t at, std::size_t limit, std::size_t& end) {
+std::string Utf16At(const std::vector<unsigned char>& block, std::size_t at, std::size_t limit,
+                    std::size_t& end) {
   std::string text;
   end = at;
   while (end + 2 <= limit) {
@@ -238,8 +252,8 @@ void VersionNode(const std::vector<unsigned char>& b, std::size_t at, std::size_
 
 // The version resource's texts: the resource directory's RT_VERSION (16)
 // entry, its first name and first language.
-void VersionResource(const ReadAt& read, const std::vector<PeSection>& sections, std::uint64_t resourceRva,
-                     BinaryFacts& facts) {
+void VersionResource(const ReadAt& read, const std::vector<PeSection>& sections,
+                     std::uint64_t resourceRva, BinaryFacts& facts) {
   const std::uint64_t base = FileOffset(sections, resourceRva, 16);
   if (base == ~0ull) return;
   // An entry of the directory at `dir` (offset in the resource section):
@@ -278,11 +292,14 @@ BinaryCheck CheckPe(const ReadAt& read, std::uint64_t size) {
   check.facts.kind = BinaryFacts::kPe;
   check.facts.size = size;
   unsigned char dos[64];
-  if (size < 64 || !read(0, dos, 64)) return check.problem = Truncated("DOS header would", 64, size), check;
+  if (size < 64 || !read(0, dos, 64))
+    return check.problem = Truncated("DOS header would", 64, size), check;
   const std::uint64_t pe = Little(dos + 0x3C, 4);
   unsigned char nt[24];
-  if (pe + 24 > size || !read(pe, nt, 24)) return check.problem = Truncated("PE header would", pe + 24, size), check;
-  if (std::memcmp(nt, "PE\0\0", 4) != 0) return check.problem = "not a loadable library (no PE header)", check;
+  if (pe + 24 > size || !read(pe, nt, 24))
+    return check.problem = Truncated("PE header would", pe + 24, size), check;
+  if (std::memcmp(nt, "PE\0\0", 4) != 0)
+    return check.problem = "not a loadable library (no PE header)", check;
   check.facts.machineCode = static_cast<std::uint32_t>(Little(nt + 4, 2));
   check.facts.machine = PeMachineName(check.facts.machineCode);
   if (check.facts.machine.empty())
@@ -292,14 +309,17 @@ BinaryCheck CheckPe(const ReadAt& read, std::uint64_t size) {
            check;
   const std::uint64_t sections = Little(nt + 6, 2), optional = Little(nt + 20, 2);
   if (!(Little(nt + 22, 2) & 0x2000)) return check.problem = "not a DLL (an executable)", check;
-  if (sections > kMostHeaders) return check.problem = "not a loadable library (" + std::to_string(sections) + " sections)", check;
+  if (sections > kMostHeaders)
+    return check.problem = "not a loadable library (" + std::to_string(sections) + " sections)",
+           check;
   const std::uint64_t table = pe + 24 + optional, tableEnd = table + sections * 40;
   if (tableEnd > size) return check.problem = Truncated("section headers", tableEnd, size), check;
   std::uint64_t rawEnd = 0;
   std::vector<PeSection> layout;
   for (std::uint64_t i = 0; i < sections; ++i) {
     unsigned char s[40];
-    if (!read(table + i * 40, s, 40)) return check.problem = Truncated("section headers", tableEnd, size), check;
+    if (!read(table + i * 40, s, 40))
+      return check.problem = Truncated("section headers", tableEnd, size), check;
     const std::uint64_t rawSize = Little(s + 16, 4), raw = Little(s + 20, 4);
     if (rawSize && raw + rawSize > rawEnd) rawEnd = raw + rawSize;
     layout.push_back({Little(s + 12, 4), Little(s + 8, 4), raw, rawSize});
@@ -326,8 +346,12 @@ std::string StatedVersion(const BinaryFacts& facts) {
   return "";
 }
 
-const char* ElfMachineName(std::uint32_t machine) { return NameOf(kElfMachines, std::size(kElfMachines), machine); }
-const char* PeMachineName(std::uint32_t machine) { return NameOf(kPeMachines, std::size(kPeMachines), machine); }
+const char* ElfMachineName(std::uint32_t machine) {
+  return NameOf(kElfMachines, std::size(kElfMachines), machine);
+}
+const char* PeMachineName(std::uint32_t machine) {
+  return NameOf(kPeMachines, std::size(kPeMachines), machine);
+}
 
 const char* ThisMachine() {
 #if defined(__x86_64__)
@@ -420,7 +444,7 @@ OpenFile OpenForReading(const std::string& path) {
   if (kind == PathKind::kMissing) return file.problem = "no such file", file;
   if (!problem.empty()) return file.problem = "cannot be read: " + problem, file;
   if (kind != PathKind::kRegular) return file.problem = "not a regular file", file;
-  struct stat st{};
+  struct stat st {};
   // Never blocks, even if the path has become a FIFO since.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return file.problem = std::string("cannot be opened: ") + std::strerror(errno), file;
@@ -436,7 +460,8 @@ OpenFile OpenForReading(const std::string& path) {
   file.read = [owner](std::uint64_t offset, void* out, std::size_t n) {
     std::size_t got = 0;
     while (got < n) {
-      const ssize_t r = pread(*owner, static_cast<char*>(out) + got, n - got, static_cast<off_t>(offset + got));
+      const ssize_t r =
+          pread(*owner, static_cast<char*>(out) + got, n - got, static_cast<off_t>(offset + got));
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return false;
       got += static_cast<std::size_t>(r);
@@ -467,9 +492,9 @@ BinaryCheck CheckFile(const std::string& path) {
 }
 
 std::string GuiToolkit(const std::vector<std::string>& needed) {
-  static const char* const kToolkits[] = {"libgtk-", "libgtk3", "libgdk-", "libQt5Widgets",
-                                          "libQt6Widgets", "libQt5Gui", "libQt6Gui",
-                                          "libX11.", "libwx_gtk"};
+  static const char* const kToolkits[] = {"libgtk-",       "libgtk3",       "libgdk-",
+                                          "libQt5Widgets", "libQt6Widgets", "libQt5Gui",
+                                          "libQt6Gui",     "libX11.",       "libwx_gtk"};
   for (const std::string& library : needed)
     for (const char* prefix : kToolkits)
       if (library.compare(0, std::strlen(prefix), prefix) == 0) return library;

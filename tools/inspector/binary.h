@@ -21,9 +21,9 @@ using ReadAt = std::function<bool(std::uint64_t offset, void* out, std::size_t s
 
 struct BinaryFacts {
   enum Kind { kOther, kElf, kPe, kZip } kind = kOther;
-  std::string machine;           // "x86-64", "x86", "ARM", "AArch64"; "" unknown
-  std::uint32_t machineCode = 0; // the header's machine field
-  std::uint64_t size = 0;        // of the file
+  std::string machine;              // "x86-64", "x86", "ARM", "AArch64"; "" unknown
+  std::uint32_t machineCode = 0;    // the header's machine field
+  std::uint64_t size = 0;           // of the file
   std::vector<std::string> needed;  // ELF: the libraries it links (DT_NEEDED)
   // What the file says of its own version, in the file's order: an ELF
   // version note (NT_VERSION, owner other than "GNU") as {"version note

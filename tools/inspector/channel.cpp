@@ -86,7 +86,8 @@ void Channel::Send(const Message& message) {
       return;
     sent += wrote;
 #else
-    const ssize_t wrote = ::write(static_cast<int>(gDescriptor), bytes.data() + sent, bytes.size() - sent);
+    const ssize_t wrote =
+        ::write(static_cast<int>(gDescriptor), bytes.data() + sent, bytes.size() - sent);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return;
     sent += static_cast<std::size_t>(wrote);

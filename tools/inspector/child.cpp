@@ -1,11 +1,11 @@
 #include "tools/inspector/child.h"
 
-#include "hostsim/host.h"
-#include "runner/runner.h"
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+#include "hostsim/host.h"
+#include "runner/runner.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -30,7 +30,8 @@ std::string Take(std::vector<std::string>& args, const std::string& name) {
 // A crash outside the plugin's code is the simulated host's own: the parent
 // is told before the child dies of it.
 void TellOfHostCrash() {
-  if (!hostsim::InPluginCode()) Channel::SendInHandler("host-crashed", hostsim::EntryPointUnderWay());
+  if (!hostsim::InPluginCode())
+    Channel::SendInHandler("host-crashed", hostsim::EntryPointUnderWay());
 }
 
 #if defined(_WIN32)
@@ -63,12 +64,14 @@ void WatchForHostCrashes() {
 std::vector<std::string> ChildSetup(const std::vector<std::string>& given) {
   std::vector<std::string> args = given;
   const std::string channel = Take(args, "channel");
-  if (!channel.empty()) Channel::Open(static_cast<std::intptr_t>(std::strtoll(channel.c_str(), nullptr, 10)));
+  if (!channel.empty())
+    Channel::Open(static_cast<std::intptr_t>(std::strtoll(channel.c_str(), nullptr, 10)));
   WatchForHostCrashes();
   return args;
 }
 
-ChildResult RunChild(ChildWork work, const std::vector<std::string>& args, const ChildLimits& limits,
+ChildResult RunChild(ChildWork work, const std::vector<std::string>& args,
+                     const ChildLimits& limits,
                      const std::function<void(const Message&)>& onMessage) {
   ChildResult result;
   runner::Spec spec;

@@ -37,12 +37,12 @@ struct ChildResult {
   // kFailed: the child could not be created, waited for or read;
   // kInterrupted: the inspector was told to stop (runner::CatchStopSignals).
   enum Outcome { kExited, kCrashed, kTimedOut, kFailed, kInterrupted } outcome = kExited;
-  int exitCode = 0;      // kExited
-  std::string signal;    // kCrashed: the signal or exception, in words
-  std::string problem;   // kFailed: what failed, with the system's message
-  std::vector<Message> messages;  // everything the child sent, in order
-  bool channelGarbled = false;    // a malformed message ended the reading
-  std::string output;    // the child's standard output, at most kMostOutputBytes
+  int exitCode = 0;                 // kExited
+  std::string signal;               // kCrashed: the signal or exception, in words
+  std::string problem;              // kFailed: what failed, with the system's message
+  std::vector<Message> messages;    // everything the child sent, in order
+  bool channelGarbled = false;      // a malformed message ended the reading
+  std::string output;               // the child's standard output, at most kMostOutputBytes
   std::uint64_t outputDropped = 0;  // bytes beyond that
 };
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "xojo_plugin_testkit/testkit.h"
 #include "tools/inspector/binary.h"
 #include "tools/inspector/channel.h"
 #include "tools/inspector/child.h"
@@ -19,6 +18,7 @@
 #include "tools/inspector/probe.h"
 #include "tools/inspector/render.h"
 #include "tools/inspector/session.h"
+#include "xojo_plugin_testkit/testkit.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -40,10 +40,13 @@ constexpr const char* kFormatNames[] = {"text", "json", "markdown", "html"};
 std::vector<std::string> ChildArguments(const ChildRequest& r) {
   char version[40];
   std::snprintf(version, sizeof version, "%.17g", r.version);
-  std::vector<std::string> args = {"--mode=" + r.mode, "--path=" + r.path, "--shown-path=" + r.shownPath,
-                                   std::string("--version=") + version,
-                                   std::string("--format=") + kFormatNames[static_cast<int>(r.format)],
-                                   "--from=" + std::to_string(r.from)};
+  std::vector<std::string> args = {
+      "--mode=" + r.mode,
+      "--path=" + r.path,
+      "--shown-path=" + r.shownPath,
+      std::string("--version=") + version,
+      std::string("--format=") + kFormatNames[static_cast<int>(r.format)],
+      "--from=" + std::to_string(r.from)};
   if (r.runtime) args.push_back("--runtime");
   if (r.debug) args.push_back("--debug");
   auto add = [&](const char* name, const std::string& value) {
@@ -61,19 +64,32 @@ ChildRequest ChildSettings(const std::vector<std::string>& args) {
   ChildRequest r;
   for (const std::string& arg : args) {
     const std::size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq), value = eq == std::string::npos ? "" : arg.substr(eq + 1);
-    if (name == "--mode") r.mode = value;
-    else if (name == "--path") r.path = value;
-    else if (name == "--shown-path") r.shownPath = value;
-    else if (name == "--version") r.version = std::strtod(value.c_str(), nullptr);
-    else if (name == "--runtime") r.runtime = true;
-    else if (name == "--debug") r.debug = true;
-    else if (name == "--draw") r.drawDir = value;
-    else if (name == "--out") r.outDir = value;
-    else if (name == "--help-text") r.helpText = value;
-    else if (name == "--probe-file") r.probeFile = value;
-    else if (name == "--log") r.logFile = value;
-    else if (name == "--from") r.from = static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
+    const std::string name = arg.substr(0, eq),
+                      value = eq == std::string::npos ? "" : arg.substr(eq + 1);
+    if (name == "--mode")
+      r.mode = value;
+    else if (name == "--path")
+      r.path = value;
+    else if (name == "--shown-path")
+      r.shownPath = value;
+    else if (name == "--version")
+      r.version = std::strtod(value.c_str(), nullptr);
+    else if (name == "--runtime")
+      r.runtime = true;
+    else if (name == "--debug")
+      r.debug = true;
+    else if (name == "--draw")
+      r.drawDir = value;
+    else if (name == "--out")
+      r.outDir = value;
+    else if (name == "--help-text")
+      r.helpText = value;
+    else if (name == "--probe-file")
+      r.probeFile = value;
+    else if (name == "--log")
+      r.logFile = value;
+    else if (name == "--from")
+      r.from = static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
     else if (name == "--format")
       for (int f = 0; f < 4; ++f)
         if (value == kFormatNames[f]) r.format = static_cast<Format>(f);
@@ -100,7 +116,8 @@ void Send(std::initializer_list<std::string> fields) { Channel::Send(Message(fie
 // the child loaded named as the user gave it.
 std::string InUsersWords(std::string text, const ChildRequest& r) {
   if (r.shownPath.empty() || r.shownPath == r.path) return text;
-  for (std::size_t at; (at = text.find(r.path)) != std::string::npos;) text.replace(at, r.path.size(), r.shownPath);
+  for (std::size_t at; (at = text.find(r.path)) != std::string::npos;)
+    text.replace(at, r.path.size(), r.shownPath);
   return text;
 }
 
@@ -140,7 +157,9 @@ int ChildReport(const ChildRequest& r) {
   Send({"report", text});
   if (!r.drawDir.empty()) {
     DrawSteps steps;
-    steps.begin = [](const std::string& step, const std::string& control) { Send({"begin", step, control}); };
+    steps.begin = [](const std::string& step, const std::string& control) {
+      Send({"begin", step, control});
+    };
     steps.end = [] { Send({"end"}); };
     steps.wrote = [](const std::string& slot, const std::string& control, const std::string& path) {
       Send({"wrote", slot, control, path});
@@ -189,7 +208,8 @@ int ChildProbe(const ChildRequest& r) {
       prober.run(item);
     } catch (const std::exception& e) {
       if (item.kind == ProbeItem::kMember)
-        Send({"behaviour", item.key, std::string("not called by the help generator (") + e.what() + ")"});
+        Send({"behaviour", item.key,
+              std::string("not called by the help generator (") + e.what() + ")"});
       host.deliverException();
     }
   }

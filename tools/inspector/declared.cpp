@@ -33,7 +33,8 @@ Memory* gMemory = nullptr;
 
 std::string hexAddress(const void* p) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
+  std::snprintf(buffer, sizeof buffer, "0x%llX",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(p)));
   return buffer;
 }
 
@@ -69,8 +70,8 @@ std::vector<T> entries(const T* array, std::uint64_t count, const char* what) {
   for (std::uint64_t i = 0; i < n; ++i) {
     T entry;
     if (!gMemory->readAt(array + i, entry)) {
-      note(std::string("the ") + what + " at " + hexAddress(array) + " cannot be read past entry " + std::to_string(i) +
-           " of " + std::to_string(count));
+      note(std::string("the ") + what + " at " + hexAddress(array) + " cannot be read past entry " +
+           std::to_string(i) + " of " + std::to_string(count));
       break;
     }
     out.push_back(entry);
@@ -80,7 +81,8 @@ std::vector<T> entries(const T* array, std::uint64_t count, const char* what) {
 
 std::vector<Attribute> attributesOf(const AttributeEntry* attributes, std::uint64_t count) {
   std::vector<Attribute> out;
-  for (const AttributeEntry& a : entries(attributes, count, "attributes")) out.push_back({text(a.name), text(a.value)});
+  for (const AttributeEntry& a : entries(attributes, count, "attributes"))
+    out.push_back({text(a.name), text(a.value)});
   return out;
 }
 
@@ -163,8 +165,8 @@ Member method(const MethodEntry& m, bool shared, bool declarationOnly = false) {
 
 Member property(const PropertyEntry& p, bool shared) {
   Member member{"property", "", "flags " + HexFlags(p.flags), p.flags, shared, false};
-  member.declaration = std::string(shared ? "Shared " : "") + "Property " + str(p.name) + " As " +
-                       str(p.type);
+  member.declaration =
+      std::string(shared ? "Shared " : "") + "Property " + str(p.name) + " As " + str(p.type);
   member.entry = "property";
   member.function = callbackState(p.getter);
   member.setter = callbackState(p.setter);
@@ -176,7 +178,8 @@ Member property(const PropertyEntry& p, bool shared) {
   member.hasGroup = p.group != nullptr;
   member.group = p.group ? str(p.group) : "";
   member.editor = p.editor != nullptr;
-  for (const char* choice : entries(p.enumEntries, p.enumCount, "choices")) member.enumEntries.push_back(str(choice));
+  for (const char* choice : entries(p.enumEntries, p.enumCount, "choices"))
+    member.enumEntries.push_back(str(choice));
   member.attributes = attributesOf(p.attributes, p.attributeCount);
 
   bool direct = isDirectAccess(p.getter) || isDirectAccess(p.setter);
@@ -184,7 +187,8 @@ Member property(const PropertyEntry& p, bool shared) {
   if (direct) member.detail += ", direct at offset " + std::to_string(member.param);
   if (!p.getter) member.detail += ", no getter";
   if (!direct && member.param) member.detail += ", param " + std::to_string(member.param);
-  if (member.paramPadding) member.detail += ", padding after param " + HexFlags(member.paramPadding);
+  if (member.paramPadding)
+    member.detail += ", padding after param " + HexFlags(member.paramPadding);
   if (!member.group.empty()) member.detail += ", group \"" + member.group + "\"";
   if (member.editor) member.detail += ", editor set";
   if (!member.enumEntries.empty()) {
@@ -264,7 +268,8 @@ std::vector<Delegate> delegatesOf(const DelegateEntry* delegates, std::uint64_t 
   return out;
 }
 
-std::vector<EventInstance> eventInstancesOf(const EventInstanceEntry* instances, std::uint64_t count) {
+std::vector<EventInstance> eventInstancesOf(const EventInstanceEntry* instances,
+                                            std::uint64_t count) {
   std::vector<EventInstance> out;
   for (const EventInstanceEntry& e : entries(instances, count, "event instances"))
     out.push_back({text(e.name), e.implementation != nullptr});
@@ -276,10 +281,14 @@ template <class Record>
 void addMembers(Declared& d, const Record& r) {
   for (const PropertyEntry& p : entries(r.properties, r.propertyCount, "properties"))
     d.members.push_back(property(p, false));
-  for (const MethodEntry& m : entries(r.methods, r.methodCount, "methods")) d.members.push_back(method(m, false));
-  for (const EventEntry& e : entries(r.events, r.eventCount, "events")) d.members.push_back(event(e));
-  for (const ConstantEntry& c : entries(r.constants, r.constantCount, "constants")) d.members.push_back(constant(c));
-  for (const PropertyEntry& p : entries(r.sharedProperties, r.sharedPropertyCount, "shared properties"))
+  for (const MethodEntry& m : entries(r.methods, r.methodCount, "methods"))
+    d.members.push_back(method(m, false));
+  for (const EventEntry& e : entries(r.events, r.eventCount, "events"))
+    d.members.push_back(event(e));
+  for (const ConstantEntry& c : entries(r.constants, r.constantCount, "constants"))
+    d.members.push_back(constant(c));
+  for (const PropertyEntry& p :
+       entries(r.sharedProperties, r.sharedPropertyCount, "shared properties"))
     d.members.push_back(property(p, true));
   for (const MethodEntry& m : entries(r.sharedMethods, r.sharedMethodCount, "shared methods"))
     d.members.push_back(method(m, true));
@@ -299,7 +308,8 @@ Record CopyOf(const void* record, const char* name, bool versioned = true) {
   Record copy{};
   std::uint32_t version = 0;
   if ((versioned && !gMemory->read(record, &version, sizeof version)) ||
-      !gMemory->read(record, &copy, versioned ? LaidOutBytes(name, sizeof(Record), version) : sizeof(Record))) {
+      !gMemory->read(record, &copy,
+                     versioned ? LaidOutBytes(name, sizeof(Record), version) : sizeof(Record))) {
     note("the record at " + hexAddress(record) + " cannot be read");
     copy = Record{};
   }
@@ -312,7 +322,8 @@ Record CopyOf(const void* record, const char* name, bool versioned = true) {
 std::vector<const char*> SlotNamesOf(const char* record, std::size_t firstOffset, bool host) {
   std::vector<const char*> names;
   for (const LayoutField& f : kLayoutFields)
-    if (layout::Same(f.record, record) && f.offset >= firstOffset) names.push_back(host ? f.hostName : f.field);
+    if (layout::Same(f.record, record) && f.offset >= firstOffset)
+      names.push_back(host ? f.hostName : f.field);
   return names;
 }
 
@@ -320,9 +331,9 @@ std::vector<const char*> SlotNamesOf(const char* record, std::size_t firstOffset
 void noteAbsent(Declared& d, RecordKind kind) {
   for (const FieldFrom& f : kFieldsFrom)
     if (f.kind == kind && d.version < f.version)
-      d.notes.push_back(std::string("no ") + f.fields + ": the host reads them from record version " +
-                        std::to_string(f.version) + " on, and this record has version " +
-                        std::to_string(d.version));
+      d.notes.push_back(std::string("no ") + f.fields +
+                        ": the host reads them from record version " + std::to_string(f.version) +
+                        " on, and this record has version " + std::to_string(d.version));
 }
 
 Declared readClass(const std::string& kind, const void* record) {
@@ -353,41 +364,46 @@ void readSlots(Declared& d, const Table* table, const char* tableName) {
   const std::vector<const char*> names = SlotNamesOf(tableName, 0, false);
   for (int i = 0; i < kSlots; ++i)
     if (slots[i])
-      d.slots.push_back(i), d.slotNames.push_back(i < static_cast<int>(names.size()) ? names[static_cast<std::size_t>(i)] : "unknown slot");
+      d.slots.push_back(i), d.slotNames.push_back(i < static_cast<int>(names.size())
+                                                      ? names[static_cast<std::size_t>(i)]
+                                                      : "unknown slot");
 }
 
-Declared readControl(const void* record) {
-  const auto c = CopyOf<ControlDefinition>(record, "ControlDefinition");
-  Declared d{"control", str(c.name), "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight,
-             c.paletteIcon, c.paletteIconDown};
+// A desktop or mobile control: the same fields under each record's own layout.
+template <class Record>
+Declared readControlOf(const void* record, const char* recordName, const char* kind,
+                       const char* behaviourName) {
+  const auto c = CopyOf<Record>(record, recordName);
+  Declared d{
+      kind,          str(c.name),      "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight,
+      c.paletteIcon, c.paletteIconDown};
   addMembers(d, c);
   d.hasInterfaces = c.interfaces != nullptr;
   d.interfaces = c.interfaces ? str(c.interfaces) : "";
   d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
   d.eventInstances = eventInstancesOf(c.eventInstances, c.eventInstanceCount);
-  readSlots(d, c.behaviour, "ControlBehaviour");
+  readSlots(d, c.behaviour, behaviourName);
+  return d;
+}
+
+Declared readControl(const void* record) {
+  Declared d =
+      readControlOf<ControlDefinition>(record, "ControlDefinition", "control", "ControlBehaviour");
   noteAbsent(d, RecordKind::kControl);
   return d;
 }
 
 Declared readMobileControl(const void* record) {
-  const auto c = CopyOf<MobileControlDefinition>(record, "MobileControlDefinition");
-  Declared d{"mobile control", str(c.name), "", c.flags, c.dataSize, c.defaultWidth, c.defaultHeight,
-             c.paletteIcon, c.paletteIconDown};
-  addMembers(d, c);
-  d.hasInterfaces = c.interfaces != nullptr;
-  d.interfaces = c.interfaces ? str(c.interfaces) : "";
-  d.eventInstanceCount = c.eventInstances ? c.eventInstanceCount : 0;
-  d.eventInstances = eventInstancesOf(c.eventInstances, c.eventInstanceCount);
-  readSlots(d, c.behaviour, "MobileControlBehaviour");
-  return d;
+  return readControlOf<MobileControlDefinition>(record, "MobileControlDefinition", "mobile control",
+                                                "MobileControlBehaviour");
 }
 
 Declared readInterface(const void* record) {
   const auto e = CopyOf<InterfaceEntry>(record, "InterfaceEntry");
   Declared d{"interface", str(e.name)};
   d.version = e.version;
-  for (const MethodEntry& m : entries(e.methods, e.methodCount, "methods")) d.members.push_back(method(m, false, true));
+  for (const MethodEntry& m : entries(e.methods, e.methodCount, "methods"))
+    d.members.push_back(method(m, false, true));
   d.attributes = attributesOf(e.attributes, e.attributeCount);
   return d;
 }
@@ -409,7 +425,8 @@ Declared readDatabase(const std::string& kind, const void* record) {
     CopySlots(e, offsetof(DatabaseEngineDefinition, closeDatabase), slots);
     setFunctions(d, slots, kDatabaseEngineSlots, kDatabaseEngineFunctions);
     if (e.version != kDatabaseInterfaceVersion)
-      d.notes.push_back("the database interface version is " + std::to_string(kDatabaseInterfaceVersion) +
+      d.notes.push_back("the database interface version is " +
+                        std::to_string(kDatabaseInterfaceVersion) +
                         ", and this engine has version " + std::to_string(e.version));
   } else if (kind == "database cursor") {
     const auto c = CopyOf<DatabaseCursorDefinition>(record, "DatabaseCursorDefinition");
@@ -425,9 +442,10 @@ Declared readDatabase(const std::string& kind, const void* record) {
     setFunctions(d, slots, kDatabaseTableSlots, kDatabaseTableFunctions);
   } else {
     // Its version is a pointer-wide word: no record version gates its fields.
-    const auto c = CopyOf<DatabaseConnectionDefinition>(record, "DatabaseConnectionDefinition", false);
-    const std::vector<const char*> kNames =
-        SlotNamesOf("DatabaseConnectionDefinition", offsetof(DatabaseConnectionDefinition, connect), true);
+    const auto c =
+        CopyOf<DatabaseConnectionDefinition>(record, "DatabaseConnectionDefinition", false);
+    const std::vector<const char*> kNames = SlotNamesOf(
+        "DatabaseConnectionDefinition", offsetof(DatabaseConnectionDefinition, connect), true);
     d.name = str(c.connectionType);
     d.version = static_cast<std::uint32_t>(c.version);
     Callback all[3];
@@ -448,11 +466,14 @@ Declared readGlobalMethod(const void* record) {
 Declared readModule(const void* record, int depth) {
   const auto m = CopyOf<ModuleDefinition>(record, "ModuleDefinition");
   Declared d{"module", str(m.name)};
-  if (HasField(RecordKind::kModule, m.version, offsetof(ModuleDefinition, flags))) d.flags = m.flags;
-  for (const MethodEntry& e : entries(m.methods, m.methodCount, "methods")) d.members.push_back(method(e, false));
+  if (HasField(RecordKind::kModule, m.version, offsetof(ModuleDefinition, flags)))
+    d.flags = m.flags;
+  for (const MethodEntry& e : entries(m.methods, m.methodCount, "methods"))
+    d.members.push_back(method(e, false));
   for (const PropertyEntry& p : entries(m.properties, m.propertyCount, "properties"))
     d.members.push_back(property(p, false));
-  for (const ConstantEntry& c : entries(m.constants, m.constantCount, "constants")) d.members.push_back(constant(c));
+  for (const ConstantEntry& c : entries(m.constants, m.constantCount, "constants"))
+    d.members.push_back(constant(c));
   d.version = m.version;
   d.attributes = attributesOf(m.attributes, m.attributeCount);
   d.enums = enumsOf(m.enums, m.enumCount);
@@ -461,7 +482,8 @@ Declared readModule(const void* record, int depth) {
   noteAbsent(d, RecordKind::kModule);
   if (depth >= kMostDepth) {
     if (m.classCount || m.interfaceCount || m.moduleCount || m.controlCount || m.mobileControlCount)
-      d.notes.push_back("nested records deeper than " + std::to_string(kMostDepth) + " levels are not read");
+      d.notes.push_back("nested records deeper than " + std::to_string(kMostDepth) +
+                        " levels are not read");
     return d;
   }
   // The nested lists hold pointers to records; interfaces are records in place.
@@ -474,7 +496,8 @@ Declared readModule(const void* record, int depth) {
     d.nested.push_back(readInterface(&m.interfaces[i]));
   nest("module", reinterpret_cast<const void* const*>(m.modules), m.moduleCount);
   nest("control", reinterpret_cast<const void* const*>(m.controls), m.controlCount);
-  nest("mobile control", reinterpret_cast<const void* const*>(m.mobileControls), m.mobileControlCount);
+  nest("mobile control", reinterpret_cast<const void* const*>(m.mobileControls),
+       m.mobileControlCount);
   return d;
 }
 
@@ -482,12 +505,16 @@ Declared readModule(const void* record, int depth) {
 
 const char* SlotName(int slot) {
   static const std::vector<const char*> kNames = SlotNamesOf("ControlBehaviour", 0, false);
-  return slot >= 0 && slot < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(slot)] : "unknown slot";
+  return slot >= 0 && slot < static_cast<int>(kNames.size())
+             ? kNames[static_cast<std::size_t>(slot)]
+             : "unknown slot";
 }
 
 const char* MobileSlotName(int slot) {
   static const std::vector<const char*> kNames = SlotNamesOf("MobileControlBehaviour", 0, false);
-  return slot >= 0 && slot < static_cast<int>(kNames.size()) ? kNames[static_cast<std::size_t>(slot)] : "unknown slot";
+  return slot >= 0 && slot < static_cast<int>(kNames.size())
+             ? kNames[static_cast<std::size_t>(slot)]
+             : "unknown slot";
 }
 
 Declared ReadRecord(const std::string& kind, const void* record, int depth) {
@@ -498,12 +525,14 @@ Declared ReadRecord(const std::string& kind, const void* record, int depth) {
   Memory* const outerMemory = gMemory;
   if (!gMemory) gMemory = &own;
   Declared d = kind == "class" || kind == "class extension" ? readClass(kind, record)
+               // clang-format off
                : kind == "control"                          ? readControl(record)
                : kind == "module"                           ? readModule(record, depth)
                : kind == "interface"                        ? readInterface(record)
                : kind == "global method"                    ? readGlobalMethod(record)
                : kind.compare(0, 9, "database ") == 0       ? readDatabase(kind, record)
-                                                            : readMobileControl(record);
+                                                      // clang-format on
+                                                      : readMobileControl(record);
   gNotes = outer;
   gMemory = outerMemory;
   d.notes.insert(d.notes.end(), notes.begin(), notes.end());
@@ -525,7 +554,8 @@ std::vector<Declared> ReadDeclarations(const xojo_plugin_testkit::Host& host) {
 xojo_plugin_testkit::HostOptions HostOf(double version, bool runtime) {
   xojo_plugin_testkit::HostOptions options;
   options.version = version;
-  options.build = runtime ? xojo_plugin_testkit::Build::kApplication : xojo_plugin_testkit::Build::kIDE;
+  options.build =
+      runtime ? xojo_plugin_testkit::Build::kApplication : xojo_plugin_testkit::Build::kIDE;
   return options;
 }
 

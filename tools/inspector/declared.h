@@ -87,22 +87,23 @@ struct Declared {
   std::uint64_t dataSize = 0;
   std::uint32_t defaultWidth = 0, defaultHeight = 0;   // controls
   std::uint32_t paletteIcon = 0, paletteIconDown = 0;  // controls: the IDE's Library icons
-  std::vector<int> slots;            // controls: filled behaviour slots; database records: functions set
+  std::vector<int> slots;  // controls: filled behaviour slots; database records: functions set
   std::vector<std::string> slotNames;  // parallel to slots
   std::vector<int> flagBytes;          // a database engine's three flag bytes
   std::vector<Member> members;
   std::uint32_t version = 0;
-  std::uint64_t forSystemUse = 0;                      // classes and controls
-  std::string constructor, destructor;                 // classes: "set" or "null"
-  std::string interfaces;                              // classes and controls: the text, or empty
+  std::uint64_t forSystemUse = 0;       // classes and controls
+  std::string constructor, destructor;  // classes: "set" or "null"
+  std::string interfaces;               // classes and controls: the text, or empty
   bool hasInterfaces = false;
   std::vector<Attribute> attributes;
   std::vector<Enum> enums;
-  std::vector<Structure> structures;                   // modules
+  std::vector<Structure> structures;  // modules
   std::vector<Delegate> delegates;
-  std::uint64_t eventInstanceCount = 0;                // their layout is the host's: counted only
-  std::vector<EventInstance> eventInstances;           // classes and controls
-  std::vector<Declared> nested;  // modules: nested classes, interfaces, modules, controls, mobile controls
+  std::uint64_t eventInstanceCount = 0;       // their layout is the host's: counted only
+  std::vector<EventInstance> eventInstances;  // classes and controls
+  std::vector<Declared>
+      nested;  // modules: nested classes, interfaces, modules, controls, mobile controls
   std::vector<std::string> notes;  // what the host makes of the record
 };
 
@@ -112,8 +113,8 @@ struct Report {
   int interfaceVersion = -1;
   std::vector<std::string> log;
   std::vector<Declared> declared;
-  std::string pluginName;                  // the plugin's file name without extension
-  std::vector<xojo_plugin_testkit::Missing> missing;   // asked for during start-up and missing
+  std::string pluginName;                             // the plugin's file name without extension
+  std::vector<xojo_plugin_testkit::Missing> missing;  // asked for during start-up and missing
   // What the file says of its version (BinaryFacts::versionInfo).
   std::vector<std::pair<std::string, std::string>> versionInfo;
 };

@@ -51,8 +51,8 @@ std::string number(double value) {
 
 // Colour, opacity and pen of a stroke, as SVG attributes.
 std::string paint(const kit::Stroke& pen, bool fill) {
-  std::string out = fill ? " fill=\"" + colourOf(pen) + "\"" :
-                           " fill=\"none\" stroke=\"" + colourOf(pen) + "\" stroke-width=\"" +
+  std::string out = fill ? " fill=\"" + colourOf(pen) + "\""
+                         : " fill=\"none\" stroke=\"" + colourOf(pen) + "\" stroke-width=\"" +
                                number(std::max(pen.penWidth, pen.penHeight)) + "\"";
   if (pen.transparency > 0)
     out += " opacity=\"" + number(std::max(0.0, 1 - pen.transparency / 100)) + "\"";
@@ -97,8 +97,8 @@ std::string svgOf(const nstext::ControlDefinition& record, const std::string& sl
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
       << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
-      << "  <title>" << XmlEscape(record.name ? record.name : "") << " placeholder, " << width << " x "
-      << height << ", drawn by " << slot << "</title>\n"
+      << "  <title>" << XmlEscape(record.name ? record.name : "") << " placeholder, " << width
+      << " x " << height << ", drawn by " << slot << "</title>\n"
       << "  <defs><clipPath id=\"bounds\"><rect x=\"" << clip.left << "\" y=\"" << clip.top
       << "\" width=\"" << clip.right - clip.left << "\" height=\"" << clip.bottom - clip.top
       << "\"/></clipPath></defs>\n"
@@ -143,7 +143,8 @@ bool convertToPng(const std::string& svg, const std::string& png) {
   if (pid == 0) {
     int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDERR_FILENO);
-    execlp("rsvg-convert", "rsvg-convert", "-o", png.c_str(), svg.c_str(), static_cast<char*>(nullptr));
+    execlp("rsvg-convert", "rsvg-convert", "-o", png.c_str(), svg.c_str(),
+           static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;
@@ -192,20 +193,23 @@ void DrawControl(kit::Host& host, std::size_t registration, const std::string& d
   for (const Drawing& d : drawings) {
     std::string slot = SlotName(d.slot);
     steps.begin(std::string(d.step) + " (" + slot + ")", r.name);
-    const kit::Drawing drawn = d.slot == nstext::kSlotRedraw          ? control.draw(width, height)
-                               : d.slot == nstext::kSlotDrawOffscreen ? control.drawOffscreen(width, height)
-                                                                      : control.drawWithRects(width, height);
+    const kit::Drawing drawn = d.slot == nstext::kSlotRedraw ? control.draw(width, height)
+                               : d.slot == nstext::kSlotDrawOffscreen
+                                   ? control.drawOffscreen(width, height)
+                                   : control.drawWithRects(width, height);
     // The on-screen graphics has its origin at the control's top left; the
     // offscreen one uses the bounds' coordinates.
     const kit::Bounds b = control.bounds();
-    const nstext::Rect16 clip = d.slot == nstext::kSlotDrawOffscreen
-                                    ? nstext::Rect16{b.top, b.left, b.bottom, b.right}
-                                    : nstext::Rect16{0, 0, static_cast<std::int16_t>(b.bottom - b.top),
-                                                     static_cast<std::int16_t>(b.right - b.left)};
+    const nstext::Rect16 clip =
+        d.slot == nstext::kSlotDrawOffscreen
+            ? nstext::Rect16{b.top, b.left, b.bottom, b.right}
+            : nstext::Rect16{0, 0, static_cast<std::int16_t>(b.bottom - b.top),
+                             static_cast<std::int16_t>(b.right - b.left)};
     std::string svg = svgOf(record, slot, drawn.strokes, width, height, clip);
     steps.end();
 
-    std::string stem = r.name + "-" + d.suffix + (scale == 1 ? "" : "-" + std::to_string(scale) + "x");
+    std::string stem =
+        r.name + "-" + d.suffix + (scale == 1 ? "" : "-" + std::to_string(scale) + "x");
     std::string path = (std::filesystem::path(directory) / (stem + ".svg")).string();
     std::ofstream(path, std::ios::binary) << svg;
     steps.wrote(slot, r.name, path);
@@ -218,7 +222,8 @@ void DrawControl(kit::Host& host, std::size_t registration, const std::string& d
 }
 
 void DrawPlaceholders(kit::Host& host, const std::string& directory, const DrawSteps& steps) {
-  for (std::size_t i = 0; i < host.registrations().size(); ++i) DrawControl(host, i, directory, steps, 1);
+  for (std::size_t i = 0; i < host.registrations().size(); ++i)
+    DrawControl(host, i, directory, steps, 1);
 }
 
 std::vector<std::string> DrawControl(kit::Host& host, std::size_t registration,

@@ -19,7 +19,8 @@ std::string XmlEscape(const std::string& text);
 struct DrawSteps {
   std::function<void(const std::string& step, const std::string& control)> begin;
   std::function<void()> end;
-  std::function<void(const std::string& slot, const std::string& control, const std::string& path)> wrote;
+  std::function<void(const std::string& slot, const std::string& control, const std::string& path)>
+      wrote;
   std::function<void(const std::string& control)> noDrawingSlot;
 };
 
@@ -30,13 +31,14 @@ struct DrawSteps {
 // editor's picture) and the finalizer, each a step of its own. Pictures are
 // named CONTROL-onscreen-rects.svg, CONTROL-onscreen.svg and
 // CONTROL-offscreen.svg after the slot that drew them.
-void DrawPlaceholders(xojo_plugin_testkit::Host& host, const std::string& directory, const DrawSteps& steps);
+void DrawPlaceholders(xojo_plugin_testkit::Host& host, const std::string& directory,
+                      const DrawSteps& steps);
 // The same for the one control of registrations()[registration] (nothing
 // for another kind), with its bounds at `scale` times its default size
 // (pictures of a scale other than 1 are named CONTROL-onscreen-2x.svg and
 // so on). Every picture is clipped to the control's bounds.
-void DrawControl(xojo_plugin_testkit::Host& host, std::size_t registration, const std::string& directory,
-                 const DrawSteps& steps, int scale = 1);
+void DrawControl(xojo_plugin_testkit::Host& host, std::size_t registration,
+                 const std::string& directory, const DrawSteps& steps, int scale = 1);
 // The same, unwatched; returns the files written, in order.
 std::vector<std::string> DrawControl(xojo_plugin_testkit::Host& host, std::size_t registration,
                                      const std::string& directory, int scale = 1);

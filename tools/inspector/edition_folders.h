@@ -12,14 +12,16 @@ struct EditionFolderRow {
   const char* folder;
 };
 
+// clang-format off
 inline constexpr EditionFolderRow kEditionFolders[] = {
-    {true, "x86", "Windows"},
-    {true, "x86-64", "Windows x86-64"},
-    {true, "AArch64", "Windows arm64"},
-    {false, "x86", "Linux X86"},
-    {false, "x86-64", "Linux x86-64"},
-    {false, "ARM", "Linux ARM"},
+    {true,  "x86",     "Windows"},
+    {true,  "x86-64",  "Windows x86-64"},
+    {true,  "AArch64", "Windows arm64"},
+    {false, "x86",     "Linux X86"},
+    {false, "x86-64",  "Linux x86-64"},
+    {false, "ARM",     "Linux ARM"},
     {false, "AArch64", "Linux arm64"},
 };
+// clang-format on
 
 }  // namespace inspector

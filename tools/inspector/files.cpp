@@ -52,14 +52,16 @@ PathKind KindOf(const std::string& path, std::string* problem) {
     if (problem) *problem = std::strerror(errno);
     return PathKind::kOther;
   }
-  struct stat st{};
+  struct stat st {};
   const bool known = fstat(fd, &st) == 0;
   ::close(fd);
   if (!known) {
     if (problem) *problem = "cannot be examined";
     return PathKind::kOther;
   }
-  return S_ISDIR(st.st_mode) ? PathKind::kDirectory : S_ISREG(st.st_mode) ? PathKind::kRegular : PathKind::kOther;
+  return S_ISDIR(st.st_mode)   ? PathKind::kDirectory
+         : S_ISREG(st.st_mode) ? PathKind::kRegular
+                               : PathKind::kOther;
 }
 
 bool MakeDirectories(const std::string& path, std::string& problem) {

@@ -13,11 +13,11 @@
 #include <windows.h>
 #endif
 
-#include "xojo_plugin_testkit/testkit.h"
 #include "tools/inspector/binary.h"
 #include "tools/inspector/channel.h"
 #include "tools/inspector/files.h"
 #include "tools/inspector/help_parts.h"
+#include "xojo_plugin_testkit/testkit.h"
 
 namespace inspector {
 
@@ -41,7 +41,8 @@ void findCompanions(Help& help) {
     for (const Delegate& g : d.delegates)
       if (g.name) declared.insert(lower(*g.name));
   }
-  for (const Extension& e : help.extensions) declared.insert(lower(e.hostClass));  // the host's classes
+  for (const Extension& e : help.extensions)
+    declared.insert(lower(e.hostClass));  // the host's classes
   auto note = [&](const std::string& type, const Help::Use& use) {
     if (type.empty() || isHostType(type) || declared.count(lower(type))) return;
     help.companions[type].push_back(use);
@@ -57,10 +58,12 @@ void findCompanions(Help& help) {
       for (const Member& m : view.members) {
         auto a = anchors.find(&m);
         for (const std::string& t : typesOf(m.declaration))
-          note(t, {page, a == anchors.end() ? "" : a->second, d.name + "." + memberName(entryText(m))});
+          note(t, {page, a == anchors.end() ? "" : a->second,
+                   d.name + "." + memberName(entryText(m))});
       }
       for (const Enum& e : d.enums)
-        if (e.type) note(*e.type, {page, "enum-" + anchorOf(Shown(e.name)), d.name + "." + Shown(e.name)});
+        if (e.type)
+          note(*e.type, {page, "enum-" + anchorOf(Shown(e.name)), d.name + "." + Shown(e.name)});
       for (const Delegate& g : d.delegates)
         for (const std::string& t : typesOf(Shown(g.declaration)))
           note(t, {page, "delegate-" + anchorOf(Shown(g.name)), d.name + "." + Shown(g.name)});
@@ -68,7 +71,9 @@ void findCompanions(Help& help) {
     // The rest on the extensions page, or on no page.
     for (const Member& m : d.members) {
       const std::string name = memberName(entryText(m));
-      const std::string host = d.kind == "module" ? extendedClass(entryText(m)) : d.kind == "class extension" ? d.name : "";
+      const std::string host = d.kind == "module"            ? extendedClass(entryText(m))
+                               : d.kind == "class extension" ? d.name
+                                                             : "";
       if (paged && (d.kind != "module" || host.empty())) continue;  // on its page, above
       const std::string anchor = host.empty() ? "" : extensionAnchor(host, name);
       for (const std::string& t : typesOf(m.declaration))
@@ -86,8 +91,10 @@ void setEnvironment(const std::string& assignment, bool on) {
   SetEnvironmentVariableA(name.c_str(), on ? value.c_str() : nullptr);
   _putenv_s(name.c_str(), on ? value.c_str() : "");
 #else
-  if (on) setenv(name.c_str(), value.c_str(), 1);
-  else unsetenv(name.c_str());
+  if (on)
+    setenv(name.c_str(), value.c_str(), 1);
+  else
+    unsetenv(name.c_str());
 #endif
 }
 
@@ -110,11 +117,12 @@ void WriteHelp(const HelpRequest& request) {
   const double version = request.version;
   const bool runtime = request.runtime;
   help.versions = comparedVersions(version);
-  const std::vector<std::vector<Declared>> declared = RegistrationsThrough(help.versions, [&](double v) {
-    Channel::Send({"begin", "start-up as host version " + VersionText(v), ""});
-    Host host(HostOf(v, runtime));
-    return load(host, request.pluginPath, v, runtime).declared;
-  });
+  const std::vector<std::vector<Declared>> declared =
+      RegistrationsThrough(help.versions, [&](double v) {
+        Channel::Send({"begin", "start-up as host version " + VersionText(v), ""});
+        Host host(HostOf(v, runtime));
+        return load(host, request.pluginPath, v, runtime).declared;
+      });
   help.extensions = extensionHistory(help.versions, declared);
   help.declaredByVersion = declared;
   {
@@ -141,10 +149,12 @@ void WriteHelp(const HelpRequest& request) {
 
   // The help text's own pages keep their names; the fixed pages' names are
   // not theirs to take.
-  std::set<std::string> taken = {"index.html", "extensions.html", "diagnostics.html", "companions.html"};
+  std::set<std::string> taken = {"index.html", "extensions.html", "diagnostics.html",
+                                 "companions.html"};
   for (const ExtraPage& p : request.texts.pages())
     if (!taken.insert(lower(p.file)).second)
-      throw std::runtime_error("the help text's page " + p.file + " has the name of a page the inspector writes");
+      throw std::runtime_error("the help text's page " + p.file +
+                               " has the name of a page the inspector writes");
   for (const Declared& d : help.report.declared)
     if (HasPage(d) && !help.files.count(d.name)) help.files[d.name] = pageFile(d.name, taken);
   findCompanions(help);
@@ -164,7 +174,8 @@ void WriteHelp(const HelpRequest& request) {
     // The placeholder pictures, beside the page (the embedded browsers of
     // some help viewers show no inline SVG).
     auto one = help.probe().pictures.find(d.name), two = help.probe().picturesTwice.find(d.name);
-    if (one != help.probe().pictures.end()) pages.emplace_back(pictureFile(help, d.name, false), one->second);
+    if (one != help.probe().pictures.end())
+      pages.emplace_back(pictureFile(help, d.name, false), one->second);
     if (one != help.probe().pictures.end() && two != help.probe().picturesTwice.end())
       pages.emplace_back(pictureFile(help, d.name, true), two->second);
   }

@@ -19,10 +19,10 @@ struct HelpRequest {
   std::string pluginPath;
   double version = 0;
   bool runtime = false;
-  bool debug = false;       // the start-up is traced (QZVDEBUG=1)
-  std::string directory;    // where the pages go
-  Texts texts;              // built in, with the plugin's help text over them
-  Probe probe;              // empty when the members were not called
+  bool debug = false;     // the start-up is traced (QZVDEBUG=1)
+  std::string directory;  // where the pages go
+  Texts texts;            // built in, with the plugin's help text over them
+  Probe probe;            // empty when the members were not called
 };
 
 // Runs in the inspector's child process. Loads the plugin as the host of

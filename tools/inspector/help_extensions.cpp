@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tools/inspector/help_parts.h"
 #include "interface/entry_points.h"
 #include "interface/host_versions.h"
-#include <functional>
-#include <iterator>
+#include "tools/inspector/help_parts.h"
 
 namespace inspector::pages {
 
@@ -39,10 +39,13 @@ namespace {
 // release is the same host to a plugin, but for the version it reports.
 std::vector<double> hostGates() {
   namespace hv = nstext::host_version;
-  std::vector<double> gates = {hv::kTextControlExtensions, hv::kLabelExtension, hv::kConsoleSafeRequest,
+  std::vector<double> gates = {hv::kTextControlExtensions, hv::kLabelExtension,
+                               hv::kConsoleSafeRequest,
+                               // clang-format off
                                hv::kInterface10,           hv::kInterface11,    hv::kInterface12,
                                hv::kInterface13,           hv::kDoubleStringWidth, hv::kDoubleGraphics,
                                hv::kFontSize,              hv::kTargetFlags,    hv::kDesktopControls,
+                               // clang-format on
                                hv::kClassExtensionsAgain};
   for (const nstext::EntryPointRow& row : nstext::kEntryPointRows)
     if (row.since > 0) gates.push_back(row.since);
@@ -56,14 +59,15 @@ std::vector<double> hostGates() {
 // a version the plugin tests on its own) the releases between them are
 // halved until the change is found. A plugin whose registrations change
 // only at the host's gates is so read twice per gate, not once per release.
-std::vector<std::vector<Declared>> RegistrationsThrough(const std::vector<double>& versions,
-                                                        const std::function<std::vector<Declared>(double)>& load) {
+std::vector<std::vector<Declared>> RegistrationsThrough(
+    const std::vector<double>& versions, const std::function<std::vector<Declared>(double)>& load) {
   const std::size_t n = versions.size();
   std::vector<std::vector<Declared>> declared(n);
   std::vector<bool> read(n, false);
   std::vector<std::vector<std::string>> lines(n);
   auto at = [&](std::size_t i) {
-    if (!read[i]) declared[i] = load(versions[i]), lines[i] = DeclarationLines(declared[i]), read[i] = true;
+    if (!read[i])
+      declared[i] = load(versions[i]), lines[i] = DeclarationLines(declared[i]), read[i] = true;
   };
   if (n == 0) return declared;
   std::set<std::size_t> points = {0, n - 1};
@@ -105,9 +109,13 @@ std::vector<Extension> extensionHistory(const std::vector<double>& versions,
         std::string name = memberName(entry);
         std::string key = hostClass + "." + name;
         auto [it, added] = index.emplace(key, list.size());
-        if (added) list.push_back({hostClass, name, std::vector<std::optional<Form>>(versions.size())});
+        if (added)
+          list.push_back({hostClass, name, std::vector<std::optional<Form>>(versions.size())});
         auto& slot = list[it->second].byVersion[v];
-        if (!slot) slot = Form{d.kind == "module" ? "extension module " + d.name : "class extension of " + d.name, {}};
+        if (!slot)
+          slot = Form{
+              d.kind == "module" ? "extension module " + d.name : "class extension of " + d.name,
+              {}};
         slot->declarations.push_back(m.declaration);
       }
     }
@@ -118,7 +126,8 @@ std::vector<Extension> extensionHistory(const std::vector<double>& versions,
 // The compared versions' last is a later host than any release: one that
 // takes class extensions again. It is named by what it does, never by its
 // number.
-std::string rangesText(const std::vector<double>& versions, const Extension& e, const std::string& laterHosts) {
+std::string rangesText(const std::vector<double>& versions, const Extension& e,
+                       const std::string& laterHosts) {
   std::string out;
   const std::size_t later = versions.size() - 1;
   for (std::size_t i = 0; i < versions.size();) {
@@ -127,10 +136,12 @@ std::string rangesText(const std::vector<double>& versions, const Extension& e, 
       continue;
     }
     std::size_t j = i;
-    while (j + 1 < versions.size() && e.byVersion[j + 1] && *e.byVersion[j + 1] == *e.byVersion[i]) ++j;
+    while (j + 1 < versions.size() && e.byVersion[j + 1] && *e.byVersion[j + 1] == *e.byVersion[i])
+      ++j;
     // A change of form starts the next range; an end is shown only where the
     // member disappears.
-    std::string span = i == later ? laterHosts : "from " + release(versions[i]) + (i == 0 ? " or earlier" : "");
+    std::string span =
+        i == later ? laterHosts : "from " + release(versions[i]) + (i == 0 ? " or earlier" : "");
     if (j + 1 < versions.size() && !e.byVersion[j + 1]) span += " to " + release(versions[j]);
     out += "<li>" + esc(span) + ": " + esc(e.byVersion[i]->how) + "</li>";
     i = j + 1;
@@ -145,8 +156,10 @@ std::string extensionsPage(const Help& help) {
   std::vector<std::string> modules;
   for (const Declared& d : help.report.declared)
     if (d.kind == "module" || d.kind == "class extension")
-      modules.push_back(std::string(d.kind == "module" ? "Module " : "Extends ") + "<code>" + esc(d.name) + "</code>");
-  std::sort(modules.begin(), modules.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+      modules.push_back(std::string(d.kind == "module" ? "Module " : "Extends ") + "<code>" +
+                        esc(d.name) + "</code>");
+  std::sort(modules.begin(), modules.end(),
+            [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
   body << "<h2>In " << esc(help.hostNote()) << "</h2>\n";
   if (modules.empty()) {
     body << "<p>None.</p>\n";
@@ -166,8 +179,10 @@ std::string extensionsPage(const Help& help) {
     std::stable_sort(members.begin(), members.end(), [](const Extension* a, const Extension* b) {
       return lower(a->member) < lower(b->member);
     });
-    body << "<h2 id=\"" << esc(anchorOf(hostClass)) << "\"><code>" << esc(hostClass) << "</code></h2>\n"
-         << "<table class=\"members\">\n<tr><th>Declaration in " << esc(release(help.report.hostVersion)) << "</th>"
+    body << "<h2 id=\"" << esc(anchorOf(hostClass)) << "\"><code>" << esc(hostClass)
+         << "</code></h2>\n"
+         << "<table class=\"members\">\n<tr><th>Declaration in "
+         << esc(release(help.report.hostVersion)) << "</th>"
          << (help.probed() ? "<th>" + esc(help.text("behaviour-heading")) + "</th>" : "")
          << "<th>Host versions</th></tr>\n";
     for (const Extension* e : members) {
@@ -176,15 +191,19 @@ std::string extensionsPage(const Help& help) {
       if (form) {
         std::string owner = form->how.substr(form->how.rfind(' ') + 1);
         for (const std::string& d : form->declarations) {
-          declarations += (declarations.empty() ? "" : "<br/>") + std::string("<code>") + declarationHtml(help, d) + "</code>";
+          declarations += (declarations.empty() ? "" : "<br/>") + std::string("<code>") +
+                          declarationHtml(help, d) + "</code>";
           Member m{"", d, "", 0, false, false};
           auto it = help.probe().behaviour.find(MemberKey(owner, false, entryText(m)));
-          if (it != help.probe().behaviour.end()) does += (does.empty() ? "" : "<br/>") + esc(sentence(it->second));
+          if (it != help.probe().behaviour.end())
+            does += (does.empty() ? "" : "<br/>") + esc(sentence(it->second));
         }
       } else {
-        declarations = "<span class=\"note\">" + esc(e->member) + ": not in " + esc(release(help.report.hostVersion)) + "</span>";
+        declarations = "<span class=\"note\">" + esc(e->member) + ": not in " +
+                       esc(release(help.report.hostVersion)) + "</span>";
       }
-      body << "<tr id=\"" << esc(extensionAnchor(hostClass, e->member)) << "\"><td>" << declarations << "</td>" << (help.probed() ? "<td>" + does + "</td>" : "") << "<td>"
+      body << "<tr id=\"" << esc(extensionAnchor(hostClass, e->member)) << "\"><td>" << declarations
+           << "</td>" << (help.probed() ? "<td>" + does + "</td>" : "") << "<td>"
            << rangesText(help.versions, *e, laterHosts) << "</td></tr>\n";
     }
     body << "</table>\n";
@@ -207,15 +226,19 @@ std::string raisingMembers(const Help& help) {
   std::vector<const Declared*> paged;
   for (const Declared& d : help.report.declared)
     if (help.files.count(d.name)) paged.push_back(&d);
-  std::stable_sort(paged.begin(), paged.end(), [](const Declared* a, const Declared* b) { return lower(a->name) < lower(b->name); });
+  std::stable_sort(paged.begin(), paged.end(), [](const Declared* a, const Declared* b) {
+    return lower(a->name) < lower(b->name);
+  });
   for (const Declared* d : paged) {
     const auto anchors = anchorsOf(*d);
     for (const MemberSection& s : kMemberSections)
       for (const Member* m : sortedMembers(*d, s.takes)) {
         auto it = help.probe().behaviour.find(MemberKey(d->name, m->shared, entryText(*m)));
         if (it == help.probe().behaviour.end() || !startsWith(it->second, "raises")) continue;
-        out << "<li>" << memberLink(help, help.files.at(d->name) + "#" + anchors.at(m), d->name, entryText(*m)) << ": "
-            << esc(sentence(it->second)) << "</li>\n";
+        out << "<li>"
+            << memberLink(help, help.files.at(d->name) + "#" + anchors.at(m), d->name,
+                          entryText(*m))
+            << ": " << esc(sentence(it->second)) << "</li>\n";
       }
   }
   std::size_t now = 0;
@@ -223,9 +246,10 @@ std::string raisingMembers(const Help& help) {
     if (std::fabs(help.versions[i] - help.report.hostVersion) < 1e-9) now = i;
   std::vector<const Extension*> extensions;
   for (const Extension& e : help.extensions) extensions.push_back(&e);
-  std::stable_sort(extensions.begin(), extensions.end(), [](const Extension* a, const Extension* b) {
-    return lower(a->hostClass + "." + a->member) < lower(b->hostClass + "." + b->member);
-  });
+  std::stable_sort(
+      extensions.begin(), extensions.end(), [](const Extension* a, const Extension* b) {
+        return lower(a->hostClass + "." + a->member) < lower(b->hostClass + "." + b->member);
+      });
   for (const Extension* e : extensions) {
     const auto& form = e->byVersion[now];
     if (!form) continue;
@@ -234,7 +258,9 @@ std::string raisingMembers(const Help& help) {
       Member m{"", d, "", 0, false, false};
       auto it = help.probe().behaviour.find(MemberKey(owner, false, entryText(m)));
       if (it == help.probe().behaviour.end() || !startsWith(it->second, "raises")) continue;
-      out << "<li>" << memberLink(help, "extensions.html#" + extensionAnchor(e->hostClass, e->member), e->hostClass, entryText(m))
+      out << "<li>"
+          << memberLink(help, "extensions.html#" + extensionAnchor(e->hostClass, e->member),
+                        e->hostClass, entryText(m))
           << ": " << esc(sentence(it->second)) << "</li>\n";
     }
   }

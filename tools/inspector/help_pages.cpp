@@ -19,8 +19,10 @@ static std::string eventText(const Help& help, const Declared& d, const Member& 
   const std::string key = EventKey(d.name, entryText(m));
   auto it = help.probe().raisedBy.find(key);
   const bool classNeverLooks = d.kind == "class" && !help.probe().lookedUp.count(d.name);
-  if (it == help.probe().raisedBy.end() && !classNeverLooks) return sentence(help.text("not-tried"));
-  if (it == help.probe().raisedBy.end() || it->second.empty()) return sentence(help.text("never-raised"));
+  if (it == help.probe().raisedBy.end() && !classNeverLooks)
+    return sentence(help.text("not-tried"));
+  if (it == help.probe().raisedBy.end() || it->second.empty())
+    return sentence(help.text("never-raised"));
   std::string when;
   for (const std::string& w : it->second) when += (when.empty() ? "raised " : ", and ") + w;
   return sentence(when);
@@ -29,13 +31,15 @@ static std::string eventText(const Help& help, const Declared& d, const Member& 
 // The sections of a class's or control's members, sorted, each member with
 // an anchor; and the page's contents list for them.
 static std::string membersSections(const Help& help, const Declared& d, std::string& contents) {
-  const std::string heading = esc(help.text(help.probed() ? "behaviour-heading" : "record-heading"));
+  const std::string heading =
+      esc(help.text(help.probed() ? "behaviour-heading" : "record-heading"));
   std::ostringstream out;
   const std::map<const Member*, std::string> anchors = anchorsOf(d);
   for (const MemberSection& s : kMemberSections) {
     const std::vector<const Member*> members = sortedMembers(d, s.takes);
     if (members.empty()) continue;
-    contents += "<li><a href=\"#" + std::string(s.id) + "\">" + s.title + "</a> (" + std::to_string(members.size()) + ")</li>";
+    contents += "<li><a href=\"#" + std::string(s.id) + "\">" + s.title + "</a> (" +
+                std::to_string(members.size()) + ")</li>";
     out << "<h2 id=\"" << s.id << "\">" << s.title << "</h2>\n";
     if (std::string(s.id) == "placeholder-events") {
       out << help.fill("placeholder-events") << "\n<ul class=\"members\">\n";
@@ -56,8 +60,10 @@ static std::string membersSections(const Help& help, const Declared& d, std::str
         out << "<td>" << esc(UserDetail(help, m)) << "</td>";
       } else {
         auto it = help.probe().behaviour.find(MemberKey(d.name, m.shared, entryText(m)));
-        std::string text = it == help.probe().behaviour.end() ? help.text("not-called") : it->second;
-        const std::string note = m.shared ? help.fill("shared-note-" + memberName(entryText(m))) : "";
+        std::string text =
+            it == help.probe().behaviour.end() ? help.text("not-called") : it->second;
+        const std::string note =
+            m.shared ? help.fill("shared-note-" + memberName(entryText(m))) : "";
         out << behaviourCell(text, note);
       }
       out << "</tr>\n";
@@ -71,42 +77,45 @@ static std::string membersSections(const Help& help, const Declared& d, std::str
 static std::string moduleSections(const Help& help, const Declared& d, std::string& contents) {
   std::ostringstream out;
   auto section = [&](const char* id, const char* title, std::size_t n) {
-    contents += "<li><a href=\"#" + std::string(id) + "\">" + title + "</a> (" + std::to_string(n) + ")</li>";
+    contents += "<li><a href=\"#" + std::string(id) + "\">" + title + "</a> (" + std::to_string(n) +
+                ")</li>";
     out << "<h2 id=\"" << id << "\">" << title << "</h2>\n<table class=\"members\">\n";
   };
   auto fields = [](const std::vector<Text>& texts) {
     std::string list;
-    for (const Text& t : texts) list += (list.empty() ? "" : "<br/>") + std::string("<code>") + esc(Shown(t)) + "</code>";
+    for (const Text& t : texts)
+      list += (list.empty() ? "" : "<br/>") + std::string("<code>") + esc(Shown(t)) + "</code>";
     return list;
   };
   if (!d.enums.empty()) {
     section("enums", "Enums", d.enums.size());
     for (const Enum& e : d.enums)
-      out << "<tr id=\"enum-" << esc(anchorOf(Shown(e.name))) << "\"><td><code>Enum " << esc(Shown(e.name))
-          << (e.type ? " As " + declarationHtml(help, *e.type) : "") << "</code></td><td>" << fields(e.fields)
-          << "</td></tr>\n";
+      out << "<tr id=\"enum-" << esc(anchorOf(Shown(e.name))) << "\"><td><code>Enum "
+          << esc(Shown(e.name)) << (e.type ? " As " + declarationHtml(help, *e.type) : "")
+          << "</code></td><td>" << fields(e.fields) << "</td></tr>\n";
     out << "</table>\n";
   }
   if (!d.structures.empty()) {
     section("structures", "Structures", d.structures.size());
     for (const Structure& st : d.structures)
-      out << "<tr id=\"structure-" << esc(anchorOf(Shown(st.name))) << "\"><td><code>Structure " << esc(Shown(st.name))
-          << "</code></td><td>" << fields(st.fields) << "</td></tr>\n";
+      out << "<tr id=\"structure-" << esc(anchorOf(Shown(st.name))) << "\"><td><code>Structure "
+          << esc(Shown(st.name)) << "</code></td><td>" << fields(st.fields) << "</td></tr>\n";
     out << "</table>\n";
   }
   if (!d.delegates.empty()) {
     section("delegates", "Delegates", d.delegates.size());
     for (const Delegate& g : d.delegates) {
       const std::string declaration = Shown(g.declaration);
-      out << "<tr id=\"delegate-" << esc(anchorOf(Shown(g.name))) << "\"><td><code>Delegate " << esc(Shown(g.name))
-          << (declaration.compare(0, 1, "(") == 0 ? "" : " ") << declarationHtml(help, declaration)
-          << "</code></td><td></td></tr>\n";
+      out << "<tr id=\"delegate-" << esc(anchorOf(Shown(g.name))) << "\"><td><code>Delegate "
+          << esc(Shown(g.name)) << (declaration.compare(0, 1, "(") == 0 ? "" : " ")
+          << declarationHtml(help, declaration) << "</code></td><td></td></tr>\n";
     }
     out << "</table>\n";
   }
   if (!d.nested.empty()) {
     section("nested", "Nested declarations", d.nested.size());
-    for (const Declared& n : d.nested) out << "<tr><td><code>" << esc(Heading(n)) << "</code></td><td></td></tr>\n";
+    for (const Declared& n : d.nested)
+      out << "<tr><td><code>" << esc(Heading(n)) << "</code></td><td></td></tr>\n";
     out << "</table>\n";
   }
   return out.str();
@@ -127,7 +136,8 @@ std::string declaredPage(const Help& help, const Declared& whole) {
            << esc(help.text("extensions-title")) << "</a> page.</p>\n";
   }
   if (!d.superName.empty()) {
-    const std::string foreign = help.companions.count(d.superName) ? help.fill("foreign-superclass") : "";
+    const std::string foreign =
+        help.companions.count(d.superName) ? help.fill("foreign-superclass") : "";
     body << "<p>Inherits <code>" << typeLink(help, d.superName) << "</code>"
          << (foreign.empty() ? "" : " <span class=\"note\">(" + foreign + ")</span>") << ".</p>\n";
   }
@@ -144,10 +154,12 @@ std::string declaredPage(const Help& help, const Declared& whole) {
         if (twice && !help.probe().picturesTwice.count(d.name)) continue;
         const int scale = twice ? 2 : 1;
         pictures += "<img src=\"" + esc(pictureFile(help, d.name, twice)) + "\" width=\"" +
-                    std::to_string(d.defaultWidth * scale) + "\" height=\"" + std::to_string(d.defaultHeight * scale) +
-                    "\" alt=\"" + esc(d.name) + (twice ? " at twice its default size" : " at its default size") + "\"/>";
+                    std::to_string(d.defaultWidth * scale) + "\" height=\"" +
+                    std::to_string(d.defaultHeight * scale) + "\" alt=\"" + esc(d.name) +
+                    (twice ? " at twice its default size" : " at its default size") + "\"/>";
       }
-      body << help.fill("figure", {{"pictures", pictures}, {"name", d.name},
+      body << help.fill("figure", {{"pictures", pictures},
+                                   {"name", d.name},
                                    {"width", std::to_string(d.defaultWidth)},
                                    {"height", std::to_string(d.defaultHeight)}})
            << "\n";
@@ -167,18 +179,20 @@ std::string companionsPage(const Help& help) {
   body << "<h1>" << esc(title) << "</h1>\n" << help.fill("companions-intro") << "\n";
   std::vector<std::string> names;
   for (const auto& [name, uses] : help.companions) names.push_back(name);
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return lower(a) < lower(b); });
   body << "<table class=\"members\">\n<tr><th>Type</th><th>Named by</th></tr>\n";
   for (const std::string& name : names) {
     std::string uses;
     std::set<std::string> seen;
     for (const Help::Use& u : help.companions.at(name)) {
-      const std::string link = "<a href=\"" + esc(u.page) + (u.anchor.empty() ? "" : "#" + esc(u.anchor)) + "\"><code>" +
+      const std::string link = "<a href=\"" + esc(u.page) +
+                               (u.anchor.empty() ? "" : "#" + esc(u.anchor)) + "\"><code>" +
                                esc(u.what) + "</code></a>";
       if (seen.insert(link).second) uses += (uses.empty() ? "" : ", ") + link;
     }
-    body << "<tr id=\"" << esc(anchorOf(name)) << "\"><td><code>" << esc(name) << "</code></td><td>" << uses
-         << "</td></tr>\n";
+    body << "<tr id=\"" << esc(anchorOf(name)) << "\"><td><code>" << esc(name) << "</code></td><td>"
+         << uses << "</td></tr>\n";
   }
   body << "</table>\n";
   return page(help, title, body.str());
@@ -186,7 +200,8 @@ std::string companionsPage(const Help& help) {
 
 std::string extraPage(const Help& help, const ExtraPage& p) {
   return page(help, p.title,
-              "<h1>" + esc(p.title) + "</h1>\n" + help.fill("page " + p.file, {{"raising-members", raisingMembers(help)}}) + "\n");
+              "<h1>" + esc(p.title) + "</h1>\n" +
+                  help.fill("page " + p.file, {{"raising-members", raisingMembers(help)}}) + "\n");
 }
 
 static std::string linesBlock(const std::vector<std::string>& lines) {
@@ -203,7 +218,8 @@ std::string diagnosticsPage(const Help& help) {
     for (const Member& m : d.members)
       if (!property.empty() && d.kind != "module" && m.kind == "property" && m.shared &&
           memberName(entryText(m)) == property)
-        owners << (owners.str().empty() ? "" : ", ") << "<code>" << esc(d.name) << "." << esc(property) << "</code>";
+        owners << (owners.str().empty() ? "" : ", ") << "<code>" << esc(d.name) << "."
+               << esc(property) << "</code>";
   Values values{{"owners", owners.str()},
                 {"startup-lines", linesBlock(help.report.log)},
                 {"traced-lines", linesBlock(help.tracedLines)},

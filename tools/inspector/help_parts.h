@@ -63,8 +63,8 @@ struct Extension {
 std::vector<double> comparedVersions(double newest);
 // What the plugin registers at each of `versions` (ascending), from
 // `load`, which loads it into a host of one version.
-std::vector<std::vector<Declared>> RegistrationsThrough(const std::vector<double>& versions,
-                                                        const std::function<std::vector<Declared>(double)>& load);
+std::vector<std::vector<Declared>> RegistrationsThrough(
+    const std::vector<double>& versions, const std::function<std::vector<Declared>(double)>& load);
 // One entry per (host class, member name): how it arrives at each version.
 std::vector<Extension> extensionHistory(const std::vector<double>& versions,
                                         const std::vector<std::vector<Declared>>& declared);
@@ -109,7 +109,9 @@ struct Help {
     return more;
   }
   std::string hostNote() const { return runtimeNote(report.runtime) + release(report.hostVersion); }
-  static std::string runtimeNote(bool runtime) { return runtime ? "an application built with " : "the IDE of "; }
+  static std::string runtimeNote(bool runtime) {
+    return runtime ? "an application built with " : "the IDE of ";
+  }
   std::string title() const { return text("title"); }
   bool hasCompanions() const { return !companions.empty(); }
 };
@@ -140,7 +142,8 @@ std::string extensionAnchor(const std::string& hostClass, const std::string& mem
 // The picture files of a control, beside its page.
 std::string pictureFile(const Help& help, const std::string& control, bool twice);
 // "Owner.Name" linked to the member's row, its parameters and type after.
-std::string memberLink(const Help& help, const std::string& target, const std::string& owner, const std::string& entry);
+std::string memberLink(const Help& help, const std::string& target, const std::string& owner,
+                       const std::string& entry);
 
 // --- what has a page ------------------------------------------------------------------
 

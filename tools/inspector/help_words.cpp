@@ -8,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tools/inspector/draw.h"
-#include "tools/inspector/help_parts.h"
 #include "interface/declared_types.h"
 #include "interface/host_classes.h"
+#include "tools/inspector/draw.h"
+#include "tools/inspector/help_parts.h"
 
 namespace inspector::pages {
 
 // Every text that reaches a page from a record or a line goes through here.
 std::string esc(const std::string& text) { return XmlEscape(text); }
-
 
 std::string lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -36,7 +35,8 @@ std::string pageFile(const std::string& name, std::set<std::string>& taken) {
     stem += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
   if (stem.empty()) stem = "unnamed";
   std::string lowered = lower(stem);
-  if (lowered == "index" || lowered == "extensions" || lowered == "diagnostics" || lowered == "companions")
+  if (lowered == "index" || lowered == "extensions" || lowered == "diagnostics" ||
+      lowered == "companions")
     stem += "_page";
   std::string file = stem + ".html";
   for (int n = 2; taken.count(lower(file)); ++n) file = stem + "-" + std::to_string(n) + ".html";
@@ -96,7 +96,8 @@ std::string sentence(const std::string& phrase) {
       continue;
     }
     char c = phrase[i];
-    if (start && std::islower(static_cast<unsigned char>(c))) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (start && std::islower(static_cast<unsigned char>(c)))
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     start = false;
     out += c;
   }
@@ -108,7 +109,8 @@ std::string sentence(const std::string& phrase) {
 // An id for an anchor: letters, digits, '-' and '_' of the text.
 std::string anchorOf(const std::string& text) {
   std::string id;
-  for (char c : text) id += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
+  for (char c : text)
+    id += std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' ? c : '_';
   return id.empty() ? "unnamed" : id;
 }
 
@@ -133,7 +135,8 @@ bool isHostType(const std::string& name) {
 bool HasPage(const Declared& d) {
   if (d.kind == "class" || d.kind == "control") return true;
   if (d.kind != "module") return false;
-  if (!d.enums.empty() || !d.structures.empty() || !d.delegates.empty() || !d.nested.empty()) return true;
+  if (!d.enums.empty() || !d.structures.empty() || !d.delegates.empty() || !d.nested.empty())
+    return true;
   for (const Member& m : d.members)
     if (!m.hidden && extendedClass(entryText(m)).empty()) return true;
   return false;
@@ -161,21 +164,27 @@ std::string UserDetail(const Help& help, const Member& m) {
   if (m.kind == "constant") {
     const std::string entry = entryText(m);
     const std::size_t eq = entry.find(" = ");
-    sentences.push_back(
-        sentence(help.text("constant-text", {{"value", eq == std::string::npos ? "" : entry.substr(eq + 3)}})));
+    sentences.push_back(sentence(help.text(
+        "constant-text", {{"value", eq == std::string::npos ? "" : entry.substr(eq + 3)}})));
   } else if (m.kind == "property") {
     const bool get = m.function != "null", set = m.setter != "null";
-    sentences.push_back(get && set ? "Read and write." : get ? "Read only." : set ? "Write only." : "Neither read nor written.");
+    sentences.push_back(get && set ? "Read and write."
+                        : get      ? "Read only."
+                        : set      ? "Write only."
+                                   : "Neither read nor written.");
     if (!m.enumEntries.empty()) {
       std::vector<std::string> choices;
       for (const std::string& c : m.enumEntries) choices.push_back("\u201C" + c + "\u201D");
       sentences.push_back("One of " + listed(choices) + ".");
     }
-  } else if (m.kind == "method" && m.function == "null" && m.setter == "null" && m.entry == "method") {
+  } else if (m.kind == "method" && m.function == "null" && m.setter == "null" &&
+             m.entry == "method") {
     sentences.push_back("Has no function: calling it does nothing.");
   }
   for (const Attribute& a : m.attributes)
-    if (a.name != "Hidden") sentences.push_back(Shown(a.name) + (a.value && !a.value->empty() ? ": " + *a.value : "") + ".");
+    if (a.name != "Hidden")
+      sentences.push_back(Shown(a.name) + (a.value && !a.value->empty() ? ": " + *a.value : "") +
+                          ".");
   if (m.hidden) sentences.push_back("Hidden.");
   std::string out;
   for (const std::string& s : sentences) out += (out.empty() ? "" : " ") + s;
@@ -185,10 +194,13 @@ std::string UserDetail(const Help& help, const Member& m) {
 std::string UserSummary(const Help& help, const Declared& d) {
   std::vector<std::string> parts;
   if (d.kind == "global method") return d.members.empty() ? "" : UserDetail(help, d.members[0]);
-  if (d.version && d.kind != "database cursor" && d.kind != "database table") parts.push_back("version " + std::to_string(d.version));
+  if (d.version && d.kind != "database cursor" && d.kind != "database table")
+    parts.push_back("version " + std::to_string(d.version));
   if (d.kind == "mobile control")
-    parts.push_back("default size " + std::to_string(d.defaultWidth) + " \u00D7 " + std::to_string(d.defaultHeight));
-  if (d.kind == "database connection") parts.push_back(d.nested.empty() ? "no engine" : "with its engine");
+    parts.push_back("default size " + std::to_string(d.defaultWidth) + " \u00D7 " +
+                    std::to_string(d.defaultHeight));
+  if (d.kind == "database connection")
+    parts.push_back(d.nested.empty() ? "no engine" : "with its engine");
   if (!d.slotNames.empty()) parts.push_back("sets " + listed(d.slotNames));
   std::string out;
   for (const std::string& p : parts) out += (out.empty() ? "" : "; ") + p;
@@ -203,7 +215,9 @@ std::vector<std::string> typesOf(const std::string& declaration) {
     std::size_t start = at + 4;
     while (start < l.size() && l[start] == ' ') ++start;
     std::size_t end = start;
-    while (end < l.size() && (std::isalnum(static_cast<unsigned char>(l[end])) || l[end] == '_' || l[end] == '.')) ++end;
+    while (end < l.size() &&
+           (std::isalnum(static_cast<unsigned char>(l[end])) || l[end] == '_' || l[end] == '.'))
+      ++end;
     if (end > start) types.push_back(declaration.substr(start, end - start));
   }
   return types;
@@ -213,7 +227,8 @@ std::vector<std::string> typesOf(const std::string& declaration) {
 // to the companion types' entry; else as it is.
 std::string typeLink(const Help& help, const std::string& name) {
   auto page = help.files.find(name);
-  if (page != help.files.end()) return "<a href=\"" + esc(page->second) + "\">" + esc(name) + "</a>";
+  if (page != help.files.end())
+    return "<a href=\"" + esc(page->second) + "\">" + esc(name) + "</a>";
   if (help.companions.count(name))
     return "<a href=\"companions.html#" + esc(anchorOf(name)) + "\">" + esc(name) + "</a>";
   return esc(name);
@@ -229,9 +244,12 @@ std::string declarationHtml(const Help& help, const std::string& declaration) {
     std::size_t start = at + 4;
     while (start < l.size() && l[start] == ' ') ++start;
     std::size_t end = start;
-    while (end < l.size() && (std::isalnum(static_cast<unsigned char>(l[end])) || l[end] == '_' || l[end] == '.')) ++end;
+    while (end < l.size() &&
+           (std::isalnum(static_cast<unsigned char>(l[end])) || l[end] == '_' || l[end] == '.'))
+      ++end;
     if (end == start || start < done) continue;
-    out += esc(declaration.substr(done, start - done)) + typeLink(help, declaration.substr(start, end - start));
+    out += esc(declaration.substr(done, start - done)) +
+           typeLink(help, declaration.substr(start, end - start));
     done = end;
   }
   return out + esc(declaration.substr(done));
@@ -240,22 +258,27 @@ std::string declarationHtml(const Help& help, const std::string& declaration) {
 // The nav bar: the fixed pages, the companion types and the help text's
 // own pages.
 static std::string navigation(const Help& help) {
-  std::string nav = "<a href=\"index.html\">Contents</a><a href=\"extensions.html\">Extensions</a>"
-                    "<a href=\"diagnostics.html\">Diagnostics</a>";
+  std::string nav =
+      "<a href=\"index.html\">Contents</a><a href=\"extensions.html\">Extensions</a>"
+      "<a href=\"diagnostics.html\">Diagnostics</a>";
   if (help.hasCompanions())
     nav += "<a href=\"companions.html\">" + esc(help.text("companions-title")) + "</a>";
-  for (const ExtraPage& p : help.texts().pages()) nav += "<a href=\"" + esc(p.file) + "\">" + esc(p.title) + "</a>";
+  for (const ExtraPage& p : help.texts().pages())
+    nav += "<a href=\"" + esc(p.file) + "\">" + esc(p.title) + "</a>";
   return nav;
 }
 
 std::string page(const Help& help, const std::string& title, const std::string& body) {
-  return help.fill("page", {{"title", title}, {"style", help.texts().get("style")}, {"nav", navigation(help)},
+  return help.fill("page", {{"title", title},
+                            {"style", help.texts().get("style")},
+                            {"nav", navigation(help)},
                             {"body", body}}) +
          "\n";
 }
 
 std::string behaviourCell(const std::string& text, const std::string& note) {
-  const bool raises = startsWith(text, "raises") || text.find("; assigning raises") != std::string::npos;
+  const bool raises =
+      startsWith(text, "raises") || text.find("; assigning raises") != std::string::npos;
   return std::string(raises ? "<td class=\"raises\">" : "<td>") + esc(sentence(text)) +
          (note.empty() ? "" : " " + note) + "</td>";
 }
@@ -275,7 +298,8 @@ std::vector<const Member*> sortedMembers(const Declared& d, bool (*takes)(const 
 }
 
 // The anchor of a member, unique on its page.
-static std::string memberAnchor(const std::string& section, const Member& m, std::set<std::string>& taken) {
+static std::string memberAnchor(const std::string& section, const Member& m,
+                                std::set<std::string>& taken) {
   const std::string stem = section + "-" + anchorOf(memberName(entryText(m)));
   std::string id = stem;
   for (int n = 2; taken.count(id); ++n) id = stem + "-" + std::to_string(n);
@@ -288,8 +312,10 @@ const MemberSection kMemberSections[6] = {
     {"methods", "Methods", [](const Member& m) { return m.kind == "method" && !m.shared; }},
     {"shared", "Shared members", [](const Member& m) { return m.shared && m.kind != "constant"; }},
     {"constants", "Constants", [](const Member& m) { return m.kind == "constant"; }},
-    {"events", "Events", [](const Member& m) { return m.kind == "event" && !isPlaceholderEvent(m); }},
-    {"placeholder-events", "Placeholder events", [](const Member& m) { return isPlaceholderEvent(m); }},
+    {"events", "Events",
+     [](const Member& m) { return m.kind == "event" && !isPlaceholderEvent(m); }},
+    {"placeholder-events", "Placeholder events",
+     [](const Member& m) { return isPlaceholderEvent(m); }},
 };
 
 // The anchor of each member of a page, as its sections list them.
@@ -318,7 +344,8 @@ std::string pictureFile(const Help& help, const std::string& control, bool twice
 
 // "Owner.Name" linked to the member's row, and its parameters and type
 // after the link (a link holds no further links).
-std::string memberLink(const Help& help, const std::string& target, const std::string& owner, const std::string& entry) {
+std::string memberLink(const Help& help, const std::string& target, const std::string& owner,
+                       const std::string& entry) {
   const std::string name = memberName(entry), rest = entry.substr(name.size());
   return "<a href=\"" + esc(target) + "\"><code>" + esc(owner) + "." + esc(name) + "</code></a>" +
          (rest.empty() ? "" : "<code>" + declarationHtml(help, rest) + "</code>");

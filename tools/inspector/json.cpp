@@ -42,7 +42,8 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
         << ", \"eventInstanceCount\": " << d.eventInstanceCount << ", \"eventInstances\": [";
     for (std::size_t i = 0; i < d.eventInstances.size(); ++i)
       out << (i ? ", " : "") << "{\"name\": " << JsonText(d.eventInstances[i].name)
-          << ", \"implementation\": " << (d.eventInstances[i].implemented ? "\"set\"" : "\"null\"") << "}";
+          << ", \"implementation\": " << (d.eventInstances[i].implemented ? "\"set\"" : "\"null\"")
+          << "}";
     out << "]";
   }
   if (d.kind == "class" || d.kind == "class extension")
@@ -68,8 +69,8 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
     for (std::size_t s = 0; s < d.structures.size(); ++s) {
       const Structure& st = d.structures[s];
       out << (s ? ", " : "") << "{\"name\": " << JsonText(st.name) << ", \"flags\": " << st.flags
-          << ", \"fields\": " << jsonTexts(st.fields) << ", \"attributes\": " << jsonAttributes(st.attributes)
-          << "}";
+          << ", \"fields\": " << jsonTexts(st.fields)
+          << ", \"attributes\": " << jsonAttributes(st.attributes) << "}";
     }
     out << "]";
   }
@@ -80,29 +81,33 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
         << ", \"declaration\": " << JsonText(de.declaration) << ", \"flags\": " << de.flags
         << ", \"attributes\": " << jsonAttributes(de.attributes) << "}";
   }
-  out << "], \"attributes\": " << jsonAttributes(d.attributes) << ", \"notes\": " << jsonStrings(d.notes)
-      << ", \"enums\": [";
+  out << "], \"attributes\": " << jsonAttributes(d.attributes)
+      << ", \"notes\": " << jsonStrings(d.notes) << ", \"enums\": [";
   for (std::size_t e = 0; e < d.enums.size(); ++e) {
     const Enum& en = d.enums[e];
-    out << (e ? ", " : "") << "{\"name\": " << JsonText(en.name) << ", \"type\": " << JsonText(en.type)
-        << ", \"flags\": " << en.flags << ", \"fields\": " << jsonTexts(en.fields)
+    out << (e ? ", " : "") << "{\"name\": " << JsonText(en.name)
+        << ", \"type\": " << JsonText(en.type) << ", \"flags\": " << en.flags
+        << ", \"fields\": " << jsonTexts(en.fields)
         << ", \"attributes\": " << jsonAttributes(en.attributes) << "}";
   }
   out << "], \"members\": [";
   for (std::size_t m = 0; m < d.members.size(); ++m) {
     const Member& member = d.members[m];
-    out << (m ? "," : "") << "\n" << pad << "  {\"kind\": " << JsonString(member.kind)
-        << ", \"declaration\": " << JsonString(member.declaration) << ", \"flags\": " << member.flags
-        << ", \"shared\": " << (member.shared ? "true" : "false")
+    out << (m ? "," : "") << "\n"
+        << pad << "  {\"kind\": " << JsonString(member.kind)
+        << ", \"declaration\": " << JsonString(member.declaration)
+        << ", \"flags\": " << member.flags << ", \"shared\": " << (member.shared ? "true" : "false")
         << ", \"hidden\": " << (member.hidden ? "true" : "false");
     if (member.entry == "property")
-      out << ", \"getter\": " << JsonString(member.function) << ", \"setter\": " << JsonString(member.setter)
-          << ", \"param\": " << member.param << ", \"paramPadding\": " << member.paramPadding
+      out << ", \"getter\": " << JsonString(member.function)
+          << ", \"setter\": " << JsonString(member.setter) << ", \"param\": " << member.param
+          << ", \"paramPadding\": " << member.paramPadding
           << ", \"group\": " << (member.hasGroup ? JsonString(member.group) : "null")
           << ", \"editor\": " << (member.editor ? "true" : "false")
           << ", \"enumEntries\": " << jsonStrings(member.enumEntries);
     if (member.entry == "method" && d.kind != "interface")
-      out << ", \"function\": " << JsonString(member.function) << ", \"setter\": " << JsonString(member.setter);
+      out << ", \"function\": " << JsonString(member.function)
+          << ", \"setter\": " << JsonString(member.setter);
     out << ", \"attributes\": " << jsonAttributes(member.attributes) << "}";
   }
   out << "]";
@@ -131,13 +136,14 @@ std::string RenderJson(const Report& report) {
     out << (i ? ", " : "") << "{\"key\": " << JsonString(report.versionInfo[i].first)
         << ", \"value\": " << JsonString(report.versionInfo[i].second) << "}";
   out << "],\n  \"log\": [";
-  for (std::size_t i = 0; i < report.log.size(); ++i) out << (i ? ", " : "") << JsonString(report.log[i]);
+  for (std::size_t i = 0; i < report.log.size(); ++i)
+    out << (i ? ", " : "") << JsonString(report.log[i]);
   out << "],\n  \"missing\": [";
   for (std::size_t i = 0; i < report.missing.size(); ++i)
     out << (i ? ", " : "") << "{\"kind\": " << JsonString(report.missing[i].kind)
         << ", \"name\": " << JsonString(report.missing[i].name)
-        << ", \"count\": " << report.missing[i].count
-        << ", \"where\": " << (MissingOnlyHere(report.missing[i]) ? "\"simulated host\"" : "\"every host\"") << "}";
+        << ", \"count\": " << report.missing[i].count << ", \"where\": "
+        << (MissingOnlyHere(report.missing[i]) ? "\"simulated host\"" : "\"every host\"") << "}";
   out << "],\n  \"registered\": [";
   for (std::size_t i = 0; i < report.declared.size(); ++i) {
     out << (i ? "," : "") << "\n    ";
@@ -159,13 +165,15 @@ std::string jsonWithTail(const std::string& report, const RunTail& t) {
   out << ",\n  \"pictures\": [";
   for (std::size_t i = 0; i < t.pictures.size(); ++i)
     out << (i ? ", " : "") << "{\"control\": " << JsonString(t.pictures[i].control)
-        << ", \"slot\": " << JsonString(t.pictures[i].slot) << ", \"file\": " << JsonString(t.pictures[i].file) << "}";
-  out << "],\n  \"noDrawingSlot\": " << jsonStrings(t.noDrawingSlot) << ",\n  \"missingWhileDrawing\": [";
+        << ", \"slot\": " << JsonString(t.pictures[i].slot)
+        << ", \"file\": " << JsonString(t.pictures[i].file) << "}";
+  out << "],\n  \"noDrawingSlot\": " << jsonStrings(t.noDrawingSlot)
+      << ",\n  \"missingWhileDrawing\": [";
   for (std::size_t i = 0; i < t.missingWhileDrawing.size(); ++i) {
     const xojo_plugin_testkit::Missing& m = t.missingWhileDrawing[i];
-    out << (i ? ", " : "") << "{\"kind\": " << JsonString(m.kind) << ", \"name\": " << JsonString(m.name)
-        << ", \"count\": " << m.count << ", \"where\": " << (MissingOnlyHere(m) ? "\"simulated host\"" : "\"every host\"")
-        << "}";
+    out << (i ? ", " : "") << "{\"kind\": " << JsonString(m.kind)
+        << ", \"name\": " << JsonString(m.name) << ", \"count\": " << m.count
+        << ", \"where\": " << (MissingOnlyHere(m) ? "\"simulated host\"" : "\"every host\"") << "}";
   }
   out << "],\n  \"package\": ";
   if (t.package.empty())
@@ -179,8 +187,8 @@ std::string jsonWithTail(const std::string& report, const RunTail& t) {
     out << "null";
   else
     out << "{\"step\": " << JsonString(t.step) << ", \"control\": " << JsonString(t.control)
-        << ", \"what\": " << JsonString(t.what) << ", \"hint\": " << (t.hint.empty() ? "null" : JsonString(t.hint))
-        << "}";
+        << ", \"what\": " << JsonString(t.what)
+        << ", \"hint\": " << (t.hint.empty() ? "null" : JsonString(t.hint)) << "}";
   const std::size_t close = report.rfind('}');
   if (close == std::string::npos) return report + out.str();
   return report.substr(0, close) + out.str() + "\n}\n";
@@ -189,12 +197,14 @@ std::string jsonWithTail(const std::string& report, const RunTail& t) {
 std::string jsonDiff(const DiffResult& d) {
   auto list = [](const std::vector<std::string>& lines) {
     std::string text = "[";
-    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? ",\n    " : "\n    ") + JsonString(lines[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      text += (i ? ",\n    " : "\n    ") + JsonString(lines[i]);
     return text + (lines.empty() ? "]" : "\n  ]");
   };
   std::ostringstream out;
   out << "{\n  \"plugin\": " << JsonString(d.plugin) << ",\n  \"from\": " << VersionNumber(d.from)
-      << ",\n  \"to\": " << VersionNumber(d.to) << ",\n  \"runtime\": " << (d.runtime ? "true" : "false")
+      << ",\n  \"to\": " << VersionNumber(d.to)
+      << ",\n  \"runtime\": " << (d.runtime ? "true" : "false")
       << ",\n  \"gained\": " << list(d.gained) << ",\n  \"lost\": " << list(d.lost) << "\n}\n";
   return out.str();
 }

@@ -1,8 +1,8 @@
 // The report as an API reference: a section per kind, a table of members
 // per record.
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "tools/inspector/options.h"
@@ -16,8 +16,10 @@ namespace {
 std::string cell(const std::string& text) {
   std::string out;
   for (char c : Printable(text)) {
-    if (c == '|') out += "\\|";
-    else out += c;
+    if (c == '|')
+      out += "\\|";
+    else
+      out += c;
   }
   return out;
 }
@@ -42,21 +44,25 @@ std::string joined(const std::vector<Text>& texts) {
 }
 
 void renderRecord(std::ostringstream& out, const Declared& d, const std::string& level) {
-  out << "\n" << level << " " << cell(d.name.empty() ? Heading(d) : d.name) << (level.size() > 3 ? " (" + d.kind + ")" : "") << "\n\n";
+  out << "\n"
+      << level << " " << cell(d.name.empty() ? Heading(d) : d.name)
+      << (level.size() > 3 ? " (" + d.kind + ")" : "") << "\n\n";
   if (!d.superName.empty()) out << "Inherits `" << cell(d.superName) << "`. ";
   out << cell(Summary(d)) << ".\n";
   for (const std::string& line : Extras(d)) out << "\n" << cell(line) << ".\n";
   if (!d.slots.empty())
-    out << (d.kind.compare(0, 9, "database ") == 0 ? "\nFunctions set: " : "\nBehaviour slots: ") << SlotList(d) << ".\n";
-  const bool rows = !d.members.empty() || !d.enums.empty() || !d.structures.empty() || !d.delegates.empty();
+    out << (d.kind.compare(0, 9, "database ") == 0 ? "\nFunctions set: " : "\nBehaviour slots: ")
+        << SlotList(d) << ".\n";
+  const bool rows =
+      !d.members.empty() || !d.enums.empty() || !d.structures.empty() || !d.delegates.empty();
   if (rows) {
     out << "\n| Kind | Declaration | Notes |\n|---|---|---|\n";
     for (const Member& m : d.members)
       out << "| " << m.kind << " | `" << cell(m.declaration) << "` | " << cell(m.detail) << " |\n";
     for (const Enum& e : d.enums) {
       const std::string fields = joined(e.fields);
-      out << "| enum | `" << cell("Enum " + Shown(e.name) + (e.type ? " As " + *e.type : "")) << "` | "
-          << cell("flags " + HexFlags(e.flags) + attributesOf(e.attributes))
+      out << "| enum | `" << cell("Enum " + Shown(e.name) + (e.type ? " As " + *e.type : ""))
+          << "` | " << cell("flags " + HexFlags(e.flags) + attributesOf(e.attributes))
           << (fields.empty() ? "" : "; " + cell(fields)) << " |\n";
     }
     for (const Structure& s : d.structures) {
@@ -66,8 +72,8 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
           << (fields.empty() ? "" : "; " + cell(fields)) << " |\n";
     }
     for (const Delegate& g : d.delegates)
-      out << "| delegate | `" << cell("Delegate " + Shown(g.name) + " " + Shown(g.declaration)) << "` | "
-          << cell("flags " + HexFlags(g.flags) + attributesOf(g.attributes)) << " |\n";
+      out << "| delegate | `" << cell("Delegate " + Shown(g.name) + " " + Shown(g.declaration))
+          << "` | " << cell("flags " + HexFlags(g.flags) + attributesOf(g.attributes)) << " |\n";
   }
   for (const Declared& nested : d.nested) renderRecord(out, nested, level + "#");
 }
@@ -81,9 +87,9 @@ std::string RenderMarkdown(const Report& report) {
       << VersionText(report.hostVersion) << " sees it (plugin-interface version "
       << report.interfaceVersion << ").\n";
   for (const char* wanted : {"version note", "ProductVersion", "FileVersion"}) {
-    auto it = std::find_if(report.versionInfo.begin(), report.versionInfo.end(), [&](const auto& kv) {
-      return kv.first.compare(0, std::strlen(wanted), wanted) == 0;
-    });
+    auto it = std::find_if(
+        report.versionInfo.begin(), report.versionInfo.end(),
+        [&](const auto& kv) { return kv.first.compare(0, std::strlen(wanted), wanted) == 0; });
     if (it == report.versionInfo.end()) continue;
     out << "\nVersion " << cell(it->second) << ".\n";
     break;
@@ -95,7 +101,8 @@ std::string RenderMarkdown(const Report& report) {
         lines += "- " + m.kind + " `" + cell(m.name) + "`, asked " + Times(m.count) + "\n";
     if (!lines.empty())
       out << (here ? "\nAsked for and missing in the simulated host only:\n\n"
-                   : "\nAsked for and offered by no host of version " + VersionText(report.hostVersion) + ":\n\n")
+                   : "\nAsked for and offered by no host of version " +
+                         VersionText(report.hostVersion) + ":\n\n")
           << lines;
   }
   const char* sections[][2] = {{"class extension", "Extensions of the host's classes"},
@@ -131,23 +138,26 @@ std::string markdownWithTail(const std::string& report, const RunTail& t) {
   std::ostringstream out;
   out << report;
   if (!t.pictures.empty() || !t.noDrawingSlot.empty()) out << "\n## Placeholders\n\n";
-  for (const auto& p : t.pictures) out << "- " << p.control << ", " << p.slot << ": `" << p.file << "`\n";
-  for (const auto& c : t.noDrawingSlot) out << "- " << Printable(c) << ": no drawing slot, no picture\n";
+  for (const auto& p : t.pictures)
+    out << "- " << p.control << ", " << p.slot << ": `" << p.file << "`\n";
+  for (const auto& c : t.noDrawingSlot)
+    out << "- " << Printable(c) << ": no drawing slot, no picture\n";
   for (const bool here : {false, true}) {
     std::vector<const xojo_plugin_testkit::Missing*> list;
     for (const auto& m : t.missingWhileDrawing)
       if (MissingOnlyHere(m) == here) list.push_back(&m);
     if (list.empty()) continue;
     out << "\nAsked for while drawing and "
-        << (here ? "missing in the simulated host only" : "offered by no host of the version") << ":\n\n";
+        << (here ? "missing in the simulated host only" : "offered by no host of the version")
+        << ":\n\n";
     for (const xojo_plugin_testkit::Missing* m : list)
       out << "- " << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
   }
   if (!t.package.empty()) {
     std::string list;
     for (const std::string& e : t.editions) list += (list.empty() ? "" : ", ") + e;
-    out << "\npackage " << Printable(t.package) << ": editions " << Printable(list) << "; inspected: "
-        << Printable(t.edition) << "\n";
+    out << "\npackage " << Printable(t.package) << ": editions " << Printable(list)
+        << "; inspected: " << Printable(t.edition) << "\n";
   }
   if (!t.pluginOutput.empty()) {
     out << "\nthe plugin wrote " << t.pluginOutputBytes << " bytes to its standard output"
@@ -162,8 +172,9 @@ std::string markdownWithTail(const std::string& report, const RunTail& t) {
 
 std::string markdownDiff(const DiffResult& d) {
   std::ostringstream out;
-  out << "# " << Printable(d.plugin) << ": from host " << VersionText(d.from) << " to host " << VersionText(d.to)
-      << " (" << (d.runtime ? "built application" : "IDE") << ")\n\n## Gained\n\n";
+  out << "# " << Printable(d.plugin) << ": from host " << VersionText(d.from) << " to host "
+      << VersionText(d.to) << " (" << (d.runtime ? "built application" : "IDE")
+      << ")\n\n## Gained\n\n";
   for (const auto& line : d.gained) out << "- `" << Printable(line) << "`\n";
   if (d.gained.empty()) out << "Nothing.\n";
   out << "\n## Lost\n\n";

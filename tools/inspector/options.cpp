@@ -25,9 +25,7 @@ bool AllDigits(const std::string& s) {
 double Decimal(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 // Thousandths of the version's fraction: 2021.03 is 30, 2010.029 is 29.
-long Thousandths(double version) {
-  return std::lround((version - std::floor(version)) * 1000);
-}
+long Thousandths(double version) { return std::lround((version - std::floor(version)) * 1000); }
 
 struct FormatName {
   const char* name;
@@ -51,7 +49,8 @@ std::optional<ReleaseParts> SplitRelease(const std::string& text) {
   const std::string rest = lower.substr(r + 1);
   const std::size_t dot = rest.find('.');
   return ReleaseParts{lower.substr(0, r), rest.substr(0, dot),
-                     dot == std::string::npos ? "" : rest.substr(dot + 1), dot != std::string::npos};
+                      dot == std::string::npos ? "" : rest.substr(dot + 1),
+                      dot != std::string::npos};
 }
 
 }  // namespace
@@ -114,8 +113,8 @@ std::string ReleaseName(double version) {
   const long thousandths = Thousandths(version);
   if (version < 1 || thousandths < 10 || thousandths >= 1000) return "";
   const long release = thousandths / 10, fix = thousandths % 10;
-  std::string name = std::to_string(static_cast<long>(std::floor(version))) + "r" +
-                     std::to_string(release);
+  std::string name =
+      std::to_string(static_cast<long>(std::floor(version))) + "r" + std::to_string(release);
   if (fix) name += "." + std::to_string(fix);
   return name;
 }
@@ -199,13 +198,18 @@ Parsed ParseArguments(const std::vector<std::string>& words) {
       if (!a) return fail("--diff: " + HostVersionProblem(*from));
       if (!b) return fail("--diff: " + HostVersionProblem(*to));
       s.diff = true, s.diffFrom = *a, s.diffTo = *b;
-    } else if (name == "--draw" || name == "--out" || name == "--help-text" || name == "--edition") {
+    } else if (name == "--draw" || name == "--out" || name == "--help-text" ||
+               name == "--edition") {
       auto v = value();
       if (!v || v->empty())
         return fail(name + (name == "--help-text" ? " takes a file"
-                            : name == "--edition" ? " takes an edition's folder name, such as \"Linux x86-64\""
-                                                  : " takes a directory"));
-      (name == "--draw" ? s.drawDir : name == "--out" ? s.outDir : name == "--help-text" ? s.helpText : s.edition) = *v;
+                            : name == "--edition"
+                                ? " takes an edition's folder name, such as \"Linux x86-64\""
+                                : " takes a directory"));
+      (name == "--draw"        ? s.drawDir
+       : name == "--out"       ? s.outDir
+       : name == "--help-text" ? s.helpText
+                               : s.edition) = *v;
       if (name == "--draw") htmlWithDraw = true;
     } else if (name == "--timeout") {
       auto v = value();
@@ -220,7 +224,8 @@ Parsed ParseArguments(const std::vector<std::string>& words) {
   if (s.path.empty()) return fail("no plugin given");
   const bool html = s.format == Format::kHtml;
   if (html != !s.outDir.empty()) return fail("--format html and --out DIR go together");
-  if (html && (s.diff || htmlWithDraw)) return fail("--format html takes neither --diff nor --draw");
+  if (html && (s.diff || htmlWithDraw))
+    return fail("--format html takes neither --diff nor --draw");
   if (!s.helpText.empty() && !html) return fail("--help-text goes with --format html");
   if (s.diff && !s.drawDir.empty()) return fail("--diff takes no --draw");
   if (s.probe && !html) return fail("--probe goes with --format html");
@@ -231,13 +236,14 @@ std::string UnknownReleaseWarning(double version) {
   if (version <= kDefaultHostVersion) return "";
   const std::string release = ReleaseName(version);
   return "host version " + (release.empty() ? VersionNumber(version) : release) +
-         " is no release this inspector knows (the newest it knows is " + VersionText(kDefaultHostVersion) +
-         "); the plugin is told " + VersionNumber(version) + " all the same";
+         " is no release this inspector knows (the newest it knows is " +
+         VersionText(kDefaultHostVersion) + "); the plugin is told " + VersionNumber(version) +
+         " all the same";
 }
 
 std::string UsageText() {
-  return std::string("usage: ") + kToolName + " [options] [--] PLUGIN\n" +
-         "       " + kToolName + " --format html --out DIR [--probe] [--help-text FILE] PLUGIN\n"
+  return std::string("usage: ") + kToolName + " [options] [--] PLUGIN\n" + "       " + kToolName +
+         " --format html --out DIR [--probe] [--help-text FILE] PLUGIN\n"
          "PLUGIN is a plugin library (.so, .dll) or a .xojo_plugin package.\n"
          "  --host-version V      the host version to report: 2021r3 or 2021.03 (default " +
          ReleaseName(kDefaultHostVersion) + ")\n" +

@@ -22,19 +22,19 @@ inline constexpr double kDefaultHostVersion = nstext::host_version::kNewest;
 enum class Format { kText, kJson, kMarkdown, kHtml };
 
 struct Settings {
-  std::string path;                    // the plugin binary or a .xojo_plugin package
+  std::string path;  // the plugin binary or a .xojo_plugin package
   double version = kDefaultHostVersion;
-  bool runtime = false;                // a built application instead of the IDE
-  bool debug = false;                  // start as if QZVDEBUG=1
+  bool runtime = false;  // a built application instead of the IDE
+  bool debug = false;    // start as if QZVDEBUG=1
   Format format = Format::kText;
   bool diff = false;
   double diffFrom = 0, diffTo = 0;
-  std::string drawDir;                 // --draw
-  std::string outDir;                  // --out, with --format html
-  std::string helpText;                // --help-text: the plugin's own help text
-  std::string edition;                 // --edition, for a package
-  bool probe = false;                  // call members (in a child, a new one after each crash or hang)
-  double timeout = 20;                 // seconds per step of the plugin
+  std::string drawDir;   // --draw
+  std::string outDir;    // --out, with --format html
+  std::string helpText;  // --help-text: the plugin's own help text
+  std::string edition;   // --edition, for a package
+  bool probe = false;    // call members (in a child, a new one after each crash or hang)
+  double timeout = 20;   // seconds per step of the plugin
   bool showHelp = false, showVersion = false;
 };
 

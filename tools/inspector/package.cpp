@@ -85,13 +85,14 @@ int Decode(BitReader& in, const Code& code) {
   return -1;
 }
 
-constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                           31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint16_t kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                           15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                           67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                            2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::uint16_t kDistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                             33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                             1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr std::uint16_t kDistanceBase[30] = {
+    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                              6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
@@ -167,7 +168,8 @@ bool FixedBlock(BitReader& in, Output& out, std::uint64_t most) {
 }
 
 bool DynamicBlock(BitReader& in, Output& out, std::uint64_t most) {
-  static constexpr std::uint8_t kOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  static constexpr std::uint8_t kOrder[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                              11, 4,  12, 3, 13, 2, 14, 1, 15};
   const int nlen = static_cast<int>(in.bits(5)) + 257, ndist = static_cast<int>(in.bits(5)) + 1;
   const int ncode = static_cast<int>(in.bits(4)) + 4;
   if (in.bad() || nlen > 286 || ndist > 30) return false;
@@ -207,7 +209,9 @@ bool StoredBlock(BitReader& in, Output& out, std::uint64_t most) {
   if (in.at() + 4 > data.size()) return false;
   const auto* p = reinterpret_cast<const unsigned char*>(data.data() + in.at());
   const std::size_t length = Little(p, 2), check = Little(p + 2, 2);
-  if ((length ^ 0xFFFF) != check || in.at() + 4 + length > data.size() || out.size() + length > most) return false;
+  if ((length ^ 0xFFFF) != check || in.at() + 4 + length > data.size() ||
+      out.size() + length > most)
+    return false;
   out.append(data, in.at() + 4, length);
   in.skip(4 + length);
   return out.flush();
@@ -230,7 +234,7 @@ bool InflateTo(const std::string& data, std::uint64_t mostBytes, const InflateSi
     last = in.bits(1);
     const std::uint32_t type = in.bits(2);
     if (in.bad()) return false;
-    bool good = type == 0 ? StoredBlock(in, out, mostBytes)
+    bool good = type == 0   ? StoredBlock(in, out, mostBytes)
                 : type == 1 ? FixedBlock(in, out, mostBytes)
                 : type == 2 ? DynamicBlock(in, out, mostBytes)
                             : false;
@@ -262,7 +266,8 @@ std::uint32_t Crc32Update(std::uint32_t crc, const char* bytes, std::size_t n) {
     return t;
   }();
   crc ^= 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
+  for (std::size_t i = 0; i < n; ++i)
+    crc = table[(crc ^ static_cast<unsigned char>(bytes[i])) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }
 
@@ -271,33 +276,42 @@ Package ReadPackage(const ReadAt& read, std::uint64_t size, std::string& problem
   // The end-of-directory record, within the last 64 KB and its own 22 bytes.
   const std::uint64_t span = size < 65557 ? size : 65557;
   std::string tail(static_cast<std::size_t>(span), '\0');
-  if (span < 22 || !read(size - span, tail.data(), tail.size())) return problem = "not a zip package", package;
+  if (span < 22 || !read(size - span, tail.data(), tail.size()))
+    return problem = "not a zip package", package;
   std::uint64_t end = std::string::npos;
   for (std::uint64_t i = span - 22 + 1; i-- > 0;)
     if (Little(reinterpret_cast<const unsigned char*>(tail.data() + i), 4) == kEndOfDirectory) {
       end = i;
       break;
     }
-  if (end == std::string::npos) return problem = "not a zip package (no central directory)", package;
+  if (end == std::string::npos)
+    return problem = "not a zip package (no central directory)", package;
   const auto* e = reinterpret_cast<const unsigned char*>(tail.data() + end);
-  const std::uint64_t count = Little(e + 10, 2), directorySize = Little(e + 12, 4), directory = Little(e + 16, 4);
-  if (count == 0xFFFF || directory == 0xFFFFFFFF) return problem = "a ZIP64 package, which this inspector does not read", package;
-  if (directory + directorySize > size) return problem = "a truncated zip package (its directory ends past the file)", package;
+  const std::uint64_t count = Little(e + 10, 2), directorySize = Little(e + 12, 4),
+                      directory = Little(e + 16, 4);
+  if (count == 0xFFFF || directory == 0xFFFFFFFF)
+    return problem = "a ZIP64 package, which this inspector does not read", package;
+  if (directory + directorySize > size)
+    return problem = "a truncated zip package (its directory ends past the file)", package;
   std::string bytes(static_cast<std::size_t>(directorySize), '\0');
-  if (!read(directory, bytes.data(), bytes.size())) return problem = "a zip package whose directory cannot be read", package;
+  if (!read(directory, bytes.data(), bytes.size()))
+    return problem = "a zip package whose directory cannot be read", package;
   std::size_t at = 0;
   for (std::uint64_t i = 0; i < count && i < kMostEntries; ++i) {
     if (at + 46 > bytes.size()) return problem = "a zip package with a broken directory", package;
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.data() + at);
-    if (Little(d, 4) != kDirectoryEntry) return problem = "a zip package with a broken directory", package;
+    if (Little(d, 4) != kDirectoryEntry)
+      return problem = "a zip package with a broken directory", package;
     PackageEntry entry;
     entry.method = static_cast<std::uint16_t>(Little(d + 10, 2));
     entry.crc = static_cast<std::uint32_t>(Little(d + 16, 4));
     entry.compressedSize = Little(d + 20, 4);
     entry.size = Little(d + 24, 4);
-    const std::size_t nameLength = Little(d + 28, 2), extra = Little(d + 30, 2), comment = Little(d + 32, 2);
+    const std::size_t nameLength = Little(d + 28, 2), extra = Little(d + 30, 2),
+                      comment = Little(d + 32, 2);
     entry.localHeader = Little(d + 42, 4);
-    if (at + 46 + nameLength > bytes.size()) return problem = "a zip package with a broken directory", package;
+    if (at + 46 + nameLength > bytes.size())
+      return problem = "a zip package with a broken directory", package;
     entry.name = bytes.substr(at + 46, nameLength);
     at += 46 + nameLength + extra + comment;
     // <Plugin>/Build Resources/<folder>/<file>
@@ -308,7 +322,8 @@ Package ReadPackage(const ReadAt& read, std::uint64_t size, std::string& problem
       const std::size_t slash = rest.find('/');
       if (slash != std::string::npos && rest.find('/', slash + 1) == std::string::npos) {
         const std::string folder = Safe(rest.substr(0, slash)), file = Safe(rest.substr(slash + 1));
-        if (!folder.empty() && !file.empty()) package.editions.push_back({folder, file, package.entries.size()});
+        if (!folder.empty() && !file.empty())
+          package.editions.push_back({folder, file, package.entries.size()});
       }
     }
     package.entries.push_back(entry);
@@ -316,24 +331,28 @@ Package ReadPackage(const ReadAt& read, std::uint64_t size, std::string& problem
   return package;
 }
 
-bool EntryTo(const ReadAt& read, std::uint64_t size, const PackageEntry& entry, std::uint64_t mostBytes,
-             const InflateSink& sink, std::string& problem) {
+bool EntryTo(const ReadAt& read, std::uint64_t size, const PackageEntry& entry,
+             std::uint64_t mostBytes, const InflateSink& sink, std::string& problem) {
   unsigned char local[30];
-  if (entry.localHeader + 30 > size || !read(entry.localHeader, local, 30) || Little(local, 4) != kLocalHeader)
+  if (entry.localHeader + 30 > size || !read(entry.localHeader, local, 30) ||
+      Little(local, 4) != kLocalHeader)
     return problem = "its entry " + entry.name + " has no local header", false;
   const std::uint64_t data = entry.localHeader + 30 + Little(local + 26, 2) + Little(local + 28, 2);
   // Refused before anything of it is read, let alone inflated.
   if (entry.size > mostBytes || entry.compressedSize > mostBytes)
     return problem = "its entry " + entry.name + " is " + std::to_string(entry.size) +
-                     " bytes, larger than any plugin could be (at most " + std::to_string(mostBytes) + ")",
+                     " bytes, larger than any plugin could be (at most " +
+                     std::to_string(mostBytes) + ")",
            false;
-  if (data + entry.compressedSize > size) return problem = "its entry " + entry.name + " ends past the file", false;
+  if (data + entry.compressedSize > size)
+    return problem = "its entry " + entry.name + " ends past the file", false;
   if (entry.method != 0 && entry.method != 8)
-    return problem = "its entry " + entry.name + " is compressed by method " + std::to_string(entry.method) +
-                     ", which this inspector does not read",
+    return problem = "its entry " + entry.name + " is compressed by method " +
+                     std::to_string(entry.method) + ", which this inspector does not read",
            false;
   std::string raw(static_cast<std::size_t>(entry.compressedSize), '\0');
-  if (!read(data, raw.data(), raw.size())) return problem = "its entry " + entry.name + " cannot be read", false;
+  if (!read(data, raw.data(), raw.size()))
+    return problem = "its entry " + entry.name + " cannot be read", false;
   std::uint32_t crc = 0;
   std::uint64_t total = 0;
   bool refused = false;
@@ -357,10 +376,13 @@ bool EntryTo(const ReadAt& read, std::uint64_t size, const PackageEntry& entry, 
 std::string EntryBytes(const ReadAt& read, std::uint64_t size, const PackageEntry& entry,
                        std::uint64_t mostBytes, std::string& problem) {
   std::string bytes;
-  if (!EntryTo(read, size, entry, mostBytes, [&](const char* b, std::size_t n) {
-        bytes.append(b, n);
-        return true;
-      }, problem))
+  if (!EntryTo(
+          read, size, entry, mostBytes,
+          [&](const char* b, std::size_t n) {
+            bytes.append(b, n);
+            return true;
+          },
+          problem))
     return "";
   return bytes;
 }

@@ -16,8 +16,8 @@
 namespace inspector {
 
 struct PackageEntry {
-  std::string name;             // as in the zip
-  std::uint16_t method = 0;     // 0 stored, 8 deflated
+  std::string name;          // as in the zip
+  std::uint16_t method = 0;  // 0 stored, 8 deflated
   std::uint64_t compressedSize = 0, size = 0;
   std::uint32_t crc = 0;
   std::uint64_t localHeader = 0;  // offset of its local header
@@ -50,8 +50,8 @@ inline constexpr std::uint64_t kMostEditionBytes = 512ull << 20;
 // above `mostBytes` is refused before any of it is read. False with
 // `problem` set when they cannot be had; false with `problem` empty when
 // the sink stopped it.
-bool EntryTo(const ReadAt& read, std::uint64_t size, const PackageEntry& entry, std::uint64_t mostBytes,
-             const InflateSink& sink, std::string& problem);
+bool EntryTo(const ReadAt& read, std::uint64_t size, const PackageEntry& entry,
+             std::uint64_t mostBytes, const InflateSink& sink, std::string& problem);
 
 // The same, gathered: empty with `problem` set when they cannot be had.
 std::string EntryBytes(const ReadAt& read, std::uint64_t size, const PackageEntry& entry,

@@ -53,7 +53,8 @@ std::string text(nstext::TextSpan span) { return std::string(span.begin, span.si
 // markers of extension methods, which change nothing in how values pass.
 std::string plain(std::string text) {
   for (const char* word : {"extends ", "assigns ", "Extends ", "Assigns "}) {
-    for (std::size_t at; (at = text.find(word)) != std::string::npos;) text.erase(at, std::strlen(word));
+    for (std::size_t at; (at = text.find(word)) != std::string::npos;)
+      text.erase(at, std::strlen(word));
   }
   return text;
 }
@@ -101,7 +102,8 @@ std::string answerText(const nstext::Declaration& d, const Value& v) {
   const DeclaredValue& r = d.result;
   const std::string type = text(r.typeName);
   const auto& held = v.storage();
-  if (!r.array && r.type == HostType::kBoolean) return v.as<bool>() ? "answers True" : "answers False";
+  if (!r.array && r.type == HostType::kBoolean)
+    return v.as<bool>() ? "answers True" : "answers False";
   if (!r.array && r.type == HostType::kDouble) {
     const double real = v.as<double>();
     if (real == 0.0) return "answers 0.0";
@@ -121,13 +123,18 @@ std::string answerText(const nstext::Declaration& d, const Value& v) {
     const kit::Object& o = v.as<kit::Object>();
     if (o.isNil()) return "answers Nil";
     if (!o.alive()) return "answers a " + type;
-    return o.isArray() && o.upperBound() < 0 ? "answers a new empty array" : "answers a " + o.className();
+    return o.isArray() && o.upperBound() < 0 ? "answers a new empty array"
+                                             : "answers a " + o.className();
   }
   std::int64_t n = 0;
-  if (auto i = std::get_if<std::int64_t>(&held)) n = *i;
-  else if (auto u = std::get_if<std::uint64_t>(&held)) n = static_cast<std::int64_t>(*u);
-  else if (auto c = std::get_if<kit::Color>(&held)) n = c->rgb;
-  else if (auto a = std::get_if<void*>(&held)) n = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(*a));
+  if (auto i = std::get_if<std::int64_t>(&held))
+    n = *i;
+  else if (auto u = std::get_if<std::uint64_t>(&held))
+    n = static_cast<std::int64_t>(*u);
+  else if (auto c = std::get_if<kit::Color>(&held))
+    n = c->rgb;
+  else if (auto a = std::get_if<void*>(&held))
+    n = static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(*a));
   return "answers " + std::to_string(n);
 }
 
@@ -139,16 +146,20 @@ class Caller {
   // Calls `f` as declared by `declaration`, with `self` (when given) and
   // `given` or else sample arguments for its parameters, plus `assigned`
   // after them (a setter's value).
-  std::optional<std::string> raised(const void* f, const std::string& declaration, const std::optional<Value>& self,
-                                    Value* answer, const std::optional<Value>& assigned = std::nullopt,
+  std::optional<std::string> raised(const void* f, const std::string& declaration,
+                                    const std::optional<Value>& self, Value* answer,
+                                    const std::optional<Value>& assigned = std::nullopt,
                                     const std::optional<std::vector<Value>>& given = std::nullopt) {
     const nstext::Declaration d = parse(declaration);
     Samples samples(host_);
     std::vector<Value> args;
-    if (given) args = *given;
+    if (given)
+      args = *given;
     else
-      for (std::size_t i = 0; i < d.parameterCount; ++i) args.push_back(samples.of(d.parameters[i]));
-    if ((self ? 1 : 0) + args.size() + (assigned ? 1 : 0) > 6) throw std::invalid_argument("more than six arguments");
+      for (std::size_t i = 0; i < d.parameterCount; ++i)
+        args.push_back(samples.of(d.parameters[i]));
+    if ((self ? 1 : 0) + args.size() + (assigned ? 1 : 0) > 6)
+      throw std::invalid_argument("more than six arguments");
     Value v = host_.callFunction(f, declaration, self, args, assigned);
     if (answer) *answer = v;
     if (auto e = host_.deliverException()) {
@@ -174,7 +185,8 @@ class Caller {
       const nstext::Declaration d = parse(declaration);
       if (!d.hasResult) throw std::invalid_argument("a setter of a method that declares no type");
       Samples samples(host_);
-      auto e = raised(reinterpret_cast<const void*>(m.setterFunction), declaration, self, nullptr, samples.of(d.result));
+      auto e = raised(reinterpret_cast<const void*>(m.setterFunction), declaration, self, nullptr,
+                      samples.of(d.result));
       std::string assigning = e ? "assigning " + *e : "assigning a value does nothing";
       if (!e && m.function) {
         Value again;
@@ -201,22 +213,27 @@ class Caller {
       std::string kept = p.setter ? "keeps the value assigned to it" : "read-only";
       std::string start = bits != 0                  ? ""
                           : lower(type) == "boolean" ? ", False"
+                          // clang-format off
                           : isIntegerType(type)      ? ", 0"
                           : lower(type) == "double"  ? ", 0.0"
-                                                     : ", Nil";
+                                                    // clang-format on
+                                                    : ", Nil";
       count(false);
-      return kept + (start.empty() ? "" : ". A new instance holds" + start.substr(1) +
-                                              (p.setter ? "" : ", and the plugin never sets it"));
+      return kept + (start.empty() ? ""
+                                   : ". A new instance holds" + start.substr(1) +
+                                         (p.setter ? "" : ", and the plugin never sets it"));
     }
     // Its accessors, called as the host calls them: on an instance with the
     // entry's param first (then the value), shared and module ones without.
-    const std::string declaration = self ? "Value(param as Integer) As " + type : "Value() As " + type;
-    const std::vector<Value> param = self ? std::vector<Value>{Value(static_cast<std::int64_t>(p.param))}
-                                          : std::vector<Value>{};
+    const std::string declaration =
+        self ? "Value(param as Integer) As " + type : "Value() As " + type;
+    const std::vector<Value> param =
+        self ? std::vector<Value>{Value(static_cast<std::int64_t>(p.param))} : std::vector<Value>{};
     std::string text;
     if (p.getter) {
       Value v;
-      auto e = raised(reinterpret_cast<const void*>(p.getter), declaration, self, &v, std::nullopt, param);
+      auto e = raised(reinterpret_cast<const void*>(p.getter), declaration, self, &v, std::nullopt,
+                      param);
       text = e ? *e : answerText(parse(declaration), v);
       count(e.has_value());
       if (startsWith(text, "answers ")) text = "reads " + text.substr(8);
@@ -228,7 +245,8 @@ class Caller {
       std::string assigning = e ? "assigning " + *e : "assigning a value does nothing";
       if (!e && p.getter) {
         Value again;
-        auto e2 = raised(reinterpret_cast<const void*>(p.getter), declaration, self, &again, std::nullopt, param);
+        auto e2 = raised(reinterpret_cast<const void*>(p.getter), declaration, self, &again,
+                         std::nullopt, param);
         std::string read = e2 ? *e2 : "reads " + answerText(parse(declaration), again).substr(8);
         if (read != text) assigning = "after assigning a value it " + read;
       }
@@ -297,8 +315,10 @@ Arrays arraysOf(const Record& r) {
   Arrays a;
   a.properties = r.properties, a.propertyCount = r.properties ? r.propertyCount : 0;
   a.methods = r.methods, a.methodCount = r.methods ? r.methodCount : 0;
-  a.sharedProperties = r.sharedProperties, a.sharedPropertyCount = r.sharedProperties ? r.sharedPropertyCount : 0;
-  a.sharedMethods = r.sharedMethods, a.sharedMethodCount = r.sharedMethods ? r.sharedMethodCount : 0;
+  a.sharedProperties = r.sharedProperties,
+  a.sharedPropertyCount = r.sharedProperties ? r.sharedPropertyCount : 0;
+  a.sharedMethods = r.sharedMethods,
+  a.sharedMethodCount = r.sharedMethods ? r.sharedMethodCount : 0;
   a.events = r.events, a.eventCount = r.events ? r.eventCount : 0;
   return a;
 }
@@ -309,7 +329,8 @@ Arrays arraysOf(const Registration& r) {
   if (!r.record) return {};
   if (r.kind == "class" || r.kind == "class extension")
     return arraysOf(*static_cast<const nstext::ClassDefinition*>(r.record));
-  if (r.kind == "control") return arraysOf(*static_cast<const nstext::ControlDefinition*>(r.record));
+  if (r.kind == "control")
+    return arraysOf(*static_cast<const nstext::ControlDefinition*>(r.record));
   if (r.kind == "module") {
     const auto& m = *static_cast<const nstext::ModuleDefinition*>(r.record);
     Arrays a;
@@ -343,13 +364,24 @@ std::vector<ProbeItem> ProbeItems(Host& host) {
         items.push_back({ProbeItem::kMember, ri, entry, static_cast<std::size_t>(i), 0,
                          MemberKey(r.name, shared, keyOf(i))});
     };
-    add(ProbeItem::kProperty, a.propertyCount, [&](std::uint64_t i) { return propertyEntry(a.properties[i]); }, false);
-    add(ProbeItem::kMethod, a.methodCount,
-        [&](std::uint64_t i) { return std::string(a.methods[i].declaration ? a.methods[i].declaration : "nil"); }, false);
-    add(ProbeItem::kSharedProperty, a.sharedPropertyCount,
+    add(
+        ProbeItem::kProperty, a.propertyCount,
+        [&](std::uint64_t i) { return propertyEntry(a.properties[i]); }, false);
+    add(
+        ProbeItem::kMethod, a.methodCount,
+        [&](std::uint64_t i) {
+          return std::string(a.methods[i].declaration ? a.methods[i].declaration : "nil");
+        },
+        false);
+    add(
+        ProbeItem::kSharedProperty, a.sharedPropertyCount,
         [&](std::uint64_t i) { return propertyEntry(a.sharedProperties[i]); }, true);
-    add(ProbeItem::kSharedMethod, a.sharedMethodCount,
-        [&](std::uint64_t i) { return std::string(a.sharedMethods[i].declaration ? a.sharedMethods[i].declaration : "nil"); },
+    add(
+        ProbeItem::kSharedMethod, a.sharedMethodCount,
+        [&](std::uint64_t i) {
+          return std::string(a.sharedMethods[i].declaration ? a.sharedMethods[i].declaration
+                                                            : "nil");
+        },
         true);
     if (r.kind != "control") continue;
     for (std::uint64_t e = 0; e < a.eventCount && e < kMostProbed; ++e) {
@@ -382,13 +414,16 @@ void Prober::run(const ProbeItem& item) {
   if (item.kind == ProbeItem::kPicture) {
     const std::string scratch = ScratchPath("inspector-picture");
     std::string problem;
-    if (!MakeDirectories(scratch, problem)) throw std::runtime_error("cannot create " + scratch + ": " + problem);
+    if (!MakeDirectories(scratch, problem))
+      throw std::runtime_error("cannot create " + scratch + ": " + problem);
     // At the control's default size and at twice that size, each drawn anew
     // with the control's bounds so.
     for (int scale : {1, 2})
       for (const std::string& file : DrawControl(host_, item.registration, scratch, scale)) {
         const std::string stem = std::filesystem::path(file).stem().string();
-        if (std::filesystem::path(file).extension() != ".svg" || stem.find("-onscreen") == std::string::npos) continue;
+        if (std::filesystem::path(file).extension() != ".svg" ||
+            stem.find("-onscreen") == std::string::npos)
+          continue;
         std::ifstream in(file, std::ios::binary);
         std::ostringstream svg;
         svg << in.rdbuf();
@@ -416,10 +451,12 @@ void Prober::run(const ProbeItem& item) {
   std::size_t dataSize = 0;
   if (r.kind == "class") {
     auto it = state_->instances.find(item.registration);
-    if (it == state_->instances.end()) it = state_->instances.emplace(item.registration, host_.create(r.name)).first;
+    if (it == state_->instances.end())
+      it = state_->instances.emplace(item.registration, host_.create(r.name)).first;
     self = Value(it->second.pointer());
     data = it->second.data();
-    dataSize = static_cast<std::size_t>(static_cast<const nstext::ClassDefinition*>(r.record)->dataSize);
+    dataSize =
+        static_cast<std::size_t>(static_cast<const nstext::ClassDefinition*>(r.record)->dataSize);
   } else if (r.kind == "control") {
     auto it = state_->controls.find(item.registration);
     if (it == state_->controls.end())
@@ -429,7 +466,8 @@ void Prober::run(const ProbeItem& item) {
     dataSize = it->second.data().size();
   } else if (r.kind == "class extension") {
     auto it = state_->selves.find(item.registration);
-    if (it == state_->selves.end()) it = state_->selves.emplace(item.registration, host_.makeObject(r.name)).first;
+    if (it == state_->selves.end())
+      it = state_->selves.emplace(item.registration, host_.makeObject(r.name)).first;
     self = Value(it->second);
   }
   host_.clearJournal();
@@ -444,9 +482,12 @@ void Prober::run(const ProbeItem& item) {
       // Shared members have no instance; shared properties are read, never
       // assigned, so that no switch of the plugin changes under the other calls.
       case ProbeItem::kSharedProperty:
-        text = state_->caller.property(a.sharedProperties[item.index], std::nullopt, nullptr, 0, false);
+        text = state_->caller.property(a.sharedProperties[item.index], std::nullopt, nullptr, 0,
+                                       false);
         break;
-      case ProbeItem::kSharedMethod: text = state_->caller.method(a.sharedMethods[item.index], std::nullopt); break;
+      case ProbeItem::kSharedMethod:
+        text = state_->caller.method(a.sharedMethods[item.index], std::nullopt);
+        break;
     }
   } catch (const std::exception& e) {
     text = std::string("not called by the help generator (") + e.what() + ")";
@@ -498,17 +539,28 @@ void AddToProbe(Probe& probe, const Message& m) {
   if (m.empty()) return;
   const std::string& what = m[0];
   probe.ran = true;
-  if (what == "behaviour" && m.size() >= 3) probe.behaviour[m[1]] = m[2];
-  else if (what == "exception" && m.size() >= 2) probe.exceptions.insert(m[1]);
-  else if (what == "count" && m.size() >= 2) ++(m[1] == "raising" ? probe.raising : probe.answering);
-  else if (what == "tried" && m.size() >= 2) probe.raisedBy[m[1]];
-  else if (what == "raised" && m.size() >= 3) probe.raisedBy[m[1]].push_back(m[2]);
-  else if (what == "looked-up" && m.size() >= 2) probe.lookedUp.insert(m[1]);
-  else if (what == "picture" && m.size() >= 3) probe.pictures[m[1]] = m[2];
-  else if (what == "picture-2x" && m.size() >= 3) probe.picturesTwice[m[1]] = m[2];
-  else if (what == "picture-failed" && m.size() >= 3) probe.pictureFailures[m[1]] = m[2];
-  else if (what == "traced-call" && m.size() >= 2) probe.tracedCall = m[1];
-  else if (what == "debugline" && m.size() >= 2) probe.tracedLines.push_back(m[1]);
+  if (what == "behaviour" && m.size() >= 3)
+    probe.behaviour[m[1]] = m[2];
+  else if (what == "exception" && m.size() >= 2)
+    probe.exceptions.insert(m[1]);
+  else if (what == "count" && m.size() >= 2)
+    ++(m[1] == "raising" ? probe.raising : probe.answering);
+  else if (what == "tried" && m.size() >= 2)
+    probe.raisedBy[m[1]];
+  else if (what == "raised" && m.size() >= 3)
+    probe.raisedBy[m[1]].push_back(m[2]);
+  else if (what == "looked-up" && m.size() >= 2)
+    probe.lookedUp.insert(m[1]);
+  else if (what == "picture" && m.size() >= 3)
+    probe.pictures[m[1]] = m[2];
+  else if (what == "picture-2x" && m.size() >= 3)
+    probe.picturesTwice[m[1]] = m[2];
+  else if (what == "picture-failed" && m.size() >= 3)
+    probe.pictureFailures[m[1]] = m[2];
+  else if (what == "traced-call" && m.size() >= 2)
+    probe.tracedCall = m[1];
+  else if (what == "debugline" && m.size() >= 2)
+    probe.tracedLines.push_back(m[1]);
 }
 
 }  // namespace inspector

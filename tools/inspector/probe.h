@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "xojo_plugin_testkit/testkit.h"
 #include "tools/inspector/channel.h"
+#include "xojo_plugin_testkit/testkit.h"
 
 namespace inspector {
 
@@ -73,9 +73,9 @@ struct Probe {
   std::set<std::string> exceptions;                          // "Class: message"
   std::set<std::string> lookedUp;                            // owners
   int answering = 0, raising = 0;
-  std::map<std::string, std::string> pictures;               // control: SVG at its default size
-  std::map<std::string, std::string> picturesTwice;          // control: SVG at twice that size
-  std::map<std::string, std::string> pictureFailures;        // control: what happened
+  std::map<std::string, std::string> pictures;         // control: SVG at its default size
+  std::map<std::string, std::string> picturesTwice;    // control: SVG at twice that size
+  std::map<std::string, std::string> pictureFailures;  // control: what happened
   std::vector<std::string> tracedLines;
   std::string tracedCall;
 };

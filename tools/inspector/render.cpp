@@ -13,10 +13,14 @@ std::size_t Utf8At(const std::string& s, std::size_t at, std::uint32_t& code) {
   const unsigned char lead = byte(at);
   std::size_t n;
   if (lead < 0x80) return code = lead, 1;
-  if (lead >= 0xC2 && lead <= 0xDF) n = 2, code = lead & 0x1F;
-  else if (lead >= 0xE0 && lead <= 0xEF) n = 3, code = lead & 0x0F;
-  else if (lead >= 0xF0 && lead <= 0xF4) n = 4, code = lead & 0x07;
-  else return 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    n = 2, code = lead & 0x1F;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    n = 3, code = lead & 0x0F;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    n = 4, code = lead & 0x07;
+  else
+    return 0;
   if (at + n > s.size()) return 0;
   for (std::size_t i = 1; i < n; ++i) {
     if ((byte(at + i) & 0xC0) != 0x80) return 0;
@@ -99,7 +103,8 @@ std::string JsonString(const std::string& text) {
 std::string JsonText(const Text& text) { return text ? JsonString(*text) : "null"; }
 
 std::string Heading(const Declared& d) {
-  if (d.kind == "global method") return "Global " + (d.members.empty() ? d.name : d.members[0].declaration);
+  if (d.kind == "global method")
+    return "Global " + (d.members.empty() ? d.name : d.members[0].declaration);
   if (d.kind == "database engine") return "DatabaseEngine";
   if (d.kind == "database cursor") return "DatabaseCursor";
   if (d.kind == "database table") return "DatabaseTable";
@@ -130,7 +135,8 @@ std::string Closing(const Declared& d) {
 std::string Summary(const Declared& d) {
   if (d.kind == "global method") return d.members.empty() ? "" : d.members[0].detail;
   if (d.kind == "database cursor" || d.kind == "database table")
-    return std::to_string(d.slots.size()) + (d.slots.size() == 1 ? " function set" : " functions set");
+    return std::to_string(d.slots.size()) +
+           (d.slots.size() == 1 ? " function set" : " functions set");
   std::string s = "version " + std::to_string(d.version);
   if (d.kind == "database engine") {
     s += ", flags";
@@ -152,8 +158,8 @@ std::string Summary(const Declared& d) {
   if (d.kind == "mobile control")
     s += ", instance data " + std::to_string(d.dataSize) + " bytes, default size " +
          std::to_string(d.defaultWidth) + " x " + std::to_string(d.defaultHeight) +
-         ", palette icons " + std::to_string(d.paletteIcon) + " and " + std::to_string(d.paletteIconDown) +
-         ", forSystemUse " + std::to_string(d.forSystemUse);
+         ", palette icons " + std::to_string(d.paletteIcon) + " and " +
+         std::to_string(d.paletteIconDown) + ", forSystemUse " + std::to_string(d.forSystemUse);
   return s;
 }
 
@@ -162,12 +168,14 @@ std::vector<std::string> Extras(const Declared& d) {
   if (d.hasInterfaces) out.push_back("interfaces \"" + d.interfaces + "\"");
   std::string attributes;
   for (const Attribute& a : d.attributes)
-    attributes += (attributes.empty() ? "" : ", ") + Shown(a.name) + " = \"" + Shown(a.value) + "\"";
+    attributes +=
+        (attributes.empty() ? "" : ", ") + Shown(a.name) + " = \"" + Shown(a.value) + "\"";
   if (!attributes.empty()) out.push_back("attributes " + attributes);
   if (!d.eventInstances.empty()) {
     std::string instances;
     for (const EventInstance& e : d.eventInstances)
-      instances += (instances.empty() ? "" : ", ") + Shown(e.name) + (e.implemented ? " (set)" : " (null)");
+      instances +=
+          (instances.empty() ? "" : ", ") + Shown(e.name) + (e.implemented ? " (set)" : " (null)");
     out.push_back("event instances " + instances);
   }
   for (const std::string& n : d.notes) out.push_back("note: " + n);
@@ -195,7 +203,9 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 const Printer& PrinterFor(Format format) {
-  return format == Format::kJson ? kJsonPrinter : format == Format::kMarkdown ? kMarkdownPrinter : kTextPrinter;
+  return format == Format::kJson       ? kJsonPrinter
+         : format == Format::kMarkdown ? kMarkdownPrinter
+                                       : kTextPrinter;
 }
 
 std::vector<std::string> DeclarationLines(const std::vector<Declared>& declared) {

@@ -26,12 +26,12 @@ struct RunTail {
   std::vector<Picture> pictures;
   std::vector<std::string> noDrawingSlot;
   std::vector<xojo_plugin_testkit::Missing> missingWhileDrawing;
-  std::string package;                 // the package file, for a package
-  std::vector<std::string> editions;   // its editions
-  std::string edition;                 // the one inspected
-  std::string pluginOutput;            // what it wrote (the first bytes of it)
-  std::uint64_t pluginOutputBytes = 0; // how many it wrote in all
-  bool failed = false;                 // JSON only: the failure's step and words
+  std::string package;                  // the package file, for a package
+  std::vector<std::string> editions;    // its editions
+  std::string edition;                  // the one inspected
+  std::string pluginOutput;             // what it wrote (the first bytes of it)
+  std::uint64_t pluginOutputBytes = 0;  // how many it wrote in all
+  bool failed = false;                  // JSON only: the failure's step and words
   std::string step, control, what, hint;
 };
 

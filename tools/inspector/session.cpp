@@ -12,7 +12,6 @@
 #include <stdexcept>
 
 #include "runner/runner.h"
-#include "xojo_plugin_testkit/testkit.h"
 #include "tools/inspector/binary.h"
 #include "tools/inspector/channel.h"
 #include "tools/inspector/child.h"
@@ -21,14 +20,16 @@
 #include "tools/inspector/package.h"
 #include "tools/inspector/probe.h"
 #include "tools/inspector/render.h"
+#include "xojo_plugin_testkit/testkit.h"
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
-#include <cerrno>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #endif
 
 namespace inspector {
@@ -46,7 +47,9 @@ std::string Seconds(double seconds) {
   return buffer;
 }
 
-void Complain(const std::string& text) { std::fprintf(stderr, "%s: %s\n", kToolName, text.c_str()); }
+void Complain(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", kToolName, text.c_str());
+}
 
 // Whether `head`, the first bytes of a file, may begin an ELF or a PE file.
 bool MayBeginALibrary(const std::string& head) {
@@ -54,7 +57,10 @@ bool MayBeginALibrary(const std::string& head) {
     const std::size_t n = std::min(head.size(), magic.size());
     return head.compare(0, n, magic, 0, n) == 0;
   };
-  return begins(std::string("\x7f" "ELF", 4)) || begins("MZ");
+  return begins(std::string("\x7f"
+                            "ELF",
+                            4)) ||
+         begins("MZ");
 }
 
 // The run's private temporary folder, which the children are told of (its
@@ -63,19 +69,18 @@ runner::TempFolder* gFolder = nullptr;
 
 }  // namespace
 
-
 namespace {
 
 // --- the parent --------------------------------------------------------------------------
 
 // The file as the parent checked it, and where its copy for loading lives.
 struct Target {
-  std::string shown;   // as the user named it (with the package's edition)
-  std::string path;    // what the child loads
+  std::string shown;  // as the user named it (with the package's edition)
+  std::string path;   // what the child loads
   BinaryFacts facts;
-  std::string package;                 // the package file, for a package
-  std::vector<std::string> editions;   // its editions
-  std::string edition;                 // the one inspected
+  std::string package;                // the package file, for a package
+  std::vector<std::string> editions;  // its editions
+  std::string edition;                // the one inspected
 };
 
 // What the child's messages say, for the report's tail and the failures.
@@ -117,8 +122,9 @@ struct Progress {
       noDrawingSlot.push_back(f[1]);
     } else if (f[0] == "missing" && f.size() >= 3) {
       auto& list = reported ? missingAfter : missingBefore;
-      auto it = std::find_if(list.begin(), list.end(),
-                             [&](const kit::Missing& m) { return m.kind == f[1] && m.name == f[2]; });
+      auto it = std::find_if(list.begin(), list.end(), [&](const kit::Missing& m) {
+        return m.kind == f[1] && m.name == f[2];
+      });
       if (it == list.end()) it = list.insert(list.end(), {f[1], f[2], 0});
       ++it->count;
     }
@@ -137,7 +143,8 @@ std::string StepText(const Progress& p) {
 std::string ToolkitHint(const Target& t, const Progress& p) {
   const std::string toolkit = GuiToolkit(t.facts.needed);
   if (toolkit.empty() || (p.step != "initializer" && p.step != "instance creation")) return "";
-  return "its initializer needs a GUI toolkit that the inspector does not start (it links " + toolkit + ")";
+  return "its initializer needs a GUI toolkit that the inspector does not start (it links " +
+         toolkit + ")";
 }
 
 struct Outcome {
@@ -148,8 +155,9 @@ struct Outcome {
 // The report with its tail, in the report's format: the pictures, the
 // controls without a drawing slot, what was missing while drawing, the
 // package's editions, the plugin's own output, and a failure.
-std::string WithTail(const Settings& s, const Target& t, const Progress& p, const ChildResult& child,
-                     const std::string& failure, const std::string& hint) {
+std::string WithTail(const Settings& s, const Target& t, const Progress& p,
+                     const ChildResult& child, const std::string& failure,
+                     const std::string& hint) {
   RunTail tail;
   for (const auto& w : p.wrote) tail.pictures.push_back({w.control, w.slot, w.path});
   tail.noDrawingSlot = p.noDrawingSlot;
@@ -196,13 +204,15 @@ void Explain(const Settings& s, const Target& t, Ran& ran) {
   if (progress.step == "start-up" || progress.step.empty())
     Complain(t.shown + ": the plugin's start-up " + ran.what);
   else
-    Complain(t.shown + ": the plugin " + ran.what + " in " + StepText(progress) + (hint.empty() ? "" : ": " + hint));
+    Complain(t.shown + ": the plugin " + ran.what + " in " + StepText(progress) +
+             (hint.empty() ? "" : ": " + hint));
   std::fprintf(stderr, "debug lines written before it: %zu\n", ran.logged.size());
   for (const auto& line : ran.logged) std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
   if (!child.output.empty() && !report) {
     std::fprintf(stderr, "the plugin wrote %llu bytes to its standard output:\n",
                  static_cast<unsigned long long>(child.output.size() + child.outputDropped));
-    for (const auto& line : Lines(child.output)) std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
+    for (const auto& line : Lines(child.output))
+      std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
   }
 }
 
@@ -242,14 +252,16 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
     outcome.status = kPluginFailed;
     return ran;
   }
-  if (child.outcome == ChildResult::kTimedOut) ran.what = "did not finish within " + Seconds(s.timeout) + " s";
+  if (child.outcome == ChildResult::kTimedOut)
+    ran.what = "did not finish within " + Seconds(s.timeout) + " s";
   if (child.outcome == ChildResult::kCrashed) ran.what = "crashed: " + child.signal;
   if (child.outcome == ChildResult::kCrashed && progress.hostCrashed) {
     // Not the plugin's fault but ours: said so, and never as the plugin's.
-    Complain(t.shown + ": the inspector's simulated host itself crashed (" + child.signal + ")" +
-             (progress.hostEntry.empty() ? "" : " in its entry point " + progress.hostEntry) + " during " +
-             (progress.step.empty() ? "start-up" : StepText(progress)) +
-             ", not the plugin: a defect of the inspector's, which its authors would like to hear of");
+    Complain(
+        t.shown + ": the inspector's simulated host itself crashed (" + child.signal + ")" +
+        (progress.hostEntry.empty() ? "" : " in its entry point " + progress.hostEntry) +
+        " during " + (progress.step.empty() ? "start-up" : StepText(progress)) +
+        ", not the plugin: a defect of the inspector's, which its authors would like to hear of");
     for (const auto& line : ran.logged) std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
     outcome.status = kPluginFailed;
     return ran;
@@ -272,7 +284,8 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
     return ran;
   }
   if (request.mode == "report" || request.mode == "declarations")
-    outcome.output = request.mode == "declarations" ? progress.report : WithTail(s, t, progress, child, "", "");
+    outcome.output =
+        request.mode == "declarations" ? progress.report : WithTail(s, t, progress, child, "", "");
   return ran;
 }
 
@@ -319,7 +332,8 @@ int Probe(const Settings& s, const Target& t, const std::string& temp, const std
     const auto collect = [&](const Message& m) {
       if (m.size() >= 5 && m[0] == "begin" && m[1] == "item") {
         item = std::strtol(m[2].c_str(), nullptr, 10), kind = m[3], key = m[4];
-      } else if (!m.empty() && m[0] != "begin" && m[0] != "end" && m[0] != "done" && m[0] != "error") {
+      } else if (!m.empty() && m[0] != "begin" && m[0] != "end" && m[0] != "done" &&
+                 m[0] != "error") {
         findings += EncodeMessage(m);
       }
     };
@@ -329,20 +343,26 @@ int Probe(const Settings& s, const Target& t, const std::string& temp, const std
     if (ran.child.outcome == ChildResult::kInterrupted) return kPluginFailed;
     if (ran.progress.done && ran.outcome.status == kOk) break;
     if (item < 0 || static_cast<std::size_t>(item) < from || ran.what.empty()) {
-      if (!ran.what.empty()) Explain(s, t, ran);
-      else if (!ran.progress.error.empty()) Complain(Printable(ran.progress.error));
+      if (!ran.what.empty())
+        Explain(s, t, ran);
+      else if (!ran.progress.error.empty())
+        Complain(Printable(ran.progress.error));
       return ran.outcome.status == kOk ? kPluginFailed : ran.outcome.status;
     }
     const ChildResult& child = ran.child;
-    const std::string what = child.outcome == ChildResult::kCrashed  ? "crashed (" + child.signal + ")"
-                             : child.outcome == ChildResult::kTimedOut ? "did not return within " + Seconds(s.timeout) + " s"
-                                                                       : "ended the process";
+    const std::string what = child.outcome == ChildResult::kCrashed
+                                 ? "crashed (" + child.signal + ")"
+                             : child.outcome == ChildResult::kTimedOut
+                                 ? "did not return within " + Seconds(s.timeout) + " s"
+                                 : "ended the process";
     std::string shownKey = key;
     for (const char* mark : {"\x1fS\x1f", "\x1fI\x1f", "\x1f"})
-      for (std::size_t at; (at = shownKey.find(mark)) != std::string::npos;) shownKey.replace(at, std::strlen(mark), ".");
-    Complain(t.shown + ": the plugin " + what + " in the help generator's call of " + Printable(shownKey) +
-             "; the pages say so");
-    if (kind == "member") findings += EncodeMessage({"behaviour", key, "crashed the help generator's call: " + what});
+      for (std::size_t at; (at = shownKey.find(mark)) != std::string::npos;)
+        shownKey.replace(at, std::strlen(mark), ".");
+    Complain(t.shown + ": the plugin " + what + " in the help generator's call of " +
+             Printable(shownKey) + "; the pages say so");
+    if (kind == "member")
+      findings += EncodeMessage({"behaviour", key, "crashed the help generator's call: " + what});
     if (kind == "picture") findings += EncodeMessage({"picture-failed", key, what});
     from = static_cast<std::size_t>(item) + 1;
   }
@@ -352,9 +372,13 @@ int Probe(const Settings& s, const Target& t, const std::string& temp, const std
     trace.mode = "traced";
     trace.version = s.version;
     trace.helpText = helpText;
-    RunPlugin(s, t, temp, trace, [&](const Message& m) {
-      if (!m.empty() && (m[0] == "traced-call" || m[0] == "debugline")) findings += EncodeMessage(m);
-    }, /*quiet=*/true);
+    RunPlugin(
+        s, t, temp, trace,
+        [&](const Message& m) {
+          if (!m.empty() && (m[0] == "traced-call" || m[0] == "debugline"))
+            findings += EncodeMessage(m);
+        },
+        /*quiet=*/true);
   }
   std::ofstream(probeFile, std::ios::binary) << findings;
   return kOk;
@@ -422,8 +446,9 @@ int RunAndWait(const std::vector<std::string>& command) {
 // The plugin of another architecture, handed to the inspector built for it
 // with the same words (the path replaced by `path`). Returns -1 when there
 // is none at hand.
-int HandToForeignInspector(const std::string& machine, const std::string& self, const std::vector<std::string>& words,
-                           const std::string& original, const std::string& path, bool replaceProcess) {
+int HandToForeignInspector(const std::string& machine, const std::string& self,
+                           const std::vector<std::string>& words, const std::string& original,
+                           const std::string& path, bool replaceProcess) {
 #if defined(_WIN32)
   (void)machine, (void)self, (void)words, (void)original, (void)path, (void)replaceProcess;
   return -1;
@@ -459,7 +484,8 @@ constexpr bool kWindows = false;
 
 }  // namespace
 
-int RunInspector(const Settings& s, const std::string& self, const std::vector<std::string>& words) {
+int RunInspector(const Settings& s, const std::string& self,
+                 const std::vector<std::string>& words) {
   if (s.showHelp) {
     std::fputs(UsageText().c_str(), stdout);
     return kOk;
@@ -468,12 +494,15 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
     std::printf("%s %s\n", kToolName, kToolVersion);
     return kOk;
   }
-  for (const double version : s.diff ? std::vector<double>{s.diffFrom, s.diffTo} : std::vector<double>{s.version})
-    if (const std::string warning = UnknownReleaseWarning(version); !warning.empty()) Complain("warning: " + warning);
+  for (const double version :
+       s.diff ? std::vector<double>{s.diffFrom, s.diffTo} : std::vector<double>{s.version})
+    if (const std::string warning = UnknownReleaseWarning(version); !warning.empty())
+      Complain("warning: " + warning);
   for (const std::string* dir : {&s.outDir, &s.drawDir}) {
     const PathKind kind = dir->empty() ? PathKind::kMissing : KindOf(*dir);
     if (kind != PathKind::kMissing && kind != PathKind::kDirectory) {
-      Complain((dir == &s.outDir ? "--out " : "--draw ") + *dir + ": names a file, not a directory");
+      Complain((dir == &s.outDir ? "--out " : "--draw ") + *dir +
+               ": names a file, not a directory");
       return kBadInput;
     }
   }
@@ -481,7 +510,8 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
   target.shown = s.path;
   target.path = s.path;
   BinaryCheck check = CheckFile(s.path);
-  if (check.problem.empty() && check.facts.kind == BinaryFacts::kElf && !MachineMismatch(check.facts.machine).empty()) {
+  if (check.problem.empty() && check.facts.kind == BinaryFacts::kElf &&
+      !MachineMismatch(check.facts.machine).empty()) {
     // A plugin for another architecture goes to the inspector built for it,
     // under its emulator, where both are at hand.
     HandToForeignInspector(check.facts.machine, self, words, s.path, s.path, true);
@@ -510,12 +540,14 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
     }
     target.package = s.path;
     for (const Edition& e : package.editions) target.editions.push_back(e.folder);
-    const std::string wanted = s.edition.empty() ? EditionFolder(kWindows, ThisMachine()) : s.edition;
+    const std::string wanted =
+        s.edition.empty() ? EditionFolder(kWindows, ThisMachine()) : s.edition;
     auto edition = std::find_if(package.editions.begin(), package.editions.end(),
                                 [&](const Edition& e) { return e.folder == wanted; });
     if (edition == package.editions.end()) {
       std::string list;
-      for (const std::string& e : target.editions) list += (list.empty() ? "" : ", ") + ("\"" + e + "\"");
+      for (const std::string& e : target.editions)
+        list += (list.empty() ? "" : ", ") + ("\"" + e + "\"");
       Complain(s.path + ": the package has no edition \"" + wanted + "\"" +
                (list.empty() ? "; it has none" : "; it has " + list));
       return kBadInput;
@@ -534,16 +566,22 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
       std::string head;
       bool notALibrary = false;
       const PackageEntry& entry = package.entries[edition->entry];
-      const bool whole = EntryTo(file.read, file.size, entry, kMostEditionBytes, [&](const char* bytes, std::size_t n) {
-        if (head.size() < 4) {
-          head.append(bytes, std::min<std::size_t>(n, 4 - head.size()));
-          if (!MayBeginALibrary(head)) return notALibrary = true, false;
-        }
-        out.write(bytes, static_cast<std::streamsize>(n));
-        return static_cast<bool>(out);
-      }, problem);
-      if (notALibrary) problem = "its entry " + entry.name + " is not a library (no ELF or PE header at its start)";
-      else if (!whole && problem.empty()) problem = "cannot write " + target.path;
+      const bool whole = EntryTo(
+          file.read, file.size, entry, kMostEditionBytes,
+          [&](const char* bytes, std::size_t n) {
+            if (head.size() < 4) {
+              head.append(bytes, std::min<std::size_t>(n, 4 - head.size()));
+              if (!MayBeginALibrary(head)) return notALibrary = true, false;
+            }
+            out.write(bytes, static_cast<std::streamsize>(n));
+            return static_cast<bool>(out);
+          },
+          problem);
+      if (notALibrary)
+        problem =
+            "its entry " + entry.name + " is not a library (no ELF or PE header at its start)";
+      else if (!whole && problem.empty())
+        problem = "cannot write " + target.path;
       if (!problem.empty()) {
         Complain(s.path + ": " + problem);
         return kBadInput;
@@ -552,7 +590,8 @@ int RunInspector(const Settings& s, const std::string& self, const std::vector<s
     target.shown = s.path + " (" + edition->folder + ")";
     check = CheckFile(target.path);
     if (check.problem.empty() && !MachineMismatch(check.facts.machine).empty()) {
-      const int status = HandToForeignInspector(check.facts.machine, self, words, s.path, target.path, false);
+      const int status =
+          HandToForeignInspector(check.facts.machine, self, words, s.path, target.path, false);
       if (status >= 0) return status;
     }
   }

@@ -41,7 +41,8 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
   line("", Heading(d) + (summary.empty() ? "" : "    ' " + summary));
   if (d.kind == "global method") return;
   for (const std::string& extra : Extras(d)) line("  ", "' " + extra);
-  for (const Member& m : d.members) line("  ", m.declaration + (m.detail.empty() ? "" : "    ' " + m.detail));
+  for (const Member& m : d.members)
+    line("  ", m.declaration + (m.detail.empty() ? "" : "    ' " + m.detail));
   for (const Enum& e : d.enums) {
     line("  ", "Enum " + Shown(e.name) + (e.type ? " As " + *e.type : "") + "    ' " +
                    entryDetail(e.flags, e.attributes));
@@ -59,7 +60,8 @@ void renderRecord(std::ostringstream& out, const Declared& d, const std::string&
                    declaration + "    ' " + entryDetail(g.flags, g.attributes));
   }
   if (!d.slots.empty())
-    line("  ", (d.kind.compare(0, 9, "database ") == 0 ? "' functions: " : "' behaviour: ") + SlotList(d));
+    line("  ", (d.kind.compare(0, 9, "database ") == 0 ? "' functions: " : "' behaviour: ") +
+                   SlotList(d));
   for (const Declared& nested : d.nested) renderRecord(out, nested, pad + "  ");
   line("", Closing(d));
 }
@@ -91,8 +93,10 @@ std::string RenderText(const Report& report) {
         ++n;
       }
     out << (here ? "asked for and missing in the simulated host only: "
-                 : "asked for and offered by no host of version " + VersionText(report.hostVersion) + ": ")
-        << n << "\n" << lines.str();
+                 : "asked for and offered by no host of version " +
+                       VersionText(report.hostVersion) + ": ")
+        << n << "\n"
+        << lines.str();
   }
   out << "registered, in order: " << report.declared.size() << "\n";
   for (const Declared& d : report.declared) {
@@ -119,16 +123,16 @@ std::string textWithTail(const std::string& report, const RunTail& t) {
       if (MissingOnlyHere(m) == here) list.push_back(&m);
     if (list.empty()) continue;
     out << "asked for while drawing and "
-        << (here ? "missing in the simulated host only" : "offered by no host of the version") << ": " << list.size()
-        << "\n";
+        << (here ? "missing in the simulated host only" : "offered by no host of the version")
+        << ": " << list.size() << "\n";
     for (const xojo_plugin_testkit::Missing* m : list)
       out << "  " << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
   }
   if (!t.package.empty()) {
     std::string list;
     for (const std::string& e : t.editions) list += (list.empty() ? "" : ", ") + e;
-    out << "package " << Printable(t.package) << ": editions " << Printable(list) << "; inspected: "
-        << Printable(t.edition) << "\n";
+    out << "package " << Printable(t.package) << ": editions " << Printable(list)
+        << "; inspected: " << Printable(t.edition) << "\n";
   }
   if (!t.pluginOutput.empty()) {
     out << "the plugin wrote " << t.pluginOutputBytes << " bytes to its standard output"

@@ -27,7 +27,8 @@ bool IsPage(const std::string& s, ExtraPage& page) {
   const std::size_t space = s.find(' ', 5);
   if (space == std::string::npos) return false;
   const std::string file = s.substr(5, space - 5), title = s.substr(space + 1);
-  if (file.size() <= 5 || file.compare(file.size() - 5, 5, ".html") != 0 || !IsName(file.substr(0, file.size() - 5)))
+  if (file.size() <= 5 || file.compare(file.size() - 5, 5, ".html") != 0 ||
+      !IsName(file.substr(0, file.size() - 5)))
     return false;
   if (title.find_first_not_of(' ') == std::string::npos) return false;
   page = {file, title};
@@ -59,7 +60,9 @@ Texts Texts::Parse(const std::string& text) {
     std::string bare = line;
     if (!bare.empty() && bare.back() == '\r') bare.pop_back();
     ExtraPage page;
-    const std::string inner = bare.size() > 2 && bare.front() == '[' && bare.back() == ']' ? bare.substr(1, bare.size() - 2) : "";
+    const std::string inner = bare.size() > 2 && bare.front() == '[' && bare.back() == ']'
+                                  ? bare.substr(1, bare.size() - 2)
+                                  : "";
     if (IsPage(inner, page)) {
       close();
       name = "page " + page.file;

@@ -37,7 +37,8 @@ F Service(const char* name) {
 }
 
 REALstring Text(const char* text) {
-  auto build = Service<REALstring (*)(const void*, std::int32_t, std::uint32_t)>("REALBuildStringWithEncoding");
+  auto build = Service<REALstring (*)(const void*, std::int32_t, std::uint32_t)>(
+      "REALBuildStringWithEncoding");
   return build ? build(text, static_cast<std::int32_t>(std::strlen(text)), kEncodingUTF8) : nullptr;
 }
 
@@ -50,7 +51,8 @@ void Raise(const char* className, const char* message) {
   REALobject exception = make ? make(className) : nullptr;
   if (!exception) return;
   REALstring text = Text(message);
-  if (auto set = Service<int (*)(REALobject, const char*, REALstring)>("REALSetPropValueString")) set(exception, "Message", text);
+  if (auto set = Service<int (*)(REALobject, const char*, REALstring)>("REALSetPropValueString"))
+    set(exception, "Message", text);
   if (auto raise = Service<void (*)(REALobject)>("RuntimeRaiseException")) raise(exception);
   Release(text);
   if (auto unlock = Service<void (*)(REALobject)>("REALUnlockObject")) unlock(exception);
@@ -74,7 +76,9 @@ void Add(void* self) noexcept { Data(self).value += Data(self).step; }
 void AddAmount(void* self, HostInteger amount) noexcept { Data(self).value += amount; }
 void Reset(void* self) noexcept { Data(self).value = 0; }
 bool IsEven(void* self) noexcept { return Data(self).value % 2 == 0; }
-double Scaled(void* self, double factor) noexcept { return static_cast<double>(Data(self).value) * factor; }
+double Scaled(void* self, double factor) noexcept {
+  return static_cast<double>(Data(self).value) * factor;
+}
 REALstring Describe(void* self) noexcept {
   char text[64];
   std::snprintf(text, sizeof text, "Counter at %lld", static_cast<long long>(Data(self).value));
@@ -89,11 +93,18 @@ void SetStep(void* self, HostInteger, HostInteger step) noexcept {
 }
 
 PropertyEntry sCounterProperties[] = {
-    {.name = "Value", .type = "Integer", .getter = NSTEXT_DIRECT_ACCESS, .setter = NSTEXT_DIRECT_ACCESS,
+    {.name = "Value",
+     .type = "Integer",
+     .getter = NSTEXT_DIRECT_ACCESS,
+     .setter = NSTEXT_DIRECT_ACCESS,
      .param = offsetof(CounterData, value)},
-    {.name = "Step", .type = "Integer", .getter = NSTEXT_CALLBACK(GetStep), .setter = NSTEXT_CALLBACK(SetStep)},
+    {.name = "Step",
+     .type = "Integer",
+     .getter = NSTEXT_CALLBACK(GetStep),
+     .setter = NSTEXT_CALLBACK(SetStep)},
 };
 
+// clang-format off
 MethodEntry sCounterMethods[] = {
     {.function = NSTEXT_CALLBACK(Add),       .declaration = "Add"},
     {.function = NSTEXT_CALLBACK(AddAmount), .declaration = "Add(amount as Integer)"},
@@ -102,6 +113,7 @@ MethodEntry sCounterMethods[] = {
     {.function = NSTEXT_CALLBACK(Describe),  .declaration = "Describe as String"},
     {.function = NSTEXT_CALLBACK(Scaled),    .declaration = "Scaled(factor as Double) as Double"},
 };
+// clang-format on
 
 ClassDefinition sCounter = {
     .version = 13,
@@ -121,7 +133,7 @@ double Half(double x) noexcept { return x / 2; }
 
 MethodEntry sMathMethods[] = {
     {.function = NSTEXT_CALLBACK(Twice), .declaration = "Twice(x as Integer) as Integer"},
-    {.function = NSTEXT_CALLBACK(Half),  .declaration = "Half(x as Double) as Double"},
+    {.function = NSTEXT_CALLBACK(Half), .declaration = "Half(x as Double) as Double"},
 };
 
 ModuleDefinition sMath = {
@@ -142,29 +154,35 @@ using DrawText = void (*)(REALobject, REALstring, HostInteger, HostInteger);
 
 void ViewRedraw(REALcontrolInstance self, REALobject g) noexcept {
   Rect16 r{};
-  if (auto bounds = Service<void (*)(REALcontrolInstance, Rect16*)>("GetControlBounds")) bounds(self, &r);
+  if (auto bounds = Service<void (*)(REALcontrolInstance, Rect16*)>("GetControlBounds"))
+    bounds(self, &r);
   const HostInteger width = r.right - r.left, height = r.bottom - r.top;
   auto load = Service<void* (*)(REALobject, const char*)>("REALLoadObjectMethod");
   auto color = Service<int (*)(REALobject, const char*, std::uint32_t)>("REALSetPropValueColor");
   if (!load) return;
   if (color) color(g, "ForeColor", 0xE0E0E0);
-  if (auto fill = reinterpret_cast<Shape>(load(g, "FillRect(x as Integer, y as Integer, width as Integer, height as Integer)")))
+  if (auto fill = reinterpret_cast<Shape>(
+          load(g, "FillRect(x as Integer, y as Integer, width as Integer, height as Integer)")))
     fill(g, 0, 0, width, height);
   if (color) color(g, "ForeColor", 0x000000);
-  if (auto frame = reinterpret_cast<Shape>(load(g, "DrawRect(x as Integer, y as Integer, width as Integer, height as Integer)")))
+  if (auto frame = reinterpret_cast<Shape>(
+          load(g, "DrawRect(x as Integer, y as Integer, width as Integer, height as Integer)")))
     frame(g, 0, 0, width, height);
-  if (auto text = reinterpret_cast<DrawText>(load(g, "DrawString(text as String, x as Integer, y as Integer)"))) {
+  if (auto text = reinterpret_cast<DrawText>(
+          load(g, "DrawString(text as String, x as Integer, y as Integer)"))) {
     REALstring name = Text("CounterView");
     text(g, name, 4, height / 2);
     Release(name);
   }
 }
 
-bool ViewMouseDown(REALcontrolInstance self, std::int32_t x, std::int32_t y, std::int32_t) noexcept {
+bool ViewMouseDown(REALcontrolInstance self, std::int32_t x, std::int32_t y,
+                   std::int32_t) noexcept {
   auto find = Service<void* (*)(REALcontrolInstance, HostWord)>("GetEventInstance");
   void* handler = find ? find(self, reinterpret_cast<HostWord>(sViewEvents[0].hostSlot)) : nullptr;
   if (!handler) return false;
-  return reinterpret_cast<bool (*)(REALcontrolInstance, HostInteger, HostInteger)>(handler)(self, x, y);
+  return reinterpret_cast<bool (*)(REALcontrolInstance, HostInteger, HostInteger)>(handler)(self, x,
+                                                                                            y);
 }
 
 ControlBehaviour sViewBehaviour = {

@@ -7,14 +7,14 @@
 namespace kit = xojo_plugin_testkit;
 
 TEST(Counter, AddsItsStep) {
-  kit::Host host({.version = 2021.03});             // the IDE of host 2021r3
-  host.load(COUNTER_PLUGIN);                        // a pristine copy of it, started
+  kit::Host host({.version = 2021.03});  // the IDE of host 2021r3
+  host.load(COUNTER_PLUGIN);             // a pristine copy of it, started
   kit::Instance counter = host.create("Counter");
   counter.set<"Step as Integer">(3);
   counter.call<"Add">();
   EXPECT_EQ(counter.get<"Value as Integer">(), 3);
-  counter.destroy();                                // its destructor releases what it holds,
-  EXPECT_NO_LEAKS(host);                            // and nothing is left over
+  counter.destroy();      // its destructor releases what it holds,
+  EXPECT_NO_LEAKS(host);  // and nothing is left over
 }
 
 namespace {

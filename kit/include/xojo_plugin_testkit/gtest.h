@@ -23,12 +23,15 @@ namespace xojo_plugin_testkit {
 
 // The plugin raised exactly this exception (class and message; any error
 // number), which is delivered: afterwards none is pending.
-inline testing::AssertionResult Raises(Host& host, const std::string& className, const std::string& message) {
+inline testing::AssertionResult Raises(Host& host, const std::string& className,
+                                       const std::string& message) {
   std::optional<Raised> raised = host.deliverException();
-  if (!raised) return testing::AssertionFailure() << "no exception is pending; expected " << className << "(\"" << message << "\")";
+  if (!raised)
+    return testing::AssertionFailure()
+           << "no exception is pending; expected " << className << "(\"" << message << "\")";
   if (raised->className != className || raised->message != message)
-    return testing::AssertionFailure() << "the pending exception is " << *raised << "; expected " << className
-                                       << "(\"" << message << "\")";
+    return testing::AssertionFailure() << "the pending exception is " << *raised << "; expected "
+                                       << className << "(\"" << message << "\")";
   return testing::AssertionSuccess();
 }
 
@@ -62,7 +65,8 @@ inline testing::AssertionResult MisusesNothing(const Host& host) {
 
 // The plugin registered `name` as `kind` ("class", "control", "module",
 // "class extension", ...).
-inline testing::AssertionResult HasRegistered(const Host& host, const std::string& kind, const std::string& name) {
+inline testing::AssertionResult HasRegistered(const Host& host, const std::string& kind,
+                                              const std::string& name) {
   if (host.registered(kind, name)) return testing::AssertionSuccess();
   testing::AssertionResult failure = testing::AssertionFailure();
   failure << "the plugin registered no " << kind << " " << name << "; it registered:";
@@ -85,7 +89,8 @@ inline testing::AssertionResult MissesNothing(const Host& host) {
 // method, a graphics property).
 inline void FailOnMissing(Host& host) {
   host.onMissing([](const Missing& m) {
-    ADD_FAILURE() << "the plugin asked for the " << m.kind << " " << m.name << ", which this host lacks (" << m.why << ")";
+    ADD_FAILURE() << "the plugin asked for the " << m.kind << " " << m.name
+                  << ", which this host lacks (" << m.why << ")";
   });
 }
 
@@ -95,16 +100,19 @@ inline void FailOnMissing(Host& host) {
 // repeat, shuffle, listing, output), and its flags name the one test, run
 // once, also when it is disabled (this process runs it, so it was asked
 // for). An exit without a word of the test's own is no pass.
-inline IsolatedRun RunTestIsolated(const std::string& suite, const std::string& name, double seconds) {
+inline IsolatedRun RunTestIsolated(const std::string& suite, const std::string& name,
+                                   double seconds) {
   const std::string full = suite + "." + name;
-  IsolatedRun run = RunIsolated({"--gtest_filter=" + full, "--gtest_also_run_disabled_tests", "--gtest_repeat=1",
-                                 "--gtest_shuffle=0", "--gtest_list_tests=0", "--gtest_fail_fast=0",
-                                 "--gtest_break_on_failure=0"},
+  IsolatedRun run = RunIsolated({"--gtest_filter=" + full, "--gtest_also_run_disabled_tests",
+                                 "--gtest_repeat=1", "--gtest_shuffle=0", "--gtest_list_tests=0",
+                                 "--gtest_fail_fast=0", "--gtest_break_on_failure=0"},
                                 seconds, full, {"GTEST_*"});
-  if ((run.outcome == IsolatedRun::kPassed || run.outcome == IsolatedRun::kSkipped) && run.test != full) {
+  if ((run.outcome == IsolatedRun::kPassed || run.outcome == IsolatedRun::kSkipped) &&
+      run.test != full) {
     run.outcome = IsolatedRun::kNotRun;
-    run.problem = run.test.empty() ? "the child ran no test (status " + std::to_string(run.exitCode) + ")"
-                                   : "the child ran " + run.test + " instead of " + full;
+    run.problem = run.test.empty()
+                      ? "the child ran no test (status " + std::to_string(run.exitCode) + ")"
+                      : "the child ran " + run.test + " instead of " + full;
   }
   return run;
 }
@@ -121,7 +129,10 @@ class IsolatedOutcome : public testing::EmptyTestEventListener {
     std::string words;
     for (int i = 0; i < result.total_part_count(); ++i)
       if (result.GetTestPartResult(i).skipped()) words += result.GetTestPartResult(i).message();
-    NoteIsolatedOutcome(result.Skipped() ? "skipped" : result.Failed() ? "failed" : "passed", words);
+    NoteIsolatedOutcome(result.Skipped()  ? "skipped"
+                        : result.Failed() ? "failed"
+                                          : "passed",
+                        words);
   }
 };
 
@@ -156,18 +167,22 @@ inline ParentRun RunThisTestIsolated(double seconds) {
 
 }  // namespace xojo_plugin_testkit
 
-#define EXPECT_RAISED(host, className, message) EXPECT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
-#define ASSERT_RAISED(host, className, message) ASSERT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
+#define EXPECT_RAISED(host, className, message) \
+  EXPECT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
+#define ASSERT_RAISED(host, className, message) \
+  ASSERT_TRUE(::xojo_plugin_testkit::Raises(host, className, message))
 #define EXPECT_NOT_RAISED(host) EXPECT_TRUE(::xojo_plugin_testkit::RaisesNothing(host))
 #define EXPECT_NO_LEAKS(host) EXPECT_TRUE(::xojo_plugin_testkit::LeaksNothing(host))
 #define EXPECT_NO_MISUSE(host) EXPECT_TRUE(::xojo_plugin_testkit::MisusesNothing(host))
-#define EXPECT_REGISTERED(host, kind, name) EXPECT_TRUE(::xojo_plugin_testkit::HasRegistered(host, kind, name))
+#define EXPECT_REGISTERED(host, kind, name) \
+  EXPECT_TRUE(::xojo_plugin_testkit::HasRegistered(host, kind, name))
 #define EXPECT_NOTHING_MISSING(host) EXPECT_TRUE(::xojo_plugin_testkit::MissesNothing(host))
 
 // First in a test body: the test runs in a process of its own, so that a
 // plugin that crashes or hangs fails this test, naming the step, and not the
 // run. The time allowed: XOJO_TESTKIT_TIMEOUT seconds (default 60), or as
 // given to XOJO_TESTKIT_ISOLATED_WITHIN.
+// clang-format off
 #define XOJO_TESTKIT_ISOLATED_WITHIN(seconds)                                                       \
   if (const ::xojo_plugin_testkit::internal::ParentRun xojo_testkit_run_ =                              \
           ::xojo_plugin_testkit::internal::RunThisTestIsolated(seconds);                                \
@@ -176,4 +191,6 @@ inline ParentRun RunThisTestIsolated(double seconds) {
     GTEST_SKIP() << "skipped in its own process: " << xojo_testkit_run_.words;                          \
   else                                                                                                  \
     return
-#define XOJO_TESTKIT_ISOLATED() XOJO_TESTKIT_ISOLATED_WITHIN(::xojo_plugin_testkit::DefaultIsolationSeconds())
+// clang-format on
+#define XOJO_TESTKIT_ISOLATED() \
+  XOJO_TESTKIT_ISOLATED_WITHIN(::xojo_plugin_testkit::DefaultIsolationSeconds())

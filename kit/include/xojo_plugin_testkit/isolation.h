@@ -23,20 +23,20 @@ struct IsolatedRun {
     kNotRun,   // the child could not be started or read, or ran no test
   } outcome = kNotRun;
   int exitCode = 0;
-  std::string signal;   // kCrashed: the signal or exception, in words
+  std::string signal;  // kCrashed: the signal or exception, in words
   // kCrashed: the simulated host's own code crashed, not the plugin's (a
   // defect of the kit's), and where: ", in its entry point REALUnlockString,
   // at hostsim::Values::release(...)+0x1c in plugin_tests" (what is known).
   bool hostCrashed = false;
   std::string hostCrashWhere;
-  std::string step;     // the step under way at the end ("" when none was)
-  std::string lastStep; // the last step begun
-  std::string test;     // the test the child said it ran ("" when none)
-  std::string skipped;  // kSkipped: the test's own words
-  std::string output;   // what the child wrote (its test framework's report)
+  std::string step;         // the step under way at the end ("" when none was)
+  std::string lastStep;     // the last step begun
+  std::string test;         // the test the child said it ran ("" when none)
+  std::string skipped;      // kSkipped: the test's own words
+  std::string output;       // what the child wrote (its test framework's report)
   std::string pluginLines;  // the last lines the plugin wrote to the host's debug channel
-  std::string logPath;  // kCrashed, kHung, kFailed: the whole log, kept
-  std::string problem;  // kNotRun: why; kFailed: why, when the test did not say
+  std::string logPath;      // kCrashed, kHung, kFailed: the whole log, kept
+  std::string problem;      // kNotRun: why; kFailed: why, when the test did not say
 };
 
 // True in the child that runs one test on its own.
@@ -53,8 +53,8 @@ double DefaultIsolationSeconds();
 // one it begins). `name` names the log kept of a crash, hang or failure
 // (in XOJO_TESTKIT_LOG_DIR, or the folder testkit-logs of the working
 // directory).
-IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds, const std::string& name = "",
-                        const std::vector<std::string>& unset = {});
+IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double seconds,
+                        const std::string& name = "", const std::vector<std::string>& unset = {});
 
 // The outcome in words, naming the step, then the last lines the plugin and
 // the host wrote and where the whole log is: "the plugin crashed (signal 11,

@@ -143,13 +143,12 @@ class Object {
 // address (void*).
 class Value {
  public:
-  using Storage =
-      std::variant<std::monostate, std::int64_t, std::uint64_t, bool, double, float, Color, String, Object, void*>;
+  using Storage = std::variant<std::monostate, std::int64_t, std::uint64_t, bool, double, float,
+                               Color, String, Object, void*>;
 
   Value() = default;  // nothing: the result of a member without one
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  Value(T v) {
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) Value(T v) {
     if constexpr (std::is_signed_v<T>)
       storage_ = static_cast<std::int64_t>(v);
     else
@@ -198,7 +197,9 @@ struct Registration {
   std::string kind;
   std::string name;
   const void* record = nullptr;
-  bool operator==(const Registration& other) const { return kind == other.kind && name == other.name; }
+  bool operator==(const Registration& other) const {
+    return kind == other.kind && name == other.name;
+  }
 };
 
 // Something the plugin asked for and this host lacks: an "entry point" (by
@@ -233,20 +234,30 @@ struct Bounds {
 
 // One thing drawn on a graphics object, with the pen it was drawn with.
 struct Stroke {
-  enum Kind { kLine, kText, kRect, kFillRect, kOval, kFillOval, kRoundRect, kFillRoundRect, kClearRect };
+  enum Kind {
+    kLine,
+    kText,
+    kRect,
+    kFillRect,
+    kOval,
+    kFillOval,
+    kRoundRect,
+    kFillRoundRect,
+    kClearRect
+  };
   Kind kind = kLine;
-  bool doubles = false;       // the plugin passed doubles (the Double forms)
-  double x1 = 0, y1 = 0;      // a line's start, a text's position, a shape's top left
-  double x2 = 0, y2 = 0;      // a line's end
-  double width = 0;           // a shape's width, a text's wrap width
-  double height = 0;          // a shape's height
+  bool doubles = false;   // the plugin passed doubles (the Double forms)
+  double x1 = 0, y1 = 0;  // a line's start, a text's position, a shape's top left
+  double x2 = 0, y2 = 0;  // a line's end
+  double width = 0;       // a shape's width, a text's wrap width
+  double height = 0;      // a shape's height
   double arcWidth = 0, arcHeight = 0;
-  std::string text;           // a text's bytes
-  Color color;                // ForeColor / DrawingColor at that moment
+  std::string text;  // a text's bytes
+  Color color;       // ForeColor / DrawingColor at that moment
   double penWidth = 1, penHeight = 1;
-  double transparency = 0;    // 0 (opaque) to 100
-  std::string font;           // TextFont / FontName
-  double fontSize = 0;        // 0: the host's default
+  double transparency = 0;  // 0 (opaque) to 100
+  std::string font;         // TextFont / FontName
+  double fontSize = 0;      // 0: the host's default
   bool bold = false, italic = false, underline = false;
 };
 
@@ -306,10 +317,22 @@ inline constexpr DeclaredShape kDeclaration = ShapeOfText(D.text);
 
 // The C++ type of a declared type: the host's own C types for numbers, and
 // the kit's String, Object and Color.
-template <HostType T> struct TypeOf { using type = HostCTypeOf<T>; };
-template <> struct TypeOf<HostType::kString> { using type = String; };
-template <> struct TypeOf<HostType::kObject> { using type = Object; };
-template <> struct TypeOf<HostType::kColor> { using type = Color; };
+template <HostType T>
+struct TypeOf {
+  using type = HostCTypeOf<T>;
+};
+template <>
+struct TypeOf<HostType::kString> {
+  using type = String;
+};
+template <>
+struct TypeOf<HostType::kObject> {
+  using type = Object;
+};
+template <>
+struct TypeOf<HostType::kColor> {
+  using type = Color;
+};
 
 template <HostType T, bool kArray, bool kByRef>
 struct ValueTypeOf {
@@ -318,13 +341,15 @@ struct ValueTypeOf {
 };
 
 template <Declared D, std::size_t I>
-using ParameterType = typename ValueTypeOf<kDeclaration<D>.parameters[I].type, kDeclaration<D>.parameters[I].array,
-                                           kDeclaration<D>.parameters[I].byref>::type;
+using ParameterType =
+    typename ValueTypeOf<kDeclaration<D>.parameters[I].type, kDeclaration<D>.parameters[I].array,
+                         kDeclaration<D>.parameters[I].byref>::type;
 
 template <Declared D>
 using ResultType = std::conditional_t<
     kDeclaration<D>.hasResult,
-    typename ValueTypeOf<kDeclaration<D>.result.type, kDeclaration<D>.result.array, false>::type, void>;
+    typename ValueTypeOf<kDeclaration<D>.result.type, kDeclaration<D>.result.array, false>::type,
+    void>;
 
 // Whether an argument of C++ type A may stand for a parameter of type W: an
 // integer no wider than the declared one (never a bool), a floating-point
@@ -345,7 +370,8 @@ constexpr bool Accepts() {
   else if constexpr (std::is_same_v<W, float>)
     return std::is_same_v<B, float>;
   else if constexpr (std::is_same_v<W, String>)
-    return std::is_same_v<B, String> || std::is_same_v<B, std::string> || std::is_convertible_v<B, const char*>;
+    return std::is_same_v<B, String> || std::is_same_v<B, std::string> ||
+           std::is_convertible_v<B, const char*>;
   else if constexpr (std::is_same_v<W, Object>)
     return std::is_same_v<B, Object> || std::is_same_v<B, std::nullptr_t>;
   else if constexpr (std::is_same_v<W, void*>)
@@ -369,7 +395,8 @@ std::vector<Value> Arguments(std::index_sequence<I...>, A&&... args) {
   static_assert((Accepts<ParameterType<D, I>, A>() && ...),
                 "an argument does not have the declared type of its parameter "
                 "(Integer: an integer no wider than xojo_plugin_testkit::Integer; Boolean: bool; "
-                "Double: double or float; Single: float; Color: Color; String: a text; a class or an array: an "
+                "Double: double or float; Single: float; Color: Color; String: a text; a class or "
+                "an array: an "
                 "Object; byref: the address of a variable of the declared type)");
   return {ArgumentValue<ParameterType<D, I>>(std::forward<A>(args))...};
 }
@@ -385,10 +412,14 @@ template <HostType T, bool kArray>
 using HandlerCType = std::conditional_t<kArray, internal::REALobject, HostCTypeOf<T>>;
 template <Declared D, class First, std::size_t... I>
 auto HandlerOf(std::index_sequence<I...>)
-    -> std::conditional_t<kDeclaration<D>.hasResult, HandlerCType<kDeclaration<D>.result.type, kDeclaration<D>.result.array>,
-                          void> (*)(First, HandlerCType<kDeclaration<D>.parameters[I].type, kDeclaration<D>.parameters[I].array>...);
+    -> std::conditional_t<kDeclaration<D>.hasResult,
+                          HandlerCType<kDeclaration<D>.result.type, kDeclaration<D>.result.array>,
+                          void> (*)(
+        First,
+        HandlerCType<kDeclaration<D>.parameters[I].type, kDeclaration<D>.parameters[I].array>...);
 template <Declared D, class First>
-using HandlerType = decltype(HandlerOf<D, First>(std::make_index_sequence<kDeclaration<D>.parameterCount>{}));
+using HandlerType =
+    decltype(HandlerOf<D, First>(std::make_index_sequence<kDeclaration<D>.parameterCount>{}));
 
 // The kit's side of what members belong to (an instance, a control, a
 // module, a class's shared members, the global methods).
@@ -408,11 +439,12 @@ class Members {
   Value call(const std::string& declaration, const std::vector<Value>& arguments = {}) const;
   template <Declared D, class... A>
   internal::ResultType<D> call(A&&... args) const {
-    static_assert(internal::kDeclaration<D>.readable, "not a member declaration: name[(parameter, ...)][ as Type]");
+    static_assert(internal::kDeclaration<D>.readable,
+                  "not a member declaration: name[(parameter, ...)][ as Type]");
     static_assert(sizeof...(A) == internal::kDeclaration<D>.parameterCount,
                   "the number of arguments differs from the declaration's parameters");
-    return internal::ResultOf<internal::ResultType<D>>(
-        call(D.text, internal::Arguments<D>(std::index_sequence_for<A...>{}, std::forward<A>(args)...)));
+    return internal::ResultOf<internal::ResultType<D>>(call(
+        D.text, internal::Arguments<D>(std::index_sequence_for<A...>{}, std::forward<A>(args)...)));
   }
 
   // Reads or assigns the property of this name (any letter case): a property
@@ -430,7 +462,8 @@ class Members {
   template <Declared D, class T>
   void set(T&& value) const {
     static_assert(kIsProperty<D>, "a property declaration is \"name as Type\"");
-    static_assert(internal::Accepts<internal::ResultType<D>, T>(), "the value does not have the property's declared type");
+    static_assert(internal::Accepts<internal::ResultType<D>, T>(),
+                  "the value does not have the property's declared type");
     set(D.text, internal::ArgumentValue<internal::ResultType<D>>(std::forward<T>(value)));
   }
 
@@ -457,13 +490,15 @@ class Instance : public Members {
   template <Declared D, class H>
   void on(H* handler) const {
     static_assert(std::is_function_v<H>, "an event handler is a plain function");
-    static_assert(std::is_same_v<H*, internal::HandlerType<D, InstanceHandle>>,
-                  "the handler's type differs from the event's declaration: it receives the InstanceHandle, then "
-                  "each parameter as HostCTypeOf of its declared type, and answers the declared result");
+    static_assert(
+        std::is_same_v<H*, internal::HandlerType<D, InstanceHandle>>,
+        "the handler's type differs from the event's declaration: it receives the InstanceHandle, "
+        "then "
+        "each parameter as HostCTypeOf of its declared type, and answers the declared result");
     on(D.text, reinterpret_cast<void*>(handler));
   }
-  void* pointer() const;           // what the plugin receives as the instance
-  unsigned char* data() const;     // its instance data
+  void* pointer() const;        // what the plugin receives as the instance
+  unsigned char* data() const;  // its instance data
   bool alive() const;
   std::string className() const;
   // Runs the destructors (the class's, then its superclasses'); the instance
@@ -505,16 +540,18 @@ class Control : public Members {
   template <Declared D, class H>
   void on(H* handler) const {
     static_assert(std::is_function_v<H>, "an event handler is a plain function");
-    static_assert(std::is_same_v<H*, internal::HandlerType<D, ControlHandle>>,
-                  "the handler's type differs from the event's declaration: it receives the ControlHandle, then "
-                  "each parameter as HostCTypeOf of its declared type, and answers the declared result");
+    static_assert(
+        std::is_same_v<H*, internal::HandlerType<D, ControlHandle>>,
+        "the handler's type differs from the event's declaration: it receives the ControlHandle, "
+        "then "
+        "each parameter as HostCTypeOf of its declared type, and answers the declared result");
     on(D.text, reinterpret_cast<void*>(handler));
   }
 
   // The behaviour table's slots (index as the host numbers them: 0 the
   // initializer, 2 redraw, 3 mouse down, ...), whether filled.
   bool hasSlot(int slot) const;
-  void open() const;  // the initializer, when the control was made unopened
+  void open() const;   // the initializer, when the control was made unopened
   void close() const;  // the finalizer
   bool mouseDown(std::int32_t x, std::int32_t y, std::int32_t modifiers = 0) const;
   void mouseDrag(std::int32_t x, std::int32_t y) const;
@@ -639,8 +676,10 @@ class Host {
   // (Strings, integers, Objects, addresses). A cursor or Database answered
   // is an Object; a String answered is read and released. Throws Error for a
   // slot that does not exist or that the record leaves empty.
-  Value callDatabase(const Object& database, const std::string& slot, const std::vector<Value>& arguments = {});
-  Value callCursor(const Object& rowSet, const std::string& slot, const std::vector<Value>& arguments = {});
+  Value callDatabase(const Object& database, const std::string& slot,
+                     const std::vector<Value>& arguments = {});
+  Value callCursor(const Object& rowSet, const std::string& slot,
+                   const std::vector<Value>& arguments = {});
 
   // Runs each background task the plugin registered once, in the order
   // registered; answers how many ran.
@@ -654,8 +693,9 @@ class Host {
   // then `arguments` by the declaration's parameters, then `assigned` when
   // given (a setter's value, of the declared result type; the call then
   // answers nothing). Throws Error like Members::call.
-  Value callFunction(const void* function, const std::string& declaration, const std::optional<Value>& self,
-                     const std::vector<Value>& arguments, const std::optional<Value>& assigned = std::nullopt);
+  Value callFunction(const void* function, const std::string& declaration,
+                     const std::optional<Value>& self, const std::vector<Value>& arguments,
+                     const std::optional<Value>& assigned = std::nullopt);
 
   // --- values ---------------------------------------------------------------
   // An object of that class made by the host (an "Array", a "MenuItem", an
@@ -733,10 +773,14 @@ T Value::as() const {
     internal::WrongKind(*this, "an address");
   } else {
     if (auto p = std::get_if<T>(&storage_)) return *p;
-    if constexpr (std::is_same_v<T, String>) internal::WrongKind(*this, "String");
-    else if constexpr (std::is_same_v<T, Object>) internal::WrongKind(*this, "an Object");
-    else if constexpr (std::is_same_v<T, Color>) internal::WrongKind(*this, "Color");
-    else internal::WrongKind(*this, "Single");
+    if constexpr (std::is_same_v<T, String>)
+      internal::WrongKind(*this, "String");
+    else if constexpr (std::is_same_v<T, Object>)
+      internal::WrongKind(*this, "an Object");
+    else if constexpr (std::is_same_v<T, Color>)
+      internal::WrongKind(*this, "Color");
+    else
+      internal::WrongKind(*this, "Single");
   }
 }
 

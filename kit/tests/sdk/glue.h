@@ -40,7 +40,8 @@ inline Resolver gResolver = nullptr;
 template <class E>
 typename E::Signature* Find() {
   static typename E::Signature* function = nullptr;
-  if (!function && gResolver) function = reinterpret_cast<typename E::Signature*>(gResolver(E::kName));
+  if (!function && gResolver)
+    function = reinterpret_cast<typename E::Signature*>(gResolver(E::kName));
   return function;
 }
 
@@ -67,15 +68,27 @@ inline REALobject REALNewVariantString(REALstring s) {
 }
 
 // --- registration -----------------------------------------------------------
-inline void REALRegisterClass(ClassDefinition* c) { if (auto f = Find<entry::PluginRegisterClass>()) f(c); }
-inline void REALRegisterControl(ControlDefinition* c) { if (auto f = Find<entry::PluginRegisterControl>()) f(c); }
-inline void REALRegisterModule(ModuleDefinition* m) { if (auto f = Find<entry::PluginRegisterModule>()) f(m); }
-inline void REALRegisterMethod(MethodEntry* m) { if (auto f = Find<entry::PluginRegisterMethod>()) f(m); }
+inline void REALRegisterClass(ClassDefinition* c) {
+  if (auto f = Find<entry::PluginRegisterClass>()) f(c);
+}
+inline void REALRegisterControl(ControlDefinition* c) {
+  if (auto f = Find<entry::PluginRegisterControl>()) f(c);
+}
+inline void REALRegisterModule(ModuleDefinition* m) {
+  if (auto f = Find<entry::PluginRegisterModule>()) f(m);
+}
+inline void REALRegisterMethod(MethodEntry* m) {
+  if (auto f = Find<entry::PluginRegisterMethod>()) f(m);
+}
 inline void REALRegisterMobileControl(MobileControlDefinition* c) {
   if (auto f = Find<entry::PluginRegisterMobileControl>()) f(c);
 }
-inline void REALRegisterDBEngine(DatabaseEngineDefinition* e) { if (auto f = Find<entry::PluginRegisterDBEngine>()) f(e); }
-inline void REALRegisterDBCursor(DatabaseCursorDefinition* c) { if (auto f = Find<entry::PluginRegisterDBCursor>()) f(c); }
+inline void REALRegisterDBEngine(DatabaseEngineDefinition* e) {
+  if (auto f = Find<entry::PluginRegisterDBEngine>()) f(e);
+}
+inline void REALRegisterDBCursor(DatabaseCursorDefinition* c) {
+  if (auto f = Find<entry::PluginRegisterDBCursor>()) f(c);
+}
 inline void REALRegisterDatabaseConnection(DatabaseConnectionDefinition* c) {
   if (auto f = Find<entry::RegisterDatabaseConnection>()) f(c);
 }
@@ -85,8 +98,12 @@ inline REALstring REALBuildString(const char* bytes, int length, std::uint32_t e
   auto f = Find<entry::REALBuildStringWithEncoding>();
   return f ? f(bytes, length, encoding) : nullptr;
 }
-inline void REALLockString(REALstring s) { if (auto f = Find<entry::REALLockString>()) f(s); }
-inline void REALUnlockString(REALstring s) { if (auto f = Find<entry::REALUnlockString>()) f(s); }
+inline void REALLockString(REALstring s) {
+  if (auto f = Find<entry::REALLockString>()) f(s);
+}
+inline void REALUnlockString(REALstring s) {
+  if (auto f = Find<entry::REALUnlockString>()) f(s);
+}
 inline std::uint32_t REALGetStringEncoding(REALstring s) {
   auto f = Find<entry::REALGetStringEncoding>();
   return f ? f(s) : 0;
@@ -99,7 +116,8 @@ inline const void* REALGetStringContents(REALstring s, std::size_t* byteCount) {
   using LenB = framework::LenB::Signature*;
   static LenB lenB = nullptr;
   if (!lenB)
-    if (auto load = Find<entry::REALLoadGlobalMethod>()) lenB = reinterpret_cast<LenB>(load(nullptr, framework::LenB::kDeclaration));
+    if (auto load = Find<entry::REALLoadGlobalMethod>())
+      lenB = reinterpret_cast<LenB>(load(nullptr, framework::LenB::kDeclaration));
   if (byteCount && lenB) *byteCount = static_cast<std::size_t>(lenB(s));
   auto f = Find<entry::StringGetCString>();
   return f ? f(s) : nullptr;
@@ -116,11 +134,17 @@ inline bool REALGetStringData(REALstring s, std::uint32_t encoding, StringData* 
   auto f = Find<entry::PluginGetStringData>();
   return f && Truth(f(s, encoding, out));
 }
-inline void REALDisposeStringData(StringData* data) { if (auto f = Find<entry::PluginDisposeStringData>()) f(data); }
+inline void REALDisposeStringData(StringData* data) {
+  if (auto f = Find<entry::PluginDisposeStringData>()) f(data);
+}
 
 // --- objects and classes --------------------------------------------------------
-inline void REALLockObject(REALobject o) { if (auto f = Find<entry::REALLockObject>()) f(o); }
-inline void REALUnlockObject(REALobject o) { if (auto f = Find<entry::REALUnlockObject>()) f(o); }
+inline void REALLockObject(REALobject o) {
+  if (auto f = Find<entry::REALLockObject>()) f(o);
+}
+inline void REALUnlockObject(REALobject o) {
+  if (auto f = Find<entry::REALUnlockObject>()) f(o);
+}
 inline REALclassRef REALGetClassRef(const char* name) {
   auto f = Find<entry::pluginObjectType>();
   return f ? f(name) : nullptr;
@@ -134,7 +158,9 @@ inline bool REALObjectIsA(REALobject o, REALclassRef c) {
   auto f = Find<entry::RuntimeObjectIsa>();
   return f && Truth(f(o, c));
 }
-inline void REALRaiseException(REALobject e) { if (auto f = Find<entry::RuntimeRaiseException>()) f(e); }
+inline void REALRaiseException(REALobject e) {
+  if (auto f = Find<entry::RuntimeRaiseException>()) f(e);
+}
 // The getters whose answer the glue reads as a C long: any set bit is true.
 inline bool REALGetPropValueString(REALobject o, const char* name, REALstring* value) {
   auto f = Find<entry::REALGetPropValueString>();
@@ -161,7 +187,8 @@ inline bool REALGetPropValueBoolean(REALobject o, const char* name, bool* value)
 inline bool REALGetPropValueInteger(REALobject o, const char* name, HostInteger* value) {
   if (auto f = Find<entry::REALGetPropValueInteger>()) return Truth(f(o, name, value));
   if constexpr (!kDataModel64)
-    if (auto f = FindNamed<HostBoolean (*)(REALobject, const char*, HostInteger*)>(entry::REALGetPropValueInteger::kFallback32))
+    if (auto f = FindNamed<HostBoolean (*)(REALobject, const char*, HostInteger*)>(
+            entry::REALGetPropValueInteger::kFallback32))
       return Truth(f(o, name, value));
   return false;
 }
@@ -202,7 +229,8 @@ void* ArrayProc(REALarray array, const char* generic32) {
 }
 template <class E, class T>
 bool ArrayGet(REALarray array, HostInteger index, T* value) {
-  auto get = reinterpret_cast<T (*)(REALarray, HostInteger)>(ArrayProc<E>(array, "RuntimeArrayDirectGetGetProc"));
+  auto get = reinterpret_cast<T (*)(REALarray, HostInteger)>(
+      ArrayProc<E>(array, "RuntimeArrayDirectGetGetProc"));
   if (!get) return false;
   const T v = get(array, index);
   if (value) *value = v;
@@ -210,26 +238,52 @@ bool ArrayGet(REALarray array, HostInteger index, T* value) {
 }
 template <class E, class T>
 void ArraySet(REALarray array, HostInteger index, T value) {
-  auto set = reinterpret_cast<void (*)(REALarray, T, HostInteger)>(ArrayProc<E>(array, "RuntimeArrayDirectGetSetProc"));
+  auto set = reinterpret_cast<void (*)(REALarray, T, HostInteger)>(
+      ArrayProc<E>(array, "RuntimeArrayDirectGetSetProc"));
   if (set) set(array, value, index);  // value before index
 }
 template <class E, class T>
 void ArrayInsert(REALarray array, HostInteger index, T value) {
-  auto insert = reinterpret_cast<void (*)(REALarray, HostInteger, T)>(ArrayProc<E>(array, "RuntimeArrayDirectGetInsertProc"));
+  auto insert = reinterpret_cast<void (*)(REALarray, HostInteger, T)>(
+      ArrayProc<E>(array, "RuntimeArrayDirectGetInsertProc"));
   if (insert) insert(array, index, value);
 }
-inline void REALGetArrayValueInteger(REALarray a, HostInteger i, HostInteger* v) { ArrayGet<entry::PluginIntegerArrayGetProc>(a, i, v); }
-inline void REALSetArrayValueInteger(REALarray a, HostInteger i, HostInteger v) { ArraySet<entry::PluginIntegerArraySetProc>(a, i, v); }
-inline void REALInsertArrayValueInteger(REALarray a, HostInteger i, HostInteger v) { ArrayInsert<entry::PluginIntegerArrayInsertProc>(a, i, v); }
-inline void REALGetArrayValueDouble(REALarray a, HostInteger i, double* v) { ArrayGet<entry::PluginDoubleArrayGetProc>(a, i, v); }
-inline void REALSetArrayValueDouble(REALarray a, HostInteger i, double v) { ArraySet<entry::PluginDoubleArraySetProc>(a, i, v); }
-inline void REALGetArrayValueString(REALarray a, HostInteger i, REALstring* v) { ArrayGet<entry::PluginStringArrayGetProc>(a, i, v); }
-inline void REALSetArrayValueString(REALarray a, HostInteger i, REALstring v) { ArraySet<entry::PluginStringArraySetProc>(a, i, v); }
-inline void REALInsertArrayValueString(REALarray a, HostInteger i, REALstring v) { ArrayInsert<entry::PluginStringArrayInsertProc>(a, i, v); }
-inline void REALGetArrayValueBoolean(REALarray a, HostInteger i, HostByteBoolean* v) { ArrayGet<entry::PluginBooleanArrayGetProc>(a, i, v); }
-inline void REALSetArrayValueBoolean(REALarray a, HostInteger i, HostByteBoolean v) { ArraySet<entry::PluginBooleanArraySetProc>(a, i, v); }
-inline void REALGetArrayValueObject(REALarray a, HostInteger i, REALobject* v) { ArrayGet<entry::PluginObjectArrayGetProc>(a, i, v); }
-inline void REALSetArrayValueObject(REALarray a, HostInteger i, REALobject v) { ArraySet<entry::PluginObjectArraySetProc>(a, i, v); }
+inline void REALGetArrayValueInteger(REALarray a, HostInteger i, HostInteger* v) {
+  ArrayGet<entry::PluginIntegerArrayGetProc>(a, i, v);
+}
+inline void REALSetArrayValueInteger(REALarray a, HostInteger i, HostInteger v) {
+  ArraySet<entry::PluginIntegerArraySetProc>(a, i, v);
+}
+inline void REALInsertArrayValueInteger(REALarray a, HostInteger i, HostInteger v) {
+  ArrayInsert<entry::PluginIntegerArrayInsertProc>(a, i, v);
+}
+inline void REALGetArrayValueDouble(REALarray a, HostInteger i, double* v) {
+  ArrayGet<entry::PluginDoubleArrayGetProc>(a, i, v);
+}
+inline void REALSetArrayValueDouble(REALarray a, HostInteger i, double v) {
+  ArraySet<entry::PluginDoubleArraySetProc>(a, i, v);
+}
+inline void REALGetArrayValueString(REALarray a, HostInteger i, REALstring* v) {
+  ArrayGet<entry::PluginStringArrayGetProc>(a, i, v);
+}
+inline void REALSetArrayValueString(REALarray a, HostInteger i, REALstring v) {
+  ArraySet<entry::PluginStringArraySetProc>(a, i, v);
+}
+inline void REALInsertArrayValueString(REALarray a, HostInteger i, REALstring v) {
+  ArrayInsert<entry::PluginStringArrayInsertProc>(a, i, v);
+}
+inline void REALGetArrayValueBoolean(REALarray a, HostInteger i, HostByteBoolean* v) {
+  ArrayGet<entry::PluginBooleanArrayGetProc>(a, i, v);
+}
+inline void REALSetArrayValueBoolean(REALarray a, HostInteger i, HostByteBoolean v) {
+  ArraySet<entry::PluginBooleanArraySetProc>(a, i, v);
+}
+inline void REALGetArrayValueObject(REALarray a, HostInteger i, REALobject* v) {
+  ArrayGet<entry::PluginObjectArrayGetProc>(a, i, v);
+}
+inline void REALSetArrayValueObject(REALarray a, HostInteger i, REALobject v) {
+  ArraySet<entry::PluginObjectArraySetProc>(a, i, v);
+}
 
 // --- controls ---------------------------------------------------------------
 inline bool REALGetControlVisible(REALcontrolInstance c) {
@@ -240,7 +294,8 @@ inline void REALSetControlVisible(REALcontrolInstance c, bool visible) {
   if (auto f = Find<entry::SetControlVisible>()) f(c, visible ? 1 : 0);
 }
 inline void REALSetControlEnabled(REALcontrolInstance c, bool enabled) {
-  if (auto f = Find<entry::controlEnabledSetter>()) f(c, 0, enabled ? 1 : 0);  // the middle integer goes unused
+  if (auto f = Find<entry::controlEnabledSetter>())
+    f(c, 0, enabled ? 1 : 0);  // the middle integer goes unused
 }
 // which: 0 left, 1 top, 2 width, 3 height.
 inline HostInteger REALGetControlPosition(REALcontrolInstance c, HostInteger which) {
@@ -250,18 +305,23 @@ inline HostInteger REALGetControlPosition(REALcontrolInstance c, HostInteger whi
 inline void REALSetControlPosition(REALcontrolInstance c, HostInteger which, HostInteger value) {
   if (auto f = Find<entry::ctlPosSetter>()) f(c, which, value);
 }
-inline void REALInvalidateControl(REALcontrolInstance c) { if (auto f = Find<entry::REALInvalidateControl>()) f(c); }
+inline void REALInvalidateControl(REALcontrolInstance c) {
+  if (auto f = Find<entry::REALInvalidateControl>()) f(c);
+}
 inline REALstring REALGetControlName(REALcontrolInstance c) {
   auto f = Find<entry::REALGetControlName>();
   return f ? f(c) : nullptr;
 }
 
 // --- memory blocks, threads, runtime ----------------------------------------
-inline std::int32_t REALRegisterBackgroundTask(BackgroundTask task, std::uint32_t period, void* data) {
+inline std::int32_t REALRegisterBackgroundTask(BackgroundTask task, std::uint32_t period,
+                                               void* data) {
   auto f = Find<entry::PluginRegisterBackgroundTask>();
   return f ? f(task, period, data) : -1;
 }
-inline void REALUnregisterBackgroundTask(std::int32_t id) { if (auto f = Find<entry::PluginUnregisterBackgroundTask>()) f(id); }
+inline void REALUnregisterBackgroundTask(std::int32_t id) {
+  if (auto f = Find<entry::PluginUnregisterBackgroundTask>()) f(id);
+}
 // The exception `callback` raised, a reference the caller releases; nil
 // when it raised none (or the host lacks the entry point: then it never ran).
 inline REALobject REALCallFunctionWithExceptionHandler(void (*callback)(void*), void* data) {
@@ -280,7 +340,9 @@ inline HostInteger REALMemoryBlockGetSize(REALmemoryBlock block) {
   auto f = Find<entry::memoryBlockGetSize>();
   return f ? f(block) : 0;
 }
-inline void REALYieldToRB() { if (auto f = Find<entry::REALYieldToRB>()) f(); }
+inline void REALYieldToRB() {
+  if (auto f = Find<entry::REALYieldToRB>()) f();
+}
 inline bool REALIsXojoMainThread() {
   auto f = Find<entry::IsXojoMainThread>();
   return f && Truth(f());
@@ -291,11 +353,13 @@ inline bool REALinRuntime() {
 }
 
 // --- database ---------------------------------------------------------------
-inline REALdbDatabase REALdbDatabaseFromDBDatabase(PluginDatabase* db, DatabaseEngineDefinition* engine) {
+inline REALdbDatabase REALdbDatabaseFromDBDatabase(PluginDatabase* db,
+                                                   DatabaseEngineDefinition* engine) {
   auto f = Find<entry::REALdbDatabaseFromDBDatabase>();
   return f ? f(db, engine) : nullptr;
 }
-inline REALdbCursor REALdbCursorFromDBCursor(PluginCursor* cursor, DatabaseCursorDefinition* definition) {
+inline REALdbCursor REALdbCursorFromDBCursor(PluginCursor* cursor,
+                                             DatabaseCursorDefinition* definition) {
   auto f = Find<entry::REALdbCursorFromDBCursor>();
   return f ? f(cursor, definition) : nullptr;
 }
@@ -309,6 +373,7 @@ void PluginEntry();
 // unchecked, as the SDK's glue does) and registers.
 SDK_EXPORT void REALPluginMain(nstext::Resolver resolver) {
   sdkglue::gResolver = resolver;
-  reinterpret_cast<void (*)(std::int32_t)>(resolver(nstext::entry::RegisterPluginVersion::kName))(sdkglue::kPluginVersion);
+  reinterpret_cast<void (*)(std::int32_t)>(resolver(nstext::entry::RegisterPluginVersion::kName))(
+      sdkglue::kPluginVersion);
   PluginEntry();
 }

@@ -33,7 +33,9 @@ Data* DataOf(void* instance, const Record& record) {
   return reinterpret_cast<Data*>(static_cast<unsigned char*>(instance) + record.forSystemUse);
 }
 
-[[maybe_unused]] REALstring Text(const char* utf8) { return REALBuildString(utf8, static_cast<int>(std::strlen(utf8)), kEncodingUTF8); }
+[[maybe_unused]] REALstring Text(const char* utf8) {
+  return REALBuildString(utf8, static_cast<int>(std::strlen(utf8)), kEncodingUTF8);
+}
 
 }  // namespace
 
@@ -62,12 +64,15 @@ HostInteger Length(void*, REALstring s) noexcept {
   const void* data = REALGetStringContents(s, &bytes);
   return data || !s ? static_cast<HostInteger>(bytes) : -1;
 }
-HostInteger Encoding(void*, REALstring s) noexcept { return static_cast<HostInteger>(REALGetStringEncoding(s)); }
+HostInteger Encoding(void*, REALstring s) noexcept {
+  return static_cast<HostInteger>(REALGetStringEncoding(s));
+}
 // The bytes converted for the plugin and handed back.
 REALstring Copied(void*, REALstring s) noexcept {
   StringData data{};
   if (!REALGetStringData(s, kEncodingUTF8, &data)) return nullptr;
-  REALstring copy = REALBuildString(static_cast<const char*>(data.data), static_cast<int>(data.length), data.encoding);
+  REALstring copy = REALBuildString(static_cast<const char*>(data.data),
+                                    static_cast<int>(data.length), data.encoding);
   REALDisposeStringData(&data);
   return copy;
 }
@@ -98,7 +103,9 @@ bool HasReason(void*, REALobject o) noexcept {
   REALUnlockString(reason);
   return got;
 }
-bool IsException(void*, REALobject o) noexcept { return REALObjectIsA(o, REALGetClassRef("RuntimeException")); }
+bool IsException(void*, REALobject o) noexcept {
+  return REALObjectIsA(o, REALGetClassRef("RuntimeException"));
+}
 // An exception raised inside a callback comes back to the caller; its
 // message, or nil when none was raised.
 void RaiseInside(void* message) {
@@ -136,15 +143,20 @@ MethodEntry sNoteMethods[] = {
     {.function = NSTEXT_CALLBACK(Say), .declaration = "Say(s as String)"},
     {.function = NSTEXT_CALLBACK(DefaultFont), .declaration = "DefaultFont() as String"},
     {.function = NSTEXT_CALLBACK(Boxed), .declaration = "Boxed(s as String) as Variant"},
-    {.function = NSTEXT_CALLBACK(HasReason), .declaration = "HasReason(e as RuntimeException) as Boolean"},
-    {.function = NSTEXT_CALLBACK(IsException), .declaration = "IsException(o as Object) as Boolean"},
+    {.function = NSTEXT_CALLBACK(HasReason),
+     .declaration = "HasReason(e as RuntimeException) as Boolean"},
+    {.function = NSTEXT_CALLBACK(IsException),
+     .declaration = "IsException(o as Object) as Boolean"},
     {.function = NSTEXT_CALLBACK(Caught), .declaration = "Caught(message as String) as String"},
     {.function = NSTEXT_CALLBACK(StartTicking), .declaration = "StartTicking()"},
     {.function = NSTEXT_CALLBACK(StopTicking), .declaration = "StopTicking()"},
     {.function = NSTEXT_CALLBACK(Ticks), .declaration = "Ticks() as Integer"},
 };
 PropertyEntry sNoteProperties[] = {
-    {.name = "Title", .type = "String", .getter = NSTEXT_DIRECT_ACCESS, .setter = NSTEXT_DIRECT_ACCESS,
+    {.name = "Title",
+     .type = "String",
+     .getter = NSTEXT_DIRECT_ACCESS,
+     .setter = NSTEXT_DIRECT_ACCESS,
      .param = static_cast<std::int32_t>(offsetof(NoteData, title))},
 };
 ClassDefinition sNote = [] {
@@ -166,7 +178,8 @@ bool Fire(void* self, HostInteger n) noexcept {
   void* handler = REALGetEventInstance(static_cast<REALcontrolInstance>(self), &sTickerEvents[0]);
   return handler && reinterpret_cast<bool (*)(void*, HostInteger)>(handler)(self, n);
 }
-MethodEntry sTickerMethods[] = {{.function = NSTEXT_CALLBACK(Fire), .declaration = "Fire(n as Integer) as Boolean"}};
+MethodEntry sTickerMethods[] = {
+    {.function = NSTEXT_CALLBACK(Fire), .declaration = "Fire(n as Integer) as Boolean"}};
 ClassDefinition sTicker = [] {
   ClassDefinition c{};
   c.version = kPluginVersion;
@@ -179,7 +192,8 @@ ClassDefinition sTicker = [] {
 }();
 
 HostInteger Twice(HostInteger x) noexcept { return 2 * x; }
-MethodEntry sTwice{.function = NSTEXT_CALLBACK(Twice), .declaration = "Twice(x as Integer) as Integer"};
+MethodEntry sTwice{.function = NSTEXT_CALLBACK(Twice),
+                   .declaration = "Twice(x as Integer) as Integer"};
 
 }  // namespace
 
@@ -211,7 +225,9 @@ bool Click(REALcontrolInstance self, std::int32_t, std::int32_t, std::int32_t) n
   return true;
 }
 HostInteger GetValue(REALcontrolInstance self, HostInteger) noexcept { return Dial(self)->value; }
-void SetValue(REALcontrolInstance self, HostInteger, HostInteger v) noexcept { Dial(self)->value = v; }
+void SetValue(REALcontrolInstance self, HostInteger, HostInteger v) noexcept {
+  Dial(self)->value = v;
+}
 HostInteger Clicks(REALcontrolInstance self) noexcept { return Dial(self)->clicks; }
 // Hidden, disabled, moved and widened, and redrawn: what the host says after.
 REALstring Tuck(REALcontrolInstance self) noexcept {
@@ -225,10 +241,14 @@ REALstring Tuck(REALcontrolInstance self) noexcept {
 
 ControlBehaviour sBehaviour{.initializer = Open, .clickFunction = Click};
 PropertyEntry sDialProperties[] = {
-    {.name = "Value", .type = "Integer", .getter = NSTEXT_CALLBACK(GetValue), .setter = NSTEXT_CALLBACK(SetValue)},
+    {.name = "Value",
+     .type = "Integer",
+     .getter = NSTEXT_CALLBACK(GetValue),
+     .setter = NSTEXT_CALLBACK(SetValue)},
 };
-MethodEntry sDialMethods[] = {{.function = NSTEXT_CALLBACK(Clicks), .declaration = "Clicks() as Integer"},
-                               {.function = NSTEXT_CALLBACK(Tuck), .declaration = "Tuck() as String"}};
+MethodEntry sDialMethods[] = {
+    {.function = NSTEXT_CALLBACK(Clicks), .declaration = "Clicks() as Integer"},
+    {.function = NSTEXT_CALLBACK(Tuck), .declaration = "Tuck() as String"}};
 ControlDefinition sDial = [] {
   ControlDefinition c{};
   c.version = kPluginVersion;
@@ -321,12 +341,14 @@ void SetTag(REALobject d, HostInteger value) noexcept {
 
 MethodEntry sMethods[] = {
     {.function = NSTEXT_CALLBACK(Tag), .declaration = "Tag(extends d as Dictionary) as Integer"},
-    {.function = NSTEXT_CALLBACK(SetTag), .declaration = "Tag(extends d as Dictionary, assigns value as Integer)"},
+    {.function = NSTEXT_CALLBACK(SetTag),
+     .declaration = "Tag(extends d as Dictionary, assigns value as Integer)"},
     {.function = NSTEXT_CALLBACK(Sum), .declaration = "Sum(values() as Integer) as Integer"},
     {.function = NSTEXT_CALLBACK(Count), .declaration = "Count(values as Object) as Integer"},
     {.function = NSTEXT_CALLBACK(Blanks), .declaration = "Blanks(n as Integer) as String()"},
     {.function = NSTEXT_CALLBACK(Words), .declaration = "Words() as String()"},
-    {.function = NSTEXT_CALLBACK(Scale), .declaration = "Scale(values() as Double, factor as Double)"},
+    {.function = NSTEXT_CALLBACK(Scale),
+     .declaration = "Scale(values() as Double, factor as Double)"},
     {.function = NSTEXT_CALLBACK(Block), .declaration = "Block(size as Integer) as Integer"},
 };
 ModuleDefinition sShapes = [] {
@@ -365,14 +387,17 @@ void CloseDatabase(PluginDatabase* db) noexcept { delete db; }
 REALdbCursor Select(PluginDatabase* db, REALstring sql) noexcept {
   std::size_t n = 0;
   const void* bytes = REALGetStringContents(sql, &n);
-  std::snprintf(db->lastSql, sizeof db->lastSql, "%.*s", static_cast<int>(n), bytes ? static_cast<const char*>(bytes) : "");
+  std::snprintf(db->lastSql, sizeof db->lastSql, "%.*s", static_cast<int>(n),
+                bytes ? static_cast<const char*>(bytes) : "");
   return REALdbCursorFromDBCursor(new PluginCursor{0}, &sCursor);
 }
 HostLong ErrorCode(PluginDatabase* db) noexcept { return db->lastSql[0] ? 0 : 7; }
 
 void CloseCursor(PluginCursor* c) noexcept { delete c; }
 int ColumnCount(PluginCursor*) noexcept { return 2; }
-REALstring ColumnName(PluginCursor*, int column) noexcept { return Text(column == 0 ? "id" : "name"); }
+REALstring ColumnName(PluginCursor*, int column) noexcept {
+  return Text(column == 0 ? "id" : "name");
+}
 int RowCount(PluginCursor*) noexcept { return 3; }
 bool NextRow(PluginCursor* c) noexcept { return ++c->row < 3; }
 bool IsEOF(PluginCursor* c) noexcept { return c->row >= 3; }
@@ -398,9 +423,12 @@ DatabaseCursorDefinition sCursor = [] {
 }();
 void* Connect(const char*, std::size_t) noexcept { return new PluginDatabase{}; }
 void Disconnect(void* connection) noexcept { delete static_cast<PluginDatabase*>(connection); }
-DatabaseConnectionDefinition sConnection{kDatabaseInterfaceVersion, "DemoDatabase", &sEngine, Connect, Disconnect, nullptr};
+DatabaseConnectionDefinition sConnection{
+    kDatabaseInterfaceVersion, "DemoDatabase", &sEngine, Connect, Disconnect, nullptr};
 
-REALdbDatabase Open() noexcept { return REALdbDatabaseFromDBDatabase(new PluginDatabase{}, &sEngine); }
+REALdbDatabase Open() noexcept {
+  return REALdbDatabaseFromDBDatabase(new PluginDatabase{}, &sEngine);
+}
 MethodEntry sMethods[] = {{.function = NSTEXT_CALLBACK(Open), .declaration = "Open() as Database"}};
 ModuleDefinition sDemo = [] {
   ModuleDefinition m{};
@@ -429,9 +457,12 @@ struct BadgeData {
 };
 extern MobileControlDefinition sBadge;
 void Open(REALcontrolInstance self) noexcept { DataOf<BadgeData>(self, sBadge)->count = 3; }
-HostInteger Count(REALcontrolInstance self) noexcept { return DataOf<BadgeData>(self, sBadge)->count; }
+HostInteger Count(REALcontrolInstance self) noexcept {
+  return DataOf<BadgeData>(self, sBadge)->count;
+}
 MobileControlBehaviour sBehaviour{.initializer = Open};
-MethodEntry sMethods[] = {{.function = NSTEXT_CALLBACK(Count), .declaration = "Count() as Integer"}};
+MethodEntry sMethods[] = {
+    {.function = NSTEXT_CALLBACK(Count), .declaration = "Count() as Integer"}};
 MobileControlDefinition sBadge = [] {
   MobileControlDefinition c{};
   c.version = 15;
@@ -484,7 +515,8 @@ ClassDefinition sBadEvent = [] {
   return c;
 }();
 HostInteger One() noexcept { return 1; }
-MethodEntry sSoundMethods[] = {{.function = NSTEXT_CALLBACK(One), .declaration = "One() as Integer"}};
+MethodEntry sSoundMethods[] = {
+    {.function = NSTEXT_CALLBACK(One), .declaration = "One() as Integer"}};
 ModuleDefinition sSound = [] {
   ModuleDefinition m{};
   m.version = kPluginVersion;
