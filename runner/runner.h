@@ -33,6 +33,15 @@ bool IsCrashCode(std::uint32_t code);
 std::string SignalName(int signal);
 std::string CrashCodeName(std::uint32_t code);
 
+// A crash of a tool's own simulated host, which is no fault of the plugin
+// it runs, in the same words in every tool: HostCrashed("the kit's",
+// "signal 11, Segmentation fault") is "the kit's simulated host itself
+// crashed (signal 11, Segmentation fault)", and HostDefect("the kit's") is
+// "not the plugin: a defect of the kit's, which its authors would like to
+// hear of".
+std::string HostCrashed(const std::string& whose, const std::string& crash);
+std::string HostDefect(const std::string& whose);
+
 // --- a private temporary folder -----------------------------------------------
 
 // A folder of this process's own in the system's temporary folder (TMPDIR;

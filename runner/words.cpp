@@ -56,6 +56,14 @@ std::string SignalName(int signal) {
   return "signal " + std::to_string(signal) + (name.empty() ? "" : ", " + name);
 }
 
+std::string HostCrashed(const std::string& whose, const std::string& crash) {
+  return whose + " simulated host itself crashed (" + crash + ")";
+}
+
+std::string HostDefect(const std::string& whose) {
+  return "not the plugin: a defect of " + whose + ", which its authors would like to hear of";
+}
+
 namespace {
 std::int64_t Now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(

@@ -580,8 +580,9 @@ TEST(Troubled, DISABLED_SkipsItself) { GTEST_SKIP() << "not on this machine"; }
 struct Isolated {
   const char* test;
   kit::IsolatedRun::Outcome outcome;
-  std::string step;       // "" for none
-  const char* says = "";  // in the report
+  std::string step;          // "" for none
+  const char* says = "";     // in the report
+  bool hostCrashed = false;  // kCrashed: the simulated host's own code, not the plugin's
 };
 
 void PrintTo(const Isolated& c, std::ostream* out) { *out << c.test; }
@@ -617,6 +618,14 @@ TEST_P(IsolatedRuns, TheOutcomeNamesTheStepAndEndsWithTheLastLines) {
   if (c.outcome == kit::IsolatedRun::kCrashed) {
     EXPECT_NE(report.find("crashed (" + run.signal + ") during " + c.step), std::string::npos)
         << report;
+    // Whose crash it was: the plugin's, or the kit's own host's, never both.
+    const std::string whose =
+        c.hostCrashed ? "the kit's simulated host itself crashed (" : "the plugin crashed (";
+    EXPECT_EQ(report.rfind(whose, 0), 0u) << report;
+    EXPECT_EQ(report.find("not the plugin: a defect of the kit's") != std::string::npos,
+              c.hostCrashed)
+        << report;
+    EXPECT_EQ(report.find("simulated host itself") != std::string::npos, c.hostCrashed) << report;
   }
   // A run that went wrong keeps its whole log, and says where.
   if (c.outcome == kit::IsolatedRun::kCrashed || c.outcome == kit::IsolatedRun::kHung) {
@@ -654,6 +663,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "a member call: Trouble.ReleaseTwice",
                  "hostsim: misuse: release of a dead or unknown string"},
 #endif
+        // A crash in the host's own code, here a fake entry point
+        // that hands it a wild table (host_crash_test.cpp), is
+        // the kit's defect and says so, naming the entry point.
+        Isolated{"CrashesTheHost", kit::IsolatedRun::kCrashed,
+                 "a member call: Trouble.ReleaseTwice",
+                 "in its entry point REALUnlockString, at kit_tests", true},
         Isolated{"SkipsItself", kit::IsolatedRun::kSkipped, "", "not on this machine"}),
     [](const testing::TestParamInfo<Isolated>& p) { return std::string(p.param.test); });
 
@@ -736,6 +751,10 @@ TEST_P(OuterRuns, TheIsolatedTestReportsWhatItsChildDidWhateverTheRunnerSet) {
   ASSERT_EQ(r.outcome, runner::Result::kExited) << r.problem << r.signal << r.output;
   EXPECT_EQ(r.exitCode != 0, o.fails) << r.output;
   EXPECT_NE(r.output.find(o.says), std::string::npos) << r.output;
+  // Only the host's own crash is blamed on the host.
+  if (std::string(o.says).find("simulated host itself") == std::string::npos) {
+    EXPECT_EQ(r.output.find("simulated host itself"), std::string::npos) << r.output;
+  }
 }
 
 const std::string kDisabled = "--gtest_also_run_disabled_tests";
@@ -789,6 +808,13 @@ INSTANTIATE_TEST_SUITE_P(
               {{"GTEST_ALSO_RUN_DISABLED_TESTS", "1"}},
               true,
               kCrashed},
+        // A crash of the host's own code blames the kit, not the plugin.
+        Outer{"HostCrash",
+              "Inner.DISABLED_CrashesTheHost",
+              {kDisabled},
+              {},
+              true,
+              "the kit's simulated host itself crashed ("},
         Outer{"Hang",
               "Inner.DISABLED_Hangs",
               {kDisabled},

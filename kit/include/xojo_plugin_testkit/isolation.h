@@ -23,7 +23,12 @@ struct IsolatedRun {
     kNotRun,   // the child could not be started or read, or ran no test
   } outcome = kNotRun;
   int exitCode = 0;
-  std::string signal;       // kCrashed: the signal or exception, in words
+  std::string signal;  // kCrashed: the signal or exception, in words
+  // kCrashed: the simulated host's own code crashed, not the plugin's (a
+  // defect of the kit's), and where: ", in its entry point REALUnlockString,
+  // at hostsim::Values::release(...)+0x1c in plugin_tests" (what is known).
+  bool hostCrashed = false;
+  std::string hostCrashWhere;
   std::string step;         // the step under way at the end ("" when none was)
   std::string lastStep;     // the last step begun
   std::string test;         // the test the child said it ran ("" when none)
@@ -53,7 +58,10 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
 
 // The outcome in words, naming the step, then the last lines the plugin and
 // the host wrote and where the whole log is: "the plugin crashed (signal 11,
-// Segmentation fault) during a member call: Counter.Add ...".
+// Segmentation fault) during a member call: Counter.Add ...", or for a crash
+// of the host's own code "the kit's simulated host itself crashed (...)
+// during ..., in its entry point ...; not the plugin: a defect of the
+// kit's, which its authors would like to hear of ...".
 std::string Describe(const IsolatedRun& run);
 
 // In the child, for a test framework's adapter: the test it runs, and how
