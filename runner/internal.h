@@ -9,8 +9,8 @@ namespace runner::internal {
 
 // What a child wrote, as both systems' readers take it: the channel's bytes
 // to its hook; the output to its hook and into the result, kept up to
-// spec.mostOutputBytes and the rest counted as dropped.
-void Take(const Spec& spec, const Hooks& hooks, Result& result, Deadline& deadline,
+// launch.mostOutputBytes and the rest counted as dropped.
+void Take(const Launch& launch, const Hooks& hooks, Result& result, Deadline& deadline,
           const char* bytes, std::size_t n, bool channel);
 
 // The write ends of the janitors' pipes, each with its janitor's process

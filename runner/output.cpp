@@ -5,7 +5,7 @@
 
 namespace runner::internal {
 
-void Take(const Spec& spec, const Hooks& hooks, Result& result, Deadline& deadline,
+void Take(const Launch& launch, const Hooks& hooks, Result& result, Deadline& deadline,
           const char* bytes, std::size_t n, bool channel) {
   if (channel) {
     if (hooks.channel) hooks.channel(bytes, n, deadline);
@@ -13,7 +13,7 @@ void Take(const Spec& spec, const Hooks& hooks, Result& result, Deadline& deadli
   }
   if (hooks.output) hooks.output(bytes, n);
   const std::size_t room =
-      spec.mostOutputBytes - std::min(spec.mostOutputBytes, result.output.size());
+      launch.mostOutputBytes - std::min(launch.mostOutputBytes, result.output.size());
   result.output.append(bytes, std::min(n, room));
   if (n > room) result.outputDropped += n - room;
 }

@@ -132,10 +132,10 @@ bool Matches(const std::string& pattern, const char* entry) {
   return name == pattern;
 }
 
-// This process's environment with the spec's changes, as "NAME=VALUE".
-std::vector<std::string> ChildEnvironment(const Spec& spec) {
-  std::vector<std::pair<std::string, std::optional<std::string>>> edits = spec.environment;
-  if (!spec.tempDir.empty()) edits.push_back({"TMPDIR", spec.tempDir});
+// This process's environment with the launch's changes, as "NAME=VALUE".
+std::vector<std::string> ChildEnvironment(const Launch& launch) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> edits = launch.environment;
+  if (!launch.tempDir.empty()) edits.push_back({"TMPDIR", launch.tempDir});
   std::vector<std::string> out;
   for (char** e = environ; e && *e; ++e) {
     bool keep = true;
@@ -209,8 +209,8 @@ int OpenProcessDescriptor(pid_t pid) {
 
 class Reader {
  public:
-  Reader(const Spec& spec, const Hooks& hooks, Result& result, Deadline& deadline)
-      : spec_(spec), hooks_(hooks), result_(result), deadline_(deadline) {}
+  Reader(const Launch& launch, const Hooks& hooks, Result& result, Deadline& deadline)
+      : launch_(launch), hooks_(hooks), result_(result), deadline_(deadline) {}
 
   // Reads what `fd` holds now, without waiting, at most `most` bytes;
   // false once it is closed or failing.
@@ -232,10 +232,10 @@ class Reader {
 
  private:
   void take(const char* bytes, std::size_t n, bool channel) {
-    internal::Take(spec_, hooks_, result_, deadline_, bytes, n, channel);
+    internal::Take(launch_, hooks_, result_, deadline_, bytes, n, channel);
   }
 
-  const Spec& spec_;
+  const Launch& launch_;
   const Hooks& hooks_;
   Result& result_;
   Deadline& deadline_;
@@ -250,19 +250,19 @@ Result NotRun(const std::string& what, int error) {
 
 }  // namespace
 
-Result Run(const Spec& spec, const Hooks& hooks) {
+Result Run(const Launch& launch, const Hooks& hooks) {
   Result result;
   if (gStop) {
     result.outcome = Result::kInterrupted;
     return result;
   }
-  if (spec.command.empty() && !spec.work) {
+  if (launch.command.empty() && !launch.work) {
     result.problem = "no command";
     return result;
   }
   int out[2], channel[2] = {-1, -1};
   if (pipe2(out, O_CLOEXEC) != 0) return NotRun("cannot create a pipe", errno);
-  const bool withChannel = !spec.channelFlag.empty();
+  const bool withChannel = !launch.channelFlag.empty();
   if (withChannel && pipe2(channel, O_CLOEXEC) != 0) {
     const int error = errno;
     close(out[0]);
@@ -271,16 +271,16 @@ Result Run(const Spec& spec, const Hooks& hooks) {
   }
   // Everything the child needs, made before the fork: after it, a child of
   // a process with threads may only make system calls.
-  std::vector<std::string> args = spec.command;
-  if (withChannel) args.push_back(spec.channelFlag + std::to_string(channel[1]));
-  std::vector<std::string> environment = ChildEnvironment(spec);
+  std::vector<std::string> args = launch.command;
+  if (withChannel) args.push_back(launch.channelFlag + std::to_string(channel[1]));
+  std::vector<std::string> environment = ChildEnvironment(launch);
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
   const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (spec.endDescendants) {
+  if (launch.endDescendants) {
 #if defined(PR_SET_CHILD_SUBREAPER)
     prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
 #endif
@@ -304,23 +304,23 @@ Result Run(const Spec& spec, const Hooks& hooks) {
     if (gWake[0] >= 0) close(gWake[0]), close(gWake[1]);
     internal::CloseGuards();
     dup2(out[1], STDOUT_FILENO);
-    if (spec.captureStderr) dup2(out[1], STDERR_FILENO);
+    if (launch.captureStderr) dup2(out[1], STDERR_FILENO);
     if (null >= 0) dup2(null, STDIN_FILENO);
     if (withChannel) {
       // The channel's end stays open across an exec.
       close(channel[0]);
       fcntl(channel[1], F_SETFD, 0);
     }
-    if (spec.mostFileBytes) {
+    if (launch.mostFileBytes) {
       const auto bytes = static_cast<rlim_t>(
-          std::min<std::uint64_t>(spec.mostFileBytes, std::numeric_limits<rlim_t>::max()));
+          std::min<std::uint64_t>(launch.mostFileBytes, std::numeric_limits<rlim_t>::max()));
       rlimit most{bytes, bytes};
       setrlimit(RLIMIT_FSIZE, &most);
       signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
     }
-    if (spec.work) {
+    if (launch.work) {
       environ = envp.data();
-      const int code = spec.work(args);
+      const int code = launch.work(args);
       std::fflush(nullptr);
       _exit(code);
     }
@@ -328,7 +328,7 @@ Result Run(const Spec& spec, const Hooks& hooks) {
     _exit(127);
   }
   setpgid(pid, pid);  // also here, so that the group exists whoever runs first
-  if (spec.folder) spec.folder->watchGroup(pid);
+  if (launch.folder) launch.folder->watchGroup(pid);
   close(out[1]);
   if (withChannel) close(channel[1]);
   if (null >= 0) close(null);
@@ -336,8 +336,8 @@ Result Run(const Spec& spec, const Hooks& hooks) {
   if (withChannel) fcntl(channel[0], F_SETFL, O_NONBLOCK);
   const int process = OpenProcessDescriptor(pid);
 
-  Deadline deadline(spec.seconds);
-  Reader reader(spec, hooks, result, deadline);
+  Deadline deadline(launch.seconds);
+  Reader reader(launch, hooks, result, deadline);
   bool outOpen = true, channelOpen = withChannel;
   int status = 0, failure = 0;
   const char* failedTo = "";
@@ -390,7 +390,7 @@ Result Run(const Spec& spec, const Hooks& hooks) {
     }
   }
   kill(-pid, SIGKILL);  // what the child left running in its group
-  if (spec.endDescendants) EndDescendants();
+  if (launch.endDescendants) EndDescendants();
   close(out[0]);
   if (withChannel) close(channel[0]);
   if (process >= 0) close(process);

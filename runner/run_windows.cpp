@@ -67,13 +67,13 @@ bool Matches(const std::string& pattern, const std::string& entry) {
   return name == wanted;
 }
 
-// This process's environment with the spec's changes, as an environment
+// This process's environment with the launch's changes, as an environment
 // block ("NAME=VALUE\0...\0").
-std::string ChildEnvironment(const Spec& spec) {
-  std::vector<std::pair<std::string, std::optional<std::string>>> edits = spec.environment;
-  if (!spec.tempDir.empty()) {
-    edits.push_back({"TMP", spec.tempDir});
-    edits.push_back({"TEMP", spec.tempDir});
+std::string ChildEnvironment(const Launch& launch) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> edits = launch.environment;
+  if (!launch.tempDir.empty()) {
+    edits.push_back({"TMP", launch.tempDir});
+    edits.push_back({"TEMP", launch.tempDir});
   }
   std::vector<std::string> entries;
   if (char* block = GetEnvironmentStringsA()) {
@@ -95,8 +95,8 @@ std::string ChildEnvironment(const Spec& spec) {
 
 class Reader {
  public:
-  Reader(const Spec& spec, const Hooks& hooks, Result& result, Deadline& deadline)
-      : spec_(spec), hooks_(hooks), result_(result), deadline_(deadline) {}
+  Reader(const Launch& launch, const Hooks& hooks, Result& result, Deadline& deadline)
+      : launch_(launch), hooks_(hooks), result_(result), deadline_(deadline) {}
 
   // Reads what the pipe holds now, without waiting; false once it is closed.
   bool drain(HANDLE pipe, bool channel) {
@@ -115,10 +115,10 @@ class Reader {
 
  private:
   void take(const char* bytes, std::size_t n, bool channel) {
-    internal::Take(spec_, hooks_, result_, deadline_, bytes, n, channel);
+    internal::Take(launch_, hooks_, result_, deadline_, bytes, n, channel);
   }
 
-  const Spec& spec_;
+  const Launch& launch_;
   const Hooks& hooks_;
   Result& result_;
   Deadline& deadline_;
@@ -144,20 +144,20 @@ std::string SelfPath() {
   return std::string(self, length);
 }
 
-Result Run(const Spec& spec, const Hooks& hooks) {
+Result Run(const Launch& launch, const Hooks& hooks) {
   Result result;
   if (StopSignal()) {
     result.outcome = Result::kInterrupted;
     return result;
   }
-  if (spec.command.empty()) {
+  if (launch.command.empty()) {
     result.problem = "no command";
     return result;
   }
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE outRead = nullptr, outWrite = nullptr, channelRead = nullptr, channelWrite = nullptr;
   if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) return NotRun("cannot create a pipe");
-  const bool withChannel = !spec.channelFlag.empty();
+  const bool withChannel = !launch.channelFlag.empty();
   if (withChannel && !CreatePipe(&channelRead, &channelWrite, &inherit, 0)) {
     Result failure = NotRun("cannot create a pipe");
     CloseHandle(outRead);
@@ -168,13 +168,13 @@ Result Run(const Spec& spec, const Hooks& hooks) {
   if (withChannel) SetHandleInformation(channelRead, HANDLE_FLAG_INHERIT, 0);
 
   std::string command;
-  for (const std::string& arg : spec.command)
+  for (const std::string& arg : launch.command)
     command += (command.empty() ? "" : " ") + QuoteWindowsArgument(arg);
   if (withChannel)
     command +=
-        " " + QuoteWindowsArgument(spec.channelFlag +
+        " " + QuoteWindowsArgument(launch.channelFlag +
                                    std::to_string(reinterpret_cast<std::intptr_t>(channelWrite)));
-  std::string environment = ChildEnvironment(spec);
+  std::string environment = ChildEnvironment(launch);
 
   // The whole tree ends with the job.
   HANDLE job = CreateJobObjectA(nullptr, nullptr);
@@ -187,7 +187,7 @@ Result Run(const Spec& spec, const Hooks& hooks) {
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = outWrite;
-  startup.hStdError = spec.captureStderr ? outWrite : GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = launch.captureStderr ? outWrite : GetStdHandle(STD_ERROR_HANDLE);
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION process{};
   // No error box for a crashing child: it ends with its exception's code.
@@ -211,8 +211,8 @@ Result Run(const Spec& spec, const Hooks& hooks) {
   if (job) AssignProcessToJobObject(job, process.hProcess);
   ResumeThread(process.hThread);
 
-  Deadline deadline(spec.seconds);
-  Reader reader(spec, hooks, result, deadline);
+  Deadline deadline(launch.seconds);
+  Reader reader(launch, hooks, result, deadline);
   bool outOpen = true, channelOpen = withChannel;
   auto endAll = [&] {
     if (job) TerminateJobObject(job, 1);

@@ -60,7 +60,7 @@ class TempFolder {
   const std::string& problem() const { return problem_; }
 
   // Linux: a small process of its own removes the folder (and ends the
-  // process group of each child run in it, see Spec::folder) should this
+  // process group of each child run in it, see Launch::folder) should this
   // process die without removing it, killed or killed by its own child.
   // Elsewhere: nothing.
   void guard();
@@ -92,7 +92,9 @@ class Deadline {
   std::int64_t end_;  // steady clock, nanoseconds; 0: none
 };
 
-struct Spec {
+// What to start and how: the command (or work in a forked child), its
+// environment and temporary folder, its deadline, what is captured.
+struct Launch {
   // The program and its arguments. Linux: a program named without a slash
   // is searched for in PATH. Windows: the command line is quoted from them.
   std::vector<std::string> command;
@@ -153,7 +155,7 @@ struct Hooks {
 // Starts the child, reads its channel and output until it is done (or the
 // deadline passes, or this process is told to stop), ends whatever it left
 // running and says how it ended.
-Result Run(const Spec& spec, const Hooks& hooks = {});
+Result Run(const Launch& launch, const Hooks& hooks = {});
 
 // The path of this program ("" when it cannot be found).
 std::string SelfPath();

@@ -524,23 +524,23 @@ IsolatedRun RunIsolated(const std::vector<std::string>& arguments, double second
     return run;
   }
   const std::string resultPath = (fs::path(folder.path()) / "result.txt").string();
-  runner::Spec spec;
+  runner::Launch launch;
 #if !defined(_WIN32)
   // Under an emulator (QEMU user mode) the test runs again through it:
   // XOJO_TESTKIT_EMULATOR, in words separated by blanks.
   if (const char* emulator = std::getenv("XOJO_TESTKIT_EMULATOR")) {
     std::istringstream words(emulator);
-    for (std::string word; words >> word;) spec.command.push_back(word);
+    for (std::string word; words >> word;) launch.command.push_back(word);
   }
 #endif
-  spec.command.push_back(self);
-  spec.command.insert(spec.command.end(), arguments.begin(), arguments.end());
-  spec.environment.push_back({kResultVariable, resultPath});
-  for (const std::string& variable : unset) spec.environment.push_back({variable, std::nullopt});
-  spec.tempDir = folder.path();
-  spec.seconds = seconds;
-  spec.mostOutputBytes = 16u << 20;
-  const runner::Result ran = runner::Run(spec);
+  launch.command.push_back(self);
+  launch.command.insert(launch.command.end(), arguments.begin(), arguments.end());
+  launch.environment.push_back({kResultVariable, resultPath});
+  for (const std::string& variable : unset) launch.environment.push_back({variable, std::nullopt});
+  launch.tempDir = folder.path();
+  launch.seconds = seconds;
+  launch.mostOutputBytes = 16u << 20;
+  const runner::Result ran = runner::Run(launch);
   run.output = ran.output;
   const Notes notes = ReadNotes(ReadAll(resultPath), run);
   std::string lines;

@@ -726,22 +726,22 @@ class OuterRuns : public testing::TestWithParam<Outer> {};
 
 // The outer run: this binary started as a runner starts it, its output.
 runner::Result RunOuter(const Outer& o) {
-  runner::Spec spec;
+  runner::Launch launch;
 #if !defined(_WIN32)
   if (const char* emulator = std::getenv("XOJO_TESTKIT_EMULATOR")) {
     std::istringstream words(emulator);
-    for (std::string word; words >> word;) spec.command.push_back(word);
+    for (std::string word; words >> word;) launch.command.push_back(word);
   }
 #endif
-  spec.command.push_back(runner::SelfPath());
-  spec.command.push_back("--gtest_filter=" + o.filter);
-  spec.command.insert(spec.command.end(), o.flags.begin(), o.flags.end());
-  spec.environment.push_back({"XOJO_TESTKIT_RESULT", std::nullopt});
-  spec.environment.push_back({"GTEST_*", std::nullopt});
-  for (const auto& [name, value] : o.environment) spec.environment.push_back({name, value});
-  spec.seconds = 300;
-  spec.mostOutputBytes = 1u << 20;
-  return runner::Run(spec);
+  launch.command.push_back(runner::SelfPath());
+  launch.command.push_back("--gtest_filter=" + o.filter);
+  launch.command.insert(launch.command.end(), o.flags.begin(), o.flags.end());
+  launch.environment.push_back({"XOJO_TESTKIT_RESULT", std::nullopt});
+  launch.environment.push_back({"GTEST_*", std::nullopt});
+  for (const auto& [name, value] : o.environment) launch.environment.push_back({name, value});
+  launch.seconds = 300;
+  launch.mostOutputBytes = 1u << 20;
+  return runner::Run(launch);
 }
 
 TEST_P(OuterRuns, TheIsolatedTestReportsWhatItsChildDidWhateverTheRunnerSet) {

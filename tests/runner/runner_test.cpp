@@ -87,16 +87,16 @@ const int kActed = [] {
 
 // This binary started again, through RUNNER_TEST_EMULATOR (words
 // separated by blanks) where it runs under a user-mode emulator.
-runner::Spec Self(const std::string& act, double seconds = 60) {
-  runner::Spec spec;
+runner::Launch Self(const std::string& act, double seconds = 60) {
+  runner::Launch launch;
   if (const char* emulator = std::getenv("RUNNER_TEST_EMULATOR")) {
     std::istringstream words(emulator);
-    for (std::string word; words >> word;) spec.command.push_back(word);
+    for (std::string word; words >> word;) launch.command.push_back(word);
   }
-  spec.command.push_back(runner::SelfPath());
-  spec.environment.push_back({"RUNNER_TEST_ACT", act});
-  spec.seconds = seconds;
-  return spec;
+  launch.command.push_back(runner::SelfPath());
+  launch.environment.push_back({"RUNNER_TEST_ACT", act});
+  launch.seconds = seconds;
+  return launch;
 }
 
 TEST(Words, AWindowsCommandLineSplitsBackUnchanged) {
@@ -163,7 +163,7 @@ TEST(Runner, OutputAndErrorAreCapturedTogetherOrApart) {
   SKIP_WITHOUT_CHILDREN();
   runner::Result r = runner::Run(Self("print"));
   EXPECT_EQ(r.output, "to standard output\nto standard error\n");
-  runner::Spec apart = Self("print");
+  runner::Launch apart = Self("print");
   apart.captureStderr = false;
   apart.mostOutputBytes = 5;
   r = runner::Run(apart);
@@ -175,11 +175,11 @@ TEST(Runner, TheChildsEnvironmentAndTemporaryFolder) {
   SKIP_WITHOUT_CHILDREN();
   runner::TempFolder folder("runner-test");
   ASSERT_FALSE(folder.path().empty()) << folder.problem();
-  runner::Spec spec = Self("environment");
-  spec.environment.push_back({"RUNNER_TEST_SET", "yes"});
-  spec.environment.push_back({"RUNNER_TEST_GONE", std::nullopt});
-  spec.environment.push_back({"RUNNER_TEST_PREFIXED_*", std::nullopt});
-  spec.tempDir = folder.path();
+  runner::Launch launch = Self("environment");
+  launch.environment.push_back({"RUNNER_TEST_SET", "yes"});
+  launch.environment.push_back({"RUNNER_TEST_GONE", std::nullopt});
+  launch.environment.push_back({"RUNNER_TEST_PREFIXED_*", std::nullopt});
+  launch.tempDir = folder.path();
 #if defined(_WIN32)
   SetEnvironmentVariableA("RUNNER_TEST_GONE", "here");
   SetEnvironmentVariableA("RUNNER_TEST_PREFIXED_A", "here");
@@ -189,7 +189,7 @@ TEST(Runner, TheChildsEnvironmentAndTemporaryFolder) {
   setenv("RUNNER_TEST_PREFIXED_A", "here", 1);
   setenv("RUNNER_TEST_KEPT", "kept", 1);
 #endif
-  const runner::Result r = runner::Run(spec);
+  const runner::Result r = runner::Run(launch);
   const std::string lines =
       "RUNNER_TEST_SET=yes\nRUNNER_TEST_GONE=(none)\nRUNNER_TEST_PREFIXED_A=(none)\nRUNNER_TEST_"
       "KEPT=kept\ntemp=";
@@ -255,11 +255,11 @@ bool Gone(pid_t pid) {
 TEST(Runner, EndsWhatTheChildStartedEvenOutsideItsGroupAndSession) {
   if (prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0)
     GTEST_SKIP() << "this system keeps no subreaper (a user-mode emulator)";
-  runner::Spec spec;
-  spec.work = &Daemon;
-  spec.seconds = 30;
-  spec.endDescendants = true;
-  const runner::Result r = runner::Run(spec);
+  runner::Launch launch;
+  launch.work = &Daemon;
+  launch.seconds = 30;
+  launch.endDescendants = true;
+  const runner::Result r = runner::Run(launch);
   EXPECT_EQ(r.outcome, runner::Result::kExited);
   ASSERT_FALSE(r.output.empty());
   const pid_t daemon = std::stoi(r.output);
@@ -277,10 +277,10 @@ int WritesAndCloses(const std::vector<std::string>&) {
 }
 
 TEST(Runner, AChildWithItsPipesClosedIsWaitedForWithoutIdling) {
-  runner::Spec spec;
-  spec.work = &WritesAndCloses;
-  spec.seconds = 30;
-  const runner::Result r = runner::Run(spec);
+  runner::Launch launch;
+  launch.work = &WritesAndCloses;
+  launch.seconds = 30;
+  const runner::Result r = runner::Run(launch);
   EXPECT_EQ(r.outcome, runner::Result::kExited);
   EXPECT_EQ(r.output, "said");
   // Woken by the output, its end and the child's end, not every few
@@ -299,10 +299,10 @@ int DiesWithAGuardedFolder(const std::vector<std::string>&) {
 }
 
 TEST(TempFolder, AGuardedFolderOutlivesNoOwner) {
-  runner::Spec spec;
-  spec.work = &DiesWithAGuardedFolder;
-  spec.seconds = 30;
-  const runner::Result r = runner::Run(spec);
+  runner::Launch launch;
+  launch.work = &DiesWithAGuardedFolder;
+  launch.seconds = 30;
+  const runner::Result r = runner::Run(launch);
   ASSERT_EQ(r.outcome, runner::Result::kCrashed);
   ASSERT_FALSE(r.output.empty());
   // The janitor removes it once its owner is gone.

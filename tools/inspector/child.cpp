@@ -74,7 +74,7 @@ ChildResult RunChild(ChildWork work, const std::vector<std::string>& args,
                      const ChildLimits& limits,
                      const std::function<void(const Message&)>& onMessage) {
   ChildResult result;
-  runner::Spec spec;
+  runner::Launch launch;
 #if defined(_WIN32)
   (void)work;
   const std::string self = runner::SelfPath();
@@ -85,20 +85,20 @@ ChildResult RunChild(ChildWork work, const std::vector<std::string>& args,
   }
   // Windows starts this executable again, whose main hands the arguments
   // to ChildMain; its standard error is kept with its output.
-  spec.command = {self, "--child"};
-  spec.captureStderr = true;
+  launch.command = {self, "--child"};
+  launch.captureStderr = true;
 #else
-  spec.work = work;
-  spec.captureStderr = false;
-  spec.endDescendants = true;
+  launch.work = work;
+  launch.captureStderr = false;
+  launch.endDescendants = true;
 #endif
-  spec.command.insert(spec.command.end(), args.begin(), args.end());
-  spec.channelFlag = "--channel=";
-  spec.tempDir = limits.tempDir;
-  spec.folder = limits.folder;
-  spec.seconds = limits.stepSeconds;
-  spec.mostFileBytes = limits.mostFileBytes;
-  spec.mostOutputBytes = kMostOutputBytes;
+  launch.command.insert(launch.command.end(), args.begin(), args.end());
+  launch.channelFlag = "--channel=";
+  launch.tempDir = limits.tempDir;
+  launch.folder = limits.folder;
+  launch.seconds = limits.stepSeconds;
+  launch.mostFileBytes = limits.mostFileBytes;
+  launch.mostOutputBytes = kMostOutputBytes;
   std::string buffer;
   runner::Hooks hooks;
   hooks.channel = [&](const char* bytes, std::size_t n, runner::Deadline& deadline) {
@@ -112,7 +112,7 @@ ChildResult RunChild(ChildWork work, const std::vector<std::string>& args,
       result.messages.push_back(std::move(m));
     }
   };
-  runner::Result ran = runner::Run(spec, hooks);
+  runner::Result ran = runner::Run(launch, hooks);
   result.output = std::move(ran.output);
   result.outputDropped = ran.outputDropped;
   switch (ran.outcome) {
