@@ -257,11 +257,10 @@ Ran RunPlugin(const Settings& s, const Target& t, const std::string& temp, Child
   if (child.outcome == ChildResult::kCrashed) ran.what = "crashed: " + child.signal;
   if (child.outcome == ChildResult::kCrashed && progress.hostCrashed) {
     // Not the plugin's fault but ours: said so, and never as the plugin's.
-    Complain(
-        t.shown + ": the inspector's simulated host itself crashed (" + child.signal + ")" +
-        (progress.hostEntry.empty() ? "" : " in its entry point " + progress.hostEntry) +
-        " during " + (progress.step.empty() ? "start-up" : StepText(progress)) +
-        ", not the plugin: a defect of the inspector's, which its authors would like to hear of");
+    Complain(t.shown + ": " + runner::HostCrashed("the inspector's", child.signal) +
+             (progress.hostEntry.empty() ? "" : " in its entry point " + progress.hostEntry) +
+             " during " + (progress.step.empty() ? "start-up" : StepText(progress)) + ", " +
+             runner::HostDefect("the inspector's"));
     for (const auto& line : ran.logged) std::fprintf(stderr, "  | %s\n", Printable(line).c_str());
     outcome.status = kPluginFailed;
     return ran;
