@@ -143,9 +143,7 @@ std::string markdownWithTail(const std::string& report, const RunTail& t) {
   for (const auto& c : t.noDrawingSlot)
     out << "- " << Printable(c) << ": no drawing slot, no picture\n";
   for (const bool here : {false, true}) {
-    std::vector<const xojo_plugin_testkit::Missing*> list;
-    for (const auto& m : t.missingWhileDrawing)
-      if (MissingOnlyHere(m) == here) list.push_back(&m);
+    const std::vector<const xojo_plugin_testkit::Missing*> list = MissingWhileDrawing(t, here);
     if (list.empty()) continue;
     out << "\nAsked for while drawing and "
         << (here ? "missing in the simulated host only" : "offered by no host of the version")
@@ -154,9 +152,7 @@ std::string markdownWithTail(const std::string& report, const RunTail& t) {
       out << "- " << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
   }
   if (!t.package.empty()) {
-    std::string list;
-    for (const std::string& e : t.editions) list += (list.empty() ? "" : ", ") + e;
-    out << "\npackage " << Printable(t.package) << ": editions " << Printable(list)
+    out << "\npackage " << Printable(t.package) << ": editions " << Printable(EditionList(t))
         << "; inspected: " << Printable(t.edition) << "\n";
   }
   if (!t.pluginOutput.empty()) {

@@ -191,6 +191,20 @@ std::string SlotList(const Declared& d) {
 
 std::string Times(int n) { return n == 1 ? "once" : std::to_string(n) + " times"; }
 
+std::vector<const xojo_plugin_testkit::Missing*> MissingWhileDrawing(const RunTail& tail,
+                                                                     bool simulatedOnly) {
+  std::vector<const xojo_plugin_testkit::Missing*> list;
+  for (const auto& m : tail.missingWhileDrawing)
+    if (MissingOnlyHere(m) == simulatedOnly) list.push_back(&m);
+  return list;
+}
+
+std::string EditionList(const RunTail& tail) {
+  std::string list;
+  for (const std::string& e : tail.editions) list += (list.empty() ? "" : ", ") + e;
+  return list;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

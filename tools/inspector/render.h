@@ -85,6 +85,12 @@ std::string Summary(const Declared& d);
 std::vector<std::string> Extras(const Declared& d);
 std::string SlotList(const Declared& d);
 std::string Times(int n);
+// What was missing while drawing, offered by no host of the version
+// (simulatedOnly false) or missing in the simulated host only (true).
+std::vector<const xojo_plugin_testkit::Missing*> MissingWhileDrawing(const RunTail& tail,
+                                                                     bool simulatedOnly);
+// "Windows, Linux x86-64, ...": the package's editions.
+std::string EditionList(const RunTail& tail);
 // The lines of a text, without their terminators (CR LF or LF).
 std::vector<std::string> Lines(const std::string& text);
 
