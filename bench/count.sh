@@ -42,8 +42,12 @@ calls=()
 while IFS= read -r call; do [ "$call" = baseline ] || calls+=("$call"); done < <("$count" --list)
 [ ${#calls[@]} -gt 0 ] || fail "$count lists no call"
 for call in "${calls[@]}"; do [ -n "${allowed[$call]+x}" ] || fail "no row in $table for \"$call\""; done
+# (A set, not a pipe into grep -q: under pipefail the writer's SIGPIPE, when
+# grep stops at an early match, would count as no match now and then.)
+declare -A measured=()
+for call in "${calls[@]}"; do measured[$call]=1; done
 for call in "${!allowed[@]}"; do
-  printf '%s\n' "${calls[@]}" | grep -qxF "$call" || fail "$table names \"$call\", which $count does not measure"
+  [ -n "${measured[$call]+x}" ] || fail "$table names \"$call\", which $count does not measure"
 done
 
 # measure CALL: prints "total host allocations lookups", every one a number.
