@@ -151,18 +151,7 @@ std::string markdownWithTail(const std::string& report, const RunTail& t) {
     for (const xojo_plugin_testkit::Missing* m : list)
       out << "- " << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
   }
-  if (!t.package.empty()) {
-    out << "\npackage " << Printable(t.package) << ": editions " << Printable(EditionList(t))
-        << "; inspected: " << Printable(t.edition) << "\n";
-  }
-  if (!t.pluginOutput.empty()) {
-    out << "\nthe plugin wrote " << t.pluginOutputBytes << " bytes to its standard output"
-        << (t.pluginOutputBytes > t.pluginOutput.size()
-                ? " (the first " + std::to_string(t.pluginOutput.size()) + " shown)"
-                : "")
-        << ":\n";
-    for (const std::string& line : Lines(t.pluginOutput)) out << "  | " << Printable(line) << "\n";
-  }
+  out << PackageAndOutput(t, "\n");
   return out.str();
 }
 

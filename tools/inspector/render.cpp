@@ -199,10 +199,23 @@ std::vector<const xojo_plugin_testkit::Missing*> MissingWhileDrawing(const RunTa
   return list;
 }
 
-std::string EditionList(const RunTail& tail) {
-  std::string list;
-  for (const std::string& e : tail.editions) list += (list.empty() ? "" : ", ") + e;
-  return list;
+std::string PackageAndOutput(const RunTail& t, const char* gap) {
+  std::ostringstream out;
+  if (!t.package.empty()) {
+    std::string list;
+    for (const std::string& e : t.editions) list += (list.empty() ? "" : ", ") + e;
+    out << gap << "package " << Printable(t.package) << ": editions " << Printable(list)
+        << "; inspected: " << Printable(t.edition) << "\n";
+  }
+  if (!t.pluginOutput.empty()) {
+    out << gap << "the plugin wrote " << t.pluginOutputBytes << " bytes to its standard output"
+        << (t.pluginOutputBytes > t.pluginOutput.size()
+                ? " (the first " + std::to_string(t.pluginOutput.size()) + " shown)"
+                : "")
+        << ":\n";
+    for (const std::string& line : Lines(t.pluginOutput)) out << "  | " << Printable(line) << "\n";
+  }
+  return out.str();
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -89,8 +89,10 @@ std::string Times(int n);
 // (simulatedOnly false) or missing in the simulated host only (true).
 std::vector<const xojo_plugin_testkit::Missing*> MissingWhileDrawing(const RunTail& tail,
                                                                      bool simulatedOnly);
-// "Windows, Linux x86-64, ...": the package's editions.
-std::string EditionList(const RunTail& tail);
+// The run's last lines in words, for the text and Markdown printers: the
+// package's editions and the one inspected, and what the plugin wrote to its
+// standard output; each block after `gap` (an empty line in Markdown).
+std::string PackageAndOutput(const RunTail& tail, const char* gap);
 // The lines of a text, without their terminators (CR LF or LF).
 std::vector<std::string> Lines(const std::string& text);
 

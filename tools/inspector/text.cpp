@@ -126,18 +126,7 @@ std::string textWithTail(const std::string& report, const RunTail& t) {
     for (const xojo_plugin_testkit::Missing* m : list)
       out << "  " << m->kind << " " << Printable(m->name) << ", asked " << Times(m->count) << "\n";
   }
-  if (!t.package.empty()) {
-    out << "package " << Printable(t.package) << ": editions " << Printable(EditionList(t))
-        << "; inspected: " << Printable(t.edition) << "\n";
-  }
-  if (!t.pluginOutput.empty()) {
-    out << "the plugin wrote " << t.pluginOutputBytes << " bytes to its standard output"
-        << (t.pluginOutputBytes > t.pluginOutput.size()
-                ? " (the first " + std::to_string(t.pluginOutput.size()) + " shown)"
-                : "")
-        << ":\n";
-    for (const std::string& line : Lines(t.pluginOutput)) out << "  | " << Printable(line) << "\n";
-  }
+  out << PackageAndOutput(t, "");
   return out.str();
 }
 
