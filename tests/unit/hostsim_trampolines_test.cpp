@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <string>
 
 #include "hostsim/controls.h"
@@ -184,7 +186,32 @@ TEST(HostProfile, OnlyAProfileAddsAPluginsOwnRules) {
 
 #if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
 
-TEST(HostStrictnessDeathTest, AStrictHostAbortsAtTheFirstMisuse) {
+// A strict host's misuse ends its process before the host can remove its
+// private folder; the test, which outlives the dead child, removes it.
+class HostStrictnessDeathTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* outer = std::getenv("TMPDIR");
+    outer_ = outer ? outer : "";
+    std::string pattern = (outer_.empty() ? std::string("/tmp") : outer_) + "/dead-host-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    setenv("TMPDIR", folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    if (outer_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", outer_.c_str(), 1);
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::string outer_, folder_;
+};
+
+TEST_F(HostStrictnessDeathTest, AStrictHostAbortsAtTheFirstMisuse) {
   EXPECT_DEATH(
       {
         Host host(Strict());
@@ -208,7 +235,7 @@ TEST(HostStrictnessDeathTest, AStrictHostAbortsAtTheFirstMisuse) {
 
 // The reason reaches the real standard error also while the plugin runs,
 // when standard error is the host's capture of the plugin's lines.
-TEST(HostStrictnessDeathTest, TheReasonIsSaidWhileThePluginsLinesAreCaptured) {
+TEST_F(HostStrictnessDeathTest, TheReasonIsSaidWhileThePluginsLinesAreCaptured) {
   EXPECT_DEATH(
       {
         hostsim::Options options;
