@@ -42,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -1125,6 +1126,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   options.journal = false;
   options.eventRecordsAlways = true;
   gHost = new Host(options);
+  // The host lives as long as the process; its private folder goes with it.
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(gHost->folder(), ignored);
+  });
   gHostBounds = reinterpret_cast<BoundsEntry>(gHost->entry("GetControlBounds"));
   gHostEventInstance = reinterpret_cast<EventEntryPoint>(gHost->entry("GetEventInstance"));
   gHost->provide("GetControlBounds", reinterpret_cast<void*>(&CountedBounds));
