@@ -30,9 +30,29 @@ namespace {
 volatile LONG gStop = 0;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
-  const LONG sig = event == CTRL_C_EVENT ? SIGINT : event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM;
-  InterlockedCompareExchange(&gStop, sig, 0);
+  const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+  InterlockedCompareExchange(&gStop, interrupt ? SIGINT : SIGTERM, 0);
+  // A closed console (a logoff, a shutdown) ends the process as soon as
+  // this returns: wait here while the main thread ends the child, cleans up
+  // and exits. Should it take too long, the system ends the process, and
+  // the folder's janitor cleans up.
+  if (!interrupt) Sleep(INFINITE);
   return TRUE;
+}
+
+// Ends every process in the job and waits until they are gone (at most a
+// few seconds), so that none still holds a file where it ran.
+void EndJob(HANDLE job) {
+  if (!job) return;
+  TerminateJobObject(job, 1);
+  for (int tries = 0; tries < 1000; ++tries) {
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION info{};
+    if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &info, sizeof info,
+                                   nullptr) ||
+        info.ActiveProcesses == 0)
+      return;
+    Sleep(5);
+  }
 }
 
 std::string SystemMessage(DWORD code) {
@@ -193,7 +213,8 @@ Result Run(const Launch& launch, const Hooks& hooks) {
   // No error box for a crashing child: it ends with its exception's code.
   const UINT mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
   const BOOL started =
-      CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+      CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE,
+                     CREATE_SUSPENDED | CREATE_NEW_PROCESS_GROUP,  // no console's Ctrl-C reaches it
                      environment.data(), nullptr, &startup, &process);
   SetErrorMode(mode);
   CloseHandle(outWrite);
@@ -215,7 +236,7 @@ Result Run(const Launch& launch, const Hooks& hooks) {
   Reader reader(launch, hooks, result, deadline);
   bool outOpen = true, channelOpen = withChannel;
   auto endAll = [&] {
-    if (job) TerminateJobObject(job, 1);
+    EndJob(job);
     TerminateProcess(process.hProcess, 1);
     WaitForSingleObject(process.hProcess, INFINITE);
   };
@@ -232,11 +253,11 @@ Result Run(const Launch& launch, const Hooks& hooks) {
       closeAll();
       return failure;
     }
-    if (waited == WAIT_OBJECT_0) {
-      result.outcome = Result::kExited;
-    } else if (StopSignal()) {
+    if (StopSignal()) {  // also when the child ended first, of the same Ctrl-C
       endAll();
       result.outcome = Result::kInterrupted;
+    } else if (waited == WAIT_OBJECT_0) {
+      result.outcome = Result::kExited;
     } else if (deadline.passed()) {
       endAll();
       result.outcome = Result::kHung;
@@ -245,7 +266,7 @@ Result Run(const Launch& launch, const Hooks& hooks) {
     }
     if (channelOpen) reader.drain(channelRead, true);
     if (outOpen) reader.drain(outRead, false);
-    if (job) TerminateJobObject(job, 1);  // what the child left running
+    EndJob(job);  // what the child left running
     break;
   }
   DWORD code = 0;

@@ -59,18 +59,26 @@ class TempFolder {
   const std::string& path() const { return path_; }
   const std::string& problem() const { return problem_; }
 
-  // Linux: a small process of its own removes the folder (and ends the
-  // process group of each child run in it, see Launch::folder) should this
-  // process die without removing it, killed or killed by its own child.
-  // Elsewhere: nothing.
+  // A small process of its own, the janitor, removes the folder should
+  // this process die without removing it, killed or killed by its own
+  // child. Linux: a fork, which also ends the process group of each child
+  // run in the folder (see Launch::folder). Windows: this program started
+  // again (see ServeAsJanitor), which waits until the jobs that ended with
+  // this process have let go of the folder.
   void guard();
   void watchGroup(long group);
 
  private:
   std::string path_;
   std::string problem_;
-  [[maybe_unused]] int guardPipe_ = -1;  // the write end of the janitor's pipe (none on Windows)
+  std::intptr_t guardPipe_ = -1;  // the write end of the janitor's pipe (a HANDLE on Windows)
+  [[maybe_unused]] void* janitor_ = nullptr;  // Windows: the janitor's process
 };
+
+// Windows: a program that guards a folder calls this first thing in main,
+// with main's arguments; started as a janitor, it does the janitor's work
+// and does not return. Linux: returns at once.
+void ServeAsJanitor(int argc, char** argv);
 
 // Removes a file or a folder with everything in it; no error when it is
 // not there.

@@ -1,5 +1,5 @@
-// A private temporary folder, and (Linux) the janitor that removes it when
-// its owner dies first.
+// A private temporary folder, and the janitor that removes it when its
+// owner dies first.
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +12,9 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
 #else
 #include <fcntl.h>
 #include <signal.h>
@@ -61,20 +64,99 @@ TempFolder::TempFolder(const std::string& stem) {
 
 TempFolder::~TempFolder() {
   RemoveTree(path_);
-#if !defined(_WIN32)
-  if (guardPipe_ >= 0) {
-    const pid_t janitor = static_cast<pid_t>(internal::ForgetGuard(guardPipe_));
-    close(guardPipe_);  // the janitor finds the folder gone, and ends
-    while (janitor > 0 && waitpid(janitor, nullptr, 0) < 0 && errno == EINTR) {
-    }
+  if (guardPipe_ < 0) return;
+#if defined(_WIN32)
+  CloseHandle(reinterpret_cast<HANDLE>(guardPipe_));  // the janitor finds the folder gone, and ends
+  WaitForSingleObject(janitor_, 10000);
+  CloseHandle(janitor_);
+#else
+  const int pipe = static_cast<int>(guardPipe_);
+  const pid_t janitor = static_cast<pid_t>(internal::ForgetGuard(pipe));
+  close(pipe);  // the janitor finds the folder gone, and ends
+  while (janitor > 0 && waitpid(janitor, nullptr, 0) < 0 && errno == EINTR) {
   }
 #endif
 }
 
 #if defined(_WIN32)
 
-void TempFolder::guard() {}
-void TempFolder::watchGroup(long) {}
+namespace {
+
+constexpr char kJanitorFlag[] = "--runner-janitor";
+
+// The janitor's process, started with no console (no Ctrl-C reaches it),
+// out of any job this process is in, and holding no handle but its pipe's.
+HANDLE StartJanitor(const std::string& self, HANDLE pipe, const std::string& folder) {
+  std::string command = QuoteWindowsArgument(self) + " " + kJanitorFlag + " " +
+                        std::to_string(reinterpret_cast<std::intptr_t>(pipe)) + " " +
+                        QuoteWindowsArgument(folder);
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::string storage(size, '\0');
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage.data());
+  const bool listed = size && InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+                      UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &pipe,
+                                                sizeof pipe, nullptr, nullptr);
+  STARTUPINFOEXA startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;  // none: nothing of this process's output
+  startup.lpAttributeList = listed ? list : nullptr;
+  DWORD flags = DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_BREAKAWAY_FROM_JOB |
+                (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  PROCESS_INFORMATION process{};
+  BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                nullptr, &startup.StartupInfo, &process);
+  if (!started) {  // a job that allows no breakaway: the janitor shares this process's
+    flags &= ~static_cast<DWORD>(CREATE_BREAKAWAY_FROM_JOB);
+    started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                             nullptr, &startup.StartupInfo, &process);
+  }
+  if (listed) DeleteProcThreadAttributeList(list);
+  if (!started) return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+}  // namespace
+
+void TempFolder::guard() {
+  if (path_.empty() || guardPipe_ >= 0) return;
+  const std::string self = SelfPath();
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE read = nullptr, write = nullptr;
+  if (self.empty() || !CreatePipe(&read, &write, &inherit, 0)) return;
+  SetHandleInformation(write, HANDLE_FLAG_INHERIT, 0);
+  janitor_ = StartJanitor(self, read, path_);
+  CloseHandle(read);
+  if (!janitor_) {
+    CloseHandle(write);
+    return;
+  }
+  guardPipe_ = reinterpret_cast<std::intptr_t>(write);
+}
+
+void TempFolder::watchGroup(long) {}  // the job ends the child's processes with this one
+
+// The janitor: waits until its pipe's write end is closed (its owner has
+// ended, however), then removes the folder, trying again while what ran
+// in it (ended with its owner's jobs) still holds a file.
+void ServeAsJanitor(int argc, char** argv) {
+  if (argc != 4 || std::strcmp(argv[1], kJanitorFlag) != 0) return;
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  const auto pipe = reinterpret_cast<HANDLE>(std::strtoll(argv[2], nullptr, 10));
+  char buffer[64];
+  DWORD got = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr)) {
+  }
+  const std::string folder = argv[3];
+  for (int tries = 0; tries < 200; ++tries) {
+    RemoveTree(folder);
+    if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES) break;
+    Sleep(50);
+  }
+  ExitProcess(0);
+}
 
 #else
 
@@ -132,15 +214,17 @@ void TempFolder::guard() {
   setpgid(pid, pid);  // also here: out of the group before this returns
   close(ends[0]);
   guardPipe_ = ends[1];
-  internal::RememberGuard(guardPipe_, pid);
+  internal::RememberGuard(ends[1], pid);
 }
 
 void TempFolder::watchGroup(long group) {
   if (guardPipe_ < 0) return;
   const std::string line = std::to_string(group) + "\n";
-  ssize_t ignored = write(guardPipe_, line.data(), line.size());
+  ssize_t ignored = write(static_cast<int>(guardPipe_), line.data(), line.size());
   (void)ignored;
 }
+
+void ServeAsJanitor(int, char**) {}
 
 #endif
 

@@ -23,6 +23,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  runner::ServeAsJanitor(argc, argv);  // Windows: this program is also its folders' janitor
 #if defined(_WIN32)
   _setmode(_fileno(stdout), _O_BINARY);  // reports end lines with "\n" on both systems
 #endif
