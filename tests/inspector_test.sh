@@ -451,52 +451,97 @@ check "exits json: status 3, no half report" test "$status-$out" = 3-
 run --timeout 3 "${fixture[hostile_aborts]}"
 check "aborts: status 3, said" test "$status-$(grep -cE "the plugin's start-up (crashed: |ended the process with exit status 3)" <<<"$err")" = 3-1
 
-if [ -z "$windows" ] && [ -z "$runner" ]; then
+# What the plugin starts is ended with its child, at the timeout, when the
+# inspector is told to stop, and when the plugin kills the inspector itself
+# (its janitor then ends it and removes the temporary folder). The
+# grandchild tells its pid; under Wine it is found by its command line,
+# which names its pid file.
+rm -f "$work/grandchild.pid"
+if [ -z "$windows" ]; then
   export NSTEXT_FIXTURE_PIDFILE=$work/grandchild.pid
-  start=$(date +%s)
-  run --timeout 20 --format json "${fixture[hostile_forks]}"
-  took=$(( $(date +%s) - start ))
-  check "forks: done when the child is done, not at the timeout" test "$status-$(jq '.registered | length' "$work/out")-$((took < 10))" = 0-1-1
-  sleep 0.2
-  check "forks: the grandchild is ended with it" gone "$(cat "$work/grandchild.pid")"
-  run --timeout 20 "${fixture[hostile_forks]}"
-  check "forks: in text too" test "$status-$(count "Class HostileClass" "$out")" = 0-1
-  run --timeout 2 "${fixture[hostile_hangs_with_grandchild]}"
-  check "hangs with a grandchild: status 3 at the timeout" test "$status-$(count "did not finish within 2 s" "$err")" = 3-1
-  sleep 0.2
-  check "hangs with a grandchild: the whole group is ended" gone "$(cat "$work/grandchild.pid")"
+  grandchild_gone() { gone "$(cat "$work/grandchild.pid" 2>/dev/null || echo 0)"; }
+else
+  export NSTEXT_FIXTURE_PIDFILE="Z:${work//\//\\}\\grandchild.pid"
+  grandchild_gone() { ! pgrep -f -- "HostileLinger [0-9]+ .*${work##*/}" >/dev/null; }
+fi
+started() {  # started PID: waits until the grandchild has told its pid
+  for _ in $(seq 200); do [ -s "$work/grandchild.pid" ] && break; sleep 0.1; done
+}
+start=$(date +%s)
+run --timeout 20 --format json "${fixture[hostile_forks]}"
+took=$(( $(date +%s) - start ))
+check "forks: done when the child is done, not at the timeout" test "$status-$(jq '.registered | length' "$work/out")-$((took < 10))" = 0-1-1
+check "forks: the grandchild was started" test -s "$work/grandchild.pid"
+sleep 0.2
+check "forks: the grandchild is ended with it" grandchild_gone
+run --timeout 20 "${fixture[hostile_forks]}"
+check "forks: in text too" test "$status-$(count "Class HostileClass" "$out")" = 0-1
+rm -f "$work/grandchild.pid"
+run --timeout 3 "${fixture[hostile_hangs_with_grandchild]}"
+check "hangs with a grandchild: status 3 at the timeout" test "$status-$(count "did not finish within 3 s" "$err")" = 3-1
+check "hangs with a grandchild: the grandchild was started" test -s "$work/grandchild.pid"
+sleep 0.2
+check "hangs with a grandchild: the whole group is ended" grandchild_gone
+# QEMU's user mode refuses to make a process a subreaper, so that under it
+# a daemon that leaves the session escapes (a real ARM system does not).
+if [ -z "$runner" ] || [ -n "$windows" ]; then
   rm -f "$work/grandchild.pid"
   run --timeout 20 "${fixture[hostile_setsid]}"
   check "setsid: the report, status 0" test "$status-$(count "Class HostileClass" "$out")" = 0-1
+  check "setsid: the daemon was started" test -s "$work/grandchild.pid"
   sleep 0.2
-  check "setsid: a daemon that left the group and the session is ended" gone "$(cat "$work/grandchild.pid")"
-  # SIGINT, SIGTERM and SIGHUP while the plugin hangs: its group is ended,
-  # the temporary folder removed, and the inspector ends with the signal.
-  for sig in INT TERM HUP; do
-    rm -f "$work/grandchild.pid"
-    env --default-signal="$sig" "$inspector" --timeout 60 "${fixture[hostile_hangs_with_grandchild]}" \
-      >"$work/out" 2>"$work/err" </dev/null &
-    pid=$!
-    for _ in $(seq 100); do [ -s "$work/grandchild.pid" ] && break; sleep 0.1; done
-    kill -s "$sig" "$pid"
-    wait "$pid"
-    status=$? out=$(cat "$work/out") err=$(cat "$work/err")
-    check "SIG$sig: the inspector ends with the signal's status" test "$status" -eq $((128 + $(kill -l "$sig")))
-    sleep 0.2
-    check "SIG$sig: the plugin's group is ended" gone "$(cat "$work/grandchild.pid" 2>/dev/null || echo 0)"
-    check "SIG$sig: nothing left in the temporary folder" test -z "$(leftovers)"
-    clear_leftovers
-  done
-  unset NSTEXT_FIXTURE_PIDFILE
-  # A plugin that kills the inspector: its janitor ends the plugin's group
-  # and removes the temporary folder.
-  "$inspector" --timeout 20 "${fixture[hostile_kills_parent]}" >"$work/out" 2>"$work/err" </dev/null
-  status=$? out=$(cat "$work/out") err=$(cat "$work/err")
-  for _ in $(seq 50); do [ -z "$(leftovers)" ] && break; sleep 0.1; done
-  check "kills its parent: the inspector is killed" test "$status" -eq 137
-  check "kills its parent: nothing left in the temporary folder" test -z "$(leftovers)"
-  clear_leftovers
+  check "setsid: a daemon that left the group and the session (Windows: asked to leave the job) is ended" grandchild_gone
 fi
+# SIGINT, SIGTERM and SIGHUP while the plugin hangs: its group is ended,
+# the temporary folder removed, and the inspector ends with the signal.
+# Under Wine, SIGINT goes to the whole group as a terminal's Ctrl-C does
+# (Wine makes it the console's Ctrl-C), the others to the inspector's own
+# process, whose status Wine does not pass on.
+for sig in INT TERM HUP; do
+  rm -f "$work/grandchild.pid"
+  if [ -z "$windows" ]; then
+    env --default-signal="$sig" $runner "$inspector" --timeout 60 "${fixture[hostile_hangs_with_grandchild]}" \
+      >"$work/out" 2>"$work/err" </dev/null &
+    pid=$! target=$!
+  else
+    setsid $runner "$inspector" --timeout 60 "${fixture[hostile_hangs_with_grandchild]}" \
+      >"$work/out" 2>"$work/err" </dev/null &
+    pid=$! target=-$!
+  fi
+  started
+  if [ -n "$windows" ] && [ "$sig" != INT ]; then  # the inspector's own process, not a launcher of it
+    target=$(pgrep -af -- "xojo-plugin-inspector[^ ]* --timeout 60 .*hostile_hangs_with_grandchild" |
+             grep -vE '^[0-9]+ (bash|setsid|timeout|start\.exe|wine) ' | head -1 | cut -d' ' -f1)
+  fi
+  check "SIG$sig: the inspector's process is found" test -n "$target"
+  kill -s "$sig" -- "${target:-$pid}"
+  (sleep 30; kill -9 "$pid") 2>/dev/null &  # nothing may block for ever
+  guard=$!
+  wait "$pid"
+  status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+  kill "$guard" 2>/dev/null
+  if [ -z "$windows" ] || [ "$sig" = INT ]; then
+    check "SIG$sig: the inspector ends with the signal's status" test "$status" -eq $((128 + $(kill -l "$sig")))
+  fi
+  check "SIG$sig: the grandchild was started" test -s "$work/grandchild.pid"
+  check "SIG$sig: not taken for the plugin's failure" test "$(count "the plugin's" "$err")" -eq 0
+  sleep 0.2
+  check "SIG$sig: the plugin's group is ended" grandchild_gone
+  for _ in $(seq 50); do [ -z "$(leftovers)" ] && break; sleep 0.1; done
+  check "SIG$sig: nothing left in the temporary folder" test -z "$(leftovers)"
+  clear_leftovers
+done
+# A plugin that kills the inspector (SIGKILL; TerminateProcess with 137 on
+# Windows): its janitor ends the plugin's group and removes the temporary
+# folder.
+rm -f "$work/grandchild.pid"
+$runner "$inspector" --timeout 20 "${fixture[hostile_kills_parent]}" >"$work/out" 2>"$work/err" </dev/null
+status=$? out=$(cat "$work/out") err=$(cat "$work/err")
+for _ in $(seq 100); do [ -z "$(leftovers)" ] && break; sleep 0.1; done
+check "kills its parent: the inspector is killed" test "$status" -eq 137
+check "kills its parent: nothing left in the temporary folder" test -z "$(leftovers)"
+clear_leftovers
+unset NSTEXT_FIXTURE_PIDFILE
 
 # A crash in the simulated host's own code is ours, and said to be.
 run "${fixture[hostile_wild_record]}"
