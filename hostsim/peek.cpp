@@ -88,27 +88,10 @@ bool Peek(const void* address, void* out, std::size_t size) {
 #endif
 
 PeekedText PeekText(const char* address, std::size_t most) {
-  PeekedText peeked;
-  if (!address) return peeked;
-  std::string text;
-  // A page at a time: once one of its bytes can be read, the whole page can,
-  // and the text is read up to its terminator and no further.
-  constexpr std::size_t kPage = 4096;
-  while (text.size() < most) {
-    const char* at = address + text.size();
-    std::size_t room = kPage - reinterpret_cast<std::uintptr_t>(at) % kPage;
-    if (room > most - text.size()) room = most - text.size();
+  return PeekTextWith(address, most, [](const char* at) {
     char first;
-    if (!Peek(at, &first, 1)) {
-      peeked.readable = false;
-      break;
-    }
-    const std::size_t n = strnlen(at, room);
-    text.append(at, n);
-    if (n < room) break;  // the terminator
-  }
-  peeked.text = text;
-  return peeked;
+    return Peek(at, &first, 1);
+  });
 }
 
 }  // namespace hostsim

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -26,6 +28,32 @@ struct PeekedText {
   bool readable = true;
 };
 PeekedText PeekText(const char* address, std::size_t most = 1u << 16);
+
+// PeekText's walk with a check of the caller's own of whether the page that
+// holds an address can be read (a reader that remembers its pages): a page
+// at a time, for once one of its bytes can be read, the whole page can, and
+// the text is read up to its terminator and no further.
+template <class Readable>
+PeekedText PeekTextWith(const char* address, std::size_t most, Readable&& readable) {
+  PeekedText peeked;
+  if (!address) return peeked;
+  constexpr std::size_t kPage = 4096;
+  std::string text;
+  while (text.size() < most) {
+    const char* at = address + text.size();
+    std::size_t room = kPage - reinterpret_cast<std::uintptr_t>(at) % kPage;
+    if (room > most - text.size()) room = most - text.size();
+    if (!readable(at)) {
+      peeked.readable = false;
+      break;
+    }
+    const std::size_t n = strnlen(at, room);
+    text.append(at, n);
+    if (n < room) break;  // the terminator
+  }
+  peeked.text = text;
+  return peeked;
+}
 
 // How many times this process has asked the system whether memory can be
 // read (a round trip through the pipe, a VirtualQuery), for tests of how

@@ -27,24 +27,9 @@ bool Memory::read(const void* address, void* out, std::size_t size) {
 }
 
 PeekedText Memory::text(const char* address, std::size_t most) {
-  PeekedText peeked;
-  if (!address) return peeked;
-  std::string text;
-  while (text.size() < most) {
-    const char* at = address + text.size();
-    const auto where = reinterpret_cast<std::uintptr_t>(at);
-    std::size_t room = kPage - where % kPage;
-    if (room > most - text.size()) room = most - text.size();
-    if (!readable(where)) {
-      peeked.readable = false;
-      break;
-    }
-    const std::size_t n = strnlen(at, room);
-    text.append(at, n);
-    if (n < room) break;  // the terminator
-  }
-  peeked.text = text;
-  return peeked;
+  return hostsim::PeekTextWith(address, most, [this](const char* at) {
+    return readable(reinterpret_cast<std::uintptr_t>(at));
+  });
 }
 
 }  // namespace inspector
