@@ -101,16 +101,15 @@ HANDLE StartJanitor(const std::string& self, HANDLE pipe, const std::string& fol
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;  // none: nothing of this process's output
   startup.lpAttributeList = listed ? list : nullptr;
-  DWORD flags = DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_BREAKAWAY_FROM_JOB |
-                (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+  const DWORD flags =
+      DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
   PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                nullptr, &startup.StartupInfo, &process);
-  if (!started) {  // a job that allows no breakaway: the janitor shares this process's
-    flags &= ~static_cast<DWORD>(CREATE_BREAKAWAY_FROM_JOB);
-    started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                             nullptr, &startup.StartupInfo, &process);
-  }
+  bool started = false;
+  // In a job that allows no breakaway, the janitor shares this process's.
+  for (const DWORD leave : {DWORD{CREATE_BREAKAWAY_FROM_JOB}, DWORD{0}})
+    started =
+        started || CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, flags | leave,
+                                  nullptr, nullptr, &startup.StartupInfo, &process);
   if (listed) DeleteProcThreadAttributeList(list);
   if (!started) return nullptr;
   CloseHandle(process.hThread);
