@@ -532,13 +532,17 @@ for sig in INT TERM HUP; do
   clear_leftovers
 done
 # A plugin that kills the inspector (SIGKILL; TerminateProcess with 137 on
-# Windows): its janitor ends the plugin's group and removes the temporary
-# folder.
+# Windows, whose status Wine passes on only now and then): its janitor ends
+# the plugin's group and removes the temporary folder.
 rm -f "$work/grandchild.pid"
 $runner "$inspector" --timeout 20 "${fixture[hostile_kills_parent]}" >"$work/out" 2>"$work/err" </dev/null
 status=$? out=$(cat "$work/out") err=$(cat "$work/err")
 for _ in $(seq 100); do [ -z "$(leftovers)" ] && break; sleep 0.1; done
-check "kills its parent: the inspector is killed" test "$status" -eq 137
+if [ -z "$windows" ]; then
+  check "kills its parent: the inspector is killed" test "$status-$out" = 137-
+else
+  check "kills its parent: the inspector is killed before its report" test -z "$out"
+fi
 check "kills its parent: nothing left in the temporary folder" test -z "$(leftovers)"
 clear_leftovers
 unset NSTEXT_FIXTURE_PIDFILE
